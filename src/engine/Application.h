@@ -1,0 +1,35 @@
+// Application: quitting, and opening an address in the system browser.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class Application {
+ public:
+  using UrlOpener = std::function<bool(const std::string&)>;
+
+  Application();
+
+  /// Asks the frame loop to stop after the current frame.
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  /// Opens an http(s) address in the system browser. The address is passed as one
+  /// argument to the opener program, never through a shell; other schemes are refused.
+  bool OpenURL(const std::string& url);
+  /// Replaces how addresses are opened (headless runs and tests record them instead).
+  void SetUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
+  const std::string& LastOpenedUrl() const { return lastUrl_; }
+
+  /// The default opener: runs xdg-open with the address as its only argument.
+  static bool SpawnBrowser(const std::string& url);
+
+ private:
+  bool quitRequested_ = false;
+  UrlOpener opener_;
+  std::string lastUrl_;
+};
+
+}  // namespace engine

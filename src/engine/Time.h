@@ -1,0 +1,43 @@
+// Game time. One frame is 1/60 s of game time at time scale 1; the scene advances it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace engine {
+
+class Time {
+ public:
+  static constexpr float FRAME_STEP = 1.0f / 60.0f;
+
+  /// Game-time length of the current frame: FRAME_STEP x timeScale.
+  float deltaTime() const { return deltaTime_; }
+  /// Frame length without the time scale.
+  float unscaledDeltaTime() const { return FRAME_STEP; }
+  /// Game time since the scene started, in seconds (scaled).
+  double time() const { return time_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  /// Frames begun since the scene started (the first frame is 1).
+  std::int64_t frameCount() const { return frameCount_; }
+  /// Wall-clock seconds since the scene was made (never scaled).
+  double realtimeSinceStartup() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+  /// Called by the scene at the start of each frame.
+  void BeginFrame() {
+    ++frameCount_;
+    deltaTime_ = FRAME_STEP * timeScale_;
+    time_ += deltaTime_;
+  }
+
+ private:
+  float deltaTime_ = 0;
+  double time_ = 0;
+  float timeScale_ = 1;
+  std::int64_t frameCount_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace engine
