@@ -33,8 +33,8 @@ struct Probe : Component {
 struct Quiet : Component {};
 
 TEST(SceneLifecycle, HooksRunInFrameOrder) {
+  std::vector<std::string> j;  // outlives the scene, whose teardown still reports hooks
   Scene scene;
-  std::vector<std::string> j;
   GameObject* o = scene.CreateObject("a");
   o->AddComponent<Probe>(&j, "p");
   EXPECT_EQ(j, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));  // at once
@@ -56,8 +56,8 @@ TEST(SceneLifecycle, HooksRunInFrameOrder) {
 }
 
 TEST(SceneLifecycle, InactiveObjectDefersAwakeUntilActivated) {
+  std::vector<std::string> j;  // outlives the scene, whose teardown still reports hooks
   Scene scene;
-  std::vector<std::string> j;
   GameObject* parent = scene.CreateObject("parent");
   parent->SetActive(false);
   GameObject* child = scene.CreateObject("child", parent);
