@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
@@ -80,6 +81,8 @@ void RoutineScheduler::ResumeReady() {
     Routine::Handle h = routines_[i];
     auto& p = h.promise();
     if (p.cancelled || h.done() || p.running) continue;
+    // An object marked for removal gets no more frames, like its Update.
+    if (p.owner && p.owner->Owner().IsDestroyed()) continue;
     bool ready = false;
     switch (p.wait) {
       case Routine::promise_type::Wait::Frame:
