@@ -1,0 +1,96 @@
+// Cost of the store's per-frame work on a real file: a frame that rewrites 200
+// brick cells, the commit of such a frame alone, and a flush.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/KeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int CELLS = 200;
+
+// A store in a fresh temporary directory, removed afterwards.
+struct TempStore {
+  fs::path dir;
+  std::unique_ptr<engine::KeyValueStore> store;
+  std::vector<std::string> keys;
+  std::vector<std::string> values[2];
+
+  TempStore() {
+    std::string pattern = (fs::temp_directory_path() / "brickfall-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    dir = pattern;
+    store = engine::KeyValueStore::OpenInDirectory(dir);
+    for (int i = 0; i < CELLS; ++i) {
+      int c = i % 10, r = i / 10;
+      keys.push_back("P" + std::to_string(c) + "," + std::to_string(r));
+      // Two value sets so that every frame really changes every cell.
+      values[0].push_back(std::to_string(i % 7 + 1) + "," + std::to_string(i % 11));
+      values[1].push_back(std::to_string((i + 3) % 7 + 1) + "," + std::to_string((i + 5) % 11));
+    }
+  }
+  ~TempStore() {
+    store.reset();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  void WriteFrame(std::size_t n) {
+    for (int i = 0; i < CELLS; ++i) store->SetString(keys[i], values[n % 2][i]);
+  }
+};
+
+void BM_FrameOf200Cells(benchmark::State& state) {
+  TempStore t;
+  std::size_t n = 0;
+  for (auto _ : state) {
+    t.WriteFrame(n++);
+    t.store->CommitFrame();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * CELLS);
+}
+BENCHMARK(BM_FrameOf200Cells)->Unit(benchmark::kMicrosecond);
+
+void BM_CommitOf200Cells(benchmark::State& state) {
+  TempStore t;
+  std::size_t n = 0;
+  for (auto _ : state) {
+    t.WriteFrame(n++);
+    auto start = std::chrono::steady_clock::now();
+    t.store->CommitFrame();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_CommitOf200Cells)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A flush after a frame of 200 cells: commit, sync and checkpoint.
+void BM_FlushOf200Cells(benchmark::State& state) {
+  TempStore t;
+  std::size_t n = 0;
+  for (auto _ : state) {
+    t.WriteFrame(n++);
+    auto start = std::chrono::steady_clock::now();
+    t.store->Flush();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_FlushOf200Cells)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A frame in which nothing changed: the common case between moves.
+void BM_IdleCommit(benchmark::State& state) {
+  TempStore t;
+  t.WriteFrame(0);
+  t.store->CommitFrame();
+  for (auto _ : state) {
+    t.WriteFrame(0);  // same values: nothing to write
+    t.store->CommitFrame();
+  }
+}
+BENCHMARK(BM_IdleCommit)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "game/BrickSave.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Scene.h"
+#include "game/SaveKeys.h"
+
+TEST(BrickSave, CellsAreWrittenInTheFormOfTheirMode) {
+  engine::Scene scene;
+  // A Simple brick of colour number 0 at column 2, row 1.
+  BrickSave::SaveBrick(SaveKeys::PuzzleBrick(2, 1), 0 + 1, 0);
+  BrickSave::SaveBrick(SaveKeys::EndlessBrick(2, 1), 0, 0);
+  EXPECT_EQ(scene.Store().GetString("P2,1"), "1,0");
+  EXPECT_EQ(scene.Store().GetString("E2,1"), "0,0");
+
+  BrickSave::SaveBrick("E9,19", 6, 10);
+  int color = -1, type = -1;
+  EXPECT_TRUE(BrickSave::GetBrickFromSave("E9,19", color, type));
+  EXPECT_EQ(color, 6);
+  EXPECT_EQ(type, 10);
+
+  // "0,0" is a brick, unlike the empty cell.
+  EXPECT_TRUE(BrickSave::GetBrickFromSave("E2,1", color, type));
+  EXPECT_EQ(color, 0);
+  EXPECT_EQ(type, 0);
+}
+
+TEST(BrickSave, DeletedAndAbsentCellsHoldNoBrick) {
+  engine::Scene scene;
+  BrickSave::SaveBrick("P3,0", 3, 7);
+  BrickSave::DeleteBrick("P3,0");
+  EXPECT_TRUE(scene.Store().HasKey("P3,0"));  // cleared by writing "", never removed
+  EXPECT_EQ(scene.Store().GetString("P3,0", "absent"), "");
+  scene.Store().SetInt("P4,0", 37);  // a value of another type reads as absent
+  for (const char* key : {"P3,0", "P5,5", "P4,0"}) {
+    int color = -1, type = -1;
+    EXPECT_FALSE(BrickSave::GetBrickFromSave(key, color, type)) << key;
+    EXPECT_EQ(color, 0) << key;
+    EXPECT_EQ(type, 0) << key;
+  }
+}
+
+TEST(BrickSave, DecodesTwoDecimalFields) {
+  struct Case {
+    const char* text;
+    int color, type;
+  };
+  // "3,7": colour 3 (colour number 2 in a puzzle cell, 3 in an endless one), kind Ice.
+  for (const Case& c : {Case{"3,7", 3, 7}, Case{"1,0", 1, 0}, Case{"7,10", 7, 10}, Case{"12,345", 12, 345},
+                        Case{"-1,2", -1, 2}}) {
+    int color = -9, type = -9;
+    EXPECT_TRUE(BrickSave::Decode(c.text, color, type)) << c.text;
+    EXPECT_EQ(color, c.color) << c.text;
+    EXPECT_EQ(type, c.type) << c.text;
+    EXPECT_EQ(BrickSave::Encode(color, type), c.text);
+  }
+}
+
+TEST(BrickSave, MalformedCellsAreReadAsNoBrick) {
+  engine::Scene scene;
+  for (const char* text : {"", "3", "3,", ",7", ",", "a,7", "3,b", "3,7,1", " 3,7", "3, 7", "3,7 ", "3;7", "+3,7",
+                           "3.5,7", "99999999999,1", "3,7x"}) {
+    scene.Store().SetString("P0,0", text);
+    int color = -9, type = -9;
+    EXPECT_FALSE(BrickSave::GetBrickFromSave("P0,0", color, type)) << '"' << text << '"';
+    EXPECT_EQ(color, 0) << '"' << text << '"';
+    EXPECT_EQ(type, 0) << '"' << text << '"';
+  }
+}
