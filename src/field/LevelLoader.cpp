@@ -1,0 +1,358 @@
+#include "field/LevelLoader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int MAX_COLOR = 7;   // 0 empty, 1..7 colour number + 1
+constexpr int MAX_KIND = 10;   // BrickType Simple 0 .. Metall 10
+constexpr double MAX_BRICK_SIZE = 100;  // world units; far beyond any sane field
+
+// Keys in the order they are written; the game's field names, plus "cells" for
+// the colour and kind grids together.
+const char* const KEYS[] = {"levelID",        "level",           "width",          "height",
+                            "targetColorCount", "targetSugarDropsCount", "firstStarScore",
+                            "secondStarScore", "thirdStarScore", "BrickSize",     "BallsCount",
+                            "cells",          "bricks",          "block"};
+
+// Thrown inside this file only; every public entry point turns it into a returned error.
+struct LevelError {
+  std::string message;
+};
+
+[[noreturn]] void FieldError(const std::string& field, const std::string& problem) {
+  throw LevelError{"field '" + field + "': " + problem};
+}
+
+std::string TypeName(const json& v) { return v.type_name(); }
+
+bool InIntRange(const json& v) {
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+  if (v.is_number_integer()) {
+    const auto n = v.get<std::int64_t>();
+    return n >= INT_MIN && n <= INT_MAX;
+  }
+  return false;
+}
+
+// Reads an int field into `out`; a missing optional field leaves `out` as it is.
+void ReadInt(const json& doc, const char* key, bool required, int& out, int min = INT_MIN, int max = INT_MAX) {
+  auto it = doc.find(key);
+  if (it == doc.end()) {
+    if (required) FieldError(key, "missing (required)");
+    return;
+  }
+  if (!it->is_number_integer()) FieldError(key, "must be an integer, got " + TypeName(*it) + " " + it->dump());
+  if (!InIntRange(*it) || it->get<std::int64_t>() < min || it->get<std::int64_t>() > max) {
+    if (min == INT_MIN && max == INT_MAX) FieldError(key, it->dump() + " does not fit an int");
+    FieldError(key, it->dump() + " outside " + std::to_string(min) + ".." + std::to_string(max));
+  }
+  out = it->get<int>();
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [end, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && end == last && first != last;
+}
+
+std::vector<std::string_view> SplitWords(std::string_view s) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    std::size_t start = i;
+    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    if (i > start) words.push_back(s.substr(start, i - start));
+  }
+  return words;
+}
+
+std::string At(int x, int y) { return " at x " + std::to_string(x) + ", y " + std::to_string(y); }
+
+// Walks a grid field: `height` strings of `width` words each; `cell(x, y, word)`
+// parses one word. A missing optional grid is skipped.
+template <class F>
+void ReadGrid(const json& doc, const char* key, bool required, int width, int height, F&& cell) {
+  auto it = doc.find(key);
+  if (it == doc.end()) {
+    if (required) FieldError(key, "missing (required)");
+    return;
+  }
+  if (!it->is_array()) FieldError(key, "must be an array of row strings, got " + TypeName(*it));
+  if (static_cast<int>(it->size()) != height)
+    FieldError(key, std::to_string(it->size()) + " rows, expected height " + std::to_string(height));
+  for (int y = 0; y < height; ++y) {
+    const json& row = (*it)[static_cast<std::size_t>(y)];
+    if (!row.is_string()) FieldError(key, "row y " + std::to_string(y) + " must be a string, got " + TypeName(row));
+    const auto words = SplitWords(row.get_ref<const std::string&>());
+    if (static_cast<int>(words.size()) != width)
+      FieldError(key, "row y " + std::to_string(y) + " has " + std::to_string(words.size()) +
+                          " cells, expected width " + std::to_string(width));
+    for (int x = 0; x < width; ++x) cell(x, y, words[static_cast<std::size_t>(x)]);
+  }
+}
+
+std::shared_ptr<LevelProfile> Parse(const std::string& text) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    // Drop the library's "[json.exception.parse_error.101] " tag; keep line and column.
+    std::string what = e.what();
+    if (auto tag = what.find("] "); what.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
+      what.erase(0, tag + 2);
+    throw LevelError{"malformed JSON at byte " + std::to_string(e.byte) + ": " + what};
+  }
+  if (!doc.is_object()) throw LevelError{"the top level must be a JSON object, got " + TypeName(doc)};
+  for (auto& [key, value] : doc.items()) {
+    (void)value;
+    if (std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* k) { return key == k; }) == std::end(KEYS))
+      FieldError(key, "unknown field");
+  }
+
+  auto p = std::make_shared<LevelProfile>();
+  LevelProfile& profile = *p;
+  // What the game reads is required; the rest keeps the constructor's defaults.
+  ReadInt(doc, "levelID", false, profile.levelID);
+  ReadInt(doc, "level", true, profile.level);
+  ReadInt(doc, "width", true, profile.width, 1, LevelProfile::MAX_WIDTH);
+  ReadInt(doc, "height", true, profile.height, 1, LevelProfile::MAX_HEIGHT);
+  ReadInt(doc, "targetColorCount", false, profile.targetColorCount);
+  ReadInt(doc, "targetSugarDropsCount", false, profile.targetSugarDropsCount);
+  ReadInt(doc, "firstStarScore", true, profile.firstStarScore);
+  ReadInt(doc, "secondStarScore", true, profile.secondStarScore);
+  ReadInt(doc, "thirdStarScore", true, profile.thirdStarScore);
+  {
+    auto it = doc.find("BrickSize");
+    if (it == doc.end()) FieldError("BrickSize", "missing (required)");
+    if (!it->is_number()) FieldError("BrickSize", "must be a number, got " + TypeName(*it) + " " + it->dump());
+    const double size = it->get<double>();
+    if (!(size > 0) || size > MAX_BRICK_SIZE) FieldError("BrickSize", it->dump() + " outside (0, 100]");
+    profile.BrickSize = static_cast<float>(size);
+  }
+  ReadInt(doc, "BallsCount", true, profile.BallsCount, 0);
+
+  ReadGrid(doc, "cells", true, profile.width, profile.height, [&](int x, int y, std::string_view word) {
+    const auto colon = word.find(':');
+    int color = 0;
+    int kind = 0;
+    if (!ParseInt(word.substr(0, colon), color) ||
+        (colon != std::string_view::npos && !ParseInt(word.substr(colon + 1), kind)))
+      FieldError("cells", "'" + std::string(word) + "'" + At(x, y) + " is not colour or colour:kind");
+    if (color < 0 || color > MAX_COLOR)
+      FieldError("cells", "colour " + std::to_string(color) + At(x, y) + " outside 0.." + std::to_string(MAX_COLOR));
+    if (kind < 0 || kind > MAX_KIND)
+      FieldError("cells", "kind " + std::to_string(kind) + At(x, y) + " outside 0.." + std::to_string(MAX_KIND));
+    profile.SetBrickColor(x, y, color);
+    profile.SetBonus(x, y, kind);
+  });
+  ReadGrid(doc, "bricks", false, profile.width, profile.height, [&](int x, int y, std::string_view word) {
+    if (word != "0" && word != "1") FieldError("bricks", "'" + std::string(word) + "'" + At(x, y) + " is not 0 or 1");
+    profile.SetBrick(x, y, word == "1");
+  });
+  ReadGrid(doc, "block", false, profile.width, profile.height, [&](int x, int y, std::string_view word) {
+    int v = 0;
+    if (!ParseInt(word, v)) FieldError("block", "'" + std::string(word) + "'" + At(x, y) + " is not an integer");
+    profile.SetBlock(x, y, v);
+  });
+  return p;
+}
+
+// The shortest decimal that reads back as the same float (0.3f is written 0.3,
+// not 0.30000001192092896).
+double ShortestDecimal(float v) {
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+  double d = v;
+  if (ec == std::errc()) std::from_chars(buffer, end, d);
+  return d;
+}
+
+LevelLoadResult Failed(const std::string& message) {
+  engine::Log::Error(message);
+  return {nullptr, message};
+}
+
+// One grid field as row strings, columns padded so the file reads as a grid.
+template <class F>
+json FormatGrid(const LevelProfile& profile, F&& word) {
+  std::vector<std::vector<std::string>> words(static_cast<std::size_t>(profile.height));
+  std::size_t widest = 1;
+  for (int y = 0; y < profile.height; ++y)
+    for (int x = 0; x < profile.width; ++x) {
+      words[static_cast<std::size_t>(y)].push_back(word(x, y));
+      widest = std::max(widest, words[static_cast<std::size_t>(y)].back().size());
+    }
+  json rows = json::array();
+  for (auto& row : words) {
+    std::string line;
+    for (std::size_t x = 0; x < row.size(); ++x) {
+      line += row[x];
+      if (x + 1 < row.size()) line.append(widest + 1 - row[x].size(), ' ');
+    }
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+}  // namespace
+
+LevelLoadResult LevelLoader::ParseLevel(const std::string& text, const std::string& name) {
+  try {
+    return {Parse(text), ""};
+  } catch (const LevelError& e) {
+    return Failed(name + ": " + e.message);
+  }
+}
+
+LevelLoadResult LevelLoader::LoadLevelFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Failed(path.string() + ": cannot open the file");
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return Failed(path.string() + ": cannot read the file");
+  return ParseLevel(text.str(), path.string());
+}
+
+long long LevelLoader::FileLevelNumber(const fs::path& path) {
+  const std::string stem = path.stem().string();
+  auto end = std::find_if(stem.rbegin(), stem.rend(), [](unsigned char c) { return std::isdigit(c); });
+  if (end == stem.rend()) return -1;
+  auto begin = std::find_if(end, stem.rend(), [](unsigned char c) { return !std::isdigit(c); });
+  const std::string digits(begin.base(), end.base());
+  long long n = -1;
+  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  (void)ptr;
+  return ec == std::errc() ? n : -1;
+}
+
+LevelSetLoadResult LevelLoader::LoadLevels(const fs::path& dir) {
+  LevelSetLoadResult result;
+  auto fail = [&](const std::string& message) {
+    engine::Log::Error(message);
+    result.Errors.push_back(message);
+  };
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) {
+    fail(dir.string() + ": cannot read the level folder: " + ec.message());
+    return result;
+  }
+  std::map<long long, fs::path> byNumber;
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& entry : it) {
+    if (entry.path().extension() == ".json" && entry.is_regular_file(ec)) files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());  // stable messages whatever order the folder lists
+  for (const fs::path& file : files) {
+    const long long number = FileLevelNumber(file);
+    if (number < 0) {
+      fail(file.string() + ": no level number in the file name (expected e.g. level_001.json)");
+      continue;
+    }
+    auto [slot, inserted] = byNumber.emplace(number, file);
+    if (!inserted)
+      fail(file.string() + ": level number " + std::to_string(number) + " already taken by " + slot->second.string());
+  }
+  for (const auto& [number, file] : byNumber) {
+    LevelLoadResult one = LoadLevelFile(file);
+    if (one.Ok())
+      result.Levels.push_back(std::move(one.Profile));
+    else
+      result.Errors.push_back(one.Error);  // already logged
+  }
+  return result;
+}
+
+std::string LevelLoader::FormatLevel(const LevelProfile& p, std::string& error) {
+  error.clear();
+  auto refuse = [&](const std::string& field, const std::string& problem) {
+    error = "field '" + field + "': " + problem;
+    return std::string();
+  };
+  if (p.width < 1 || p.width > LevelProfile::MAX_WIDTH)
+    return refuse("width", std::to_string(p.width) + " outside 1.." + std::to_string(LevelProfile::MAX_WIDTH));
+  if (p.height < 1 || p.height > LevelProfile::MAX_HEIGHT)
+    return refuse("height", std::to_string(p.height) + " outside 1.." + std::to_string(LevelProfile::MAX_HEIGHT));
+  if (!(p.BrickSize > 0) || p.BrickSize > MAX_BRICK_SIZE) return refuse("BrickSize", "outside (0, 100]");
+  if (p.BallsCount < 0) return refuse("BallsCount", std::to_string(p.BallsCount) + " is negative");
+  if (!p.bricks || !p.brickColors || !p.block || !p.bonuses) return refuse("cells", "a cell array is missing");
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (p.GetBrickColor(x, y) < 0 || p.GetBrickColor(x, y) > MAX_COLOR)
+        return refuse("cells", "colour " + std::to_string(p.GetBrickColor(x, y)) + At(x, y) + " outside 0..7");
+      if (p.GetBonus(x, y) < 0 || p.GetBonus(x, y) > MAX_KIND)
+        return refuse("cells", "kind " + std::to_string(p.GetBonus(x, y)) + At(x, y) + " outside 0..10");
+    }
+  // The file holds the width x height grid only; the rest of each array must be
+  // what a freshly loaded profile has there, or saving would lose it.
+  const LevelProfile fresh;
+  for (int i = p.width * p.height; i < LevelProfile::CELL_COUNT; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if ((*p.brickColors)[k] != 0 || (*p.bonuses)[k] != 0 || (*p.block)[k] != 0 || (*p.bricks)[k] != (*fresh.bricks)[k])
+      return refuse("cells", "index " + std::to_string(i) + " beyond the " + std::to_string(p.width) + " x " +
+                                 std::to_string(p.height) + " grid holds data a level file cannot store");
+  }
+
+  nlohmann::ordered_json doc;
+  doc["levelID"] = p.levelID;
+  doc["level"] = p.level;
+  doc["width"] = p.width;
+  doc["height"] = p.height;
+  doc["targetColorCount"] = p.targetColorCount;
+  doc["targetSugarDropsCount"] = p.targetSugarDropsCount;
+  doc["firstStarScore"] = p.firstStarScore;
+  doc["secondStarScore"] = p.secondStarScore;
+  doc["thirdStarScore"] = p.thirdStarScore;
+  doc["BrickSize"] = ShortestDecimal(p.BrickSize);
+  doc["BallsCount"] = p.BallsCount;
+  doc["cells"] = FormatGrid(p, [&](int x, int y) {
+    const int kind = p.GetBonus(x, y);
+    return std::to_string(p.GetBrickColor(x, y)) + (kind != 0 ? ":" + std::to_string(kind) : "");
+  });
+  doc["bricks"] = FormatGrid(p, [&](int x, int y) { return std::string(p.GetBrick(x, y) ? "1" : "0"); });
+  doc["block"] = FormatGrid(p, [&](int x, int y) { return std::to_string(p.GetBlock(x, y)); });
+  return doc.dump(2) + "\n";
+}
+
+LevelSaveResult LevelLoader::SaveLevelFile(const LevelProfile& profile, const fs::path& path) {
+  auto failed = [&](const std::string& message) {
+    engine::Log::Error(message);
+    return LevelSaveResult{message};
+  };
+  std::string error;
+  const std::string text = FormatLevel(profile, error);
+  if (!error.empty()) return failed(path.string() + ": " + error);
+  // Write beside the target and rename, so a failed write never leaves half a level.
+  fs::path temp = path;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) return failed(path.string() + ": cannot write the file");
+  }
+  std::error_code ec;
+  fs::rename(temp, path, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return failed(path.string() + ": cannot write the file");
+  }
+  return {};
+}

@@ -1,0 +1,55 @@
+// Reads and writes level profiles as JSON files, one file per level, with errors
+// that name the file and the field. The format is described in assets/levels/README.md.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "field/LevelProfile.h"
+
+/// Outcome of loading one level file: a profile, or an error naming file and field.
+struct LevelLoadResult {
+  std::shared_ptr<LevelProfile> Profile;
+  std::string Error;
+  bool Ok() const { return Profile != nullptr; }
+};
+
+/// Outcome of loading a folder: the good levels in level-number order, and one
+/// error per file that was skipped.
+struct LevelSetLoadResult {
+  std::vector<std::shared_ptr<LevelProfile>> Levels;
+  std::vector<std::string> Errors;
+};
+
+/// Outcome of saving: empty Error on success.
+struct LevelSaveResult {
+  std::string Error;
+  bool Ok() const { return Error.empty(); }
+};
+
+class LevelLoader {
+ public:
+  LevelLoader() = delete;
+
+  /// Loads one level file. Never throws; a failure is logged as an error and returned.
+  static LevelLoadResult LoadLevelFile(const std::filesystem::path& path);
+  /// Parses level JSON text; `name` stands for the file in error messages.
+  static LevelLoadResult ParseLevel(const std::string& text, const std::string& name);
+
+  /// Loads every *.json file of a folder, ordered by the number in the file name
+  /// (the last run of digits: level_007.json is 7). Files without a number, files
+  /// repeating a number (the name sorting first keeps it) and files that fail to
+  /// load are skipped with an error.
+  static LevelSetLoadResult LoadLevels(const std::filesystem::path& dir);
+
+  /// The level number in a file name (last run of digits of the stem), or -1.
+  static long long FileLevelNumber(const std::filesystem::path& path);
+
+  /// Writes every field of the profile. Refuses (with an error) a profile the
+  /// loader would reject or whose arrays hold data outside its width x height grid.
+  static LevelSaveResult SaveLevelFile(const LevelProfile& profile, const std::filesystem::path& path);
+  /// The JSON text SaveLevelFile writes; fills `error` and returns "" when refused.
+  static std::string FormatLevel(const LevelProfile& profile, std::string& error);
+};
