@@ -1,6 +1,11 @@
 #include "SceneBuilder.h"
 
+#include <string>
+
+#include "ads/AdManager.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "field/LevelLoader.h"
 
 namespace brickfall {
 
@@ -8,6 +13,13 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   std::filesystem::path dir =
       options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
   scene.SetStore(engine::KeyValueStore::OpenInDirectory(dir));
+
+  // The authored levels; a bad file is logged (naming file and field) and skipped.
+  LevelSetLoadResult levels = LevelLoader::LoadLevels(std::filesystem::path(BRICKFALL_ASSETS_DIR) / "levels");
+  engine::Log::Info("levels loaded: " + std::to_string(levels.Levels.size()));
+
+  // No ad SDK exists on this platform: the manager keeps its never-an-ad networks.
+  scene.CreateObject("AdManager")->AddComponent<AdManager>();
   return true;
 }
 
