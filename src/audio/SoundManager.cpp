@@ -127,6 +127,10 @@ engine::Routine SoundManager::FadeMusicOut(float time) {
   float startVol = musicAudio ? musicAudio->Volume() : 0.0f;
   // Real time, so the fade runs on while the game is paused or slowed.
   double startTime = clock.realtimeSinceStartup();
+  if (time <= 0) {
+    if (musicAudio) musicAudio->Pause();
+    co_return;
+  }
   for (;;) {
     if (!musicAudio) co_return;
     double t = (clock.realtimeSinceStartup() - startTime) / time;
