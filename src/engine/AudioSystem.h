@@ -1,22 +1,50 @@
-// Audio: the backend that plays sources, and the timing every source keeps.
+// Audio: the backend that makes the sound, the sources on active objects, and the
+// timing every source keeps. Headless the backend is silent; OpenDevice switches to
+// the sound device when one opens.
 #pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/Handle.h"
 
 namespace engine {
 
 class Scene;
+class AudioBackend;
+class AudioSource;
 
 class AudioSystem {
  public:
+  /// Starts with the silent backend.
   explicit AudioSystem(Scene& scene);
   ~AudioSystem();
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
-  /// Advances every playing source by dt seconds of game time.
+  /// Plays through a sound device from now on: the default one, or `deviceName`. When
+  /// none opens, logs one information line and stays silent. Returns whether one opened.
+  bool OpenDevice(std::string_view deviceName = {});
+  /// Replaces the backend; sources that play or are paused carry on in the new one.
+  void SetBackend(std::unique_ptr<AudioBackend> backend);
+  /// The backend in use.
+  AudioBackend& Backend() { return *backend_; }
+
+  /// Advances every playing source by dt seconds of game time (the scene's scaled
+  /// frame step, 0 while the game is paused).
   void Advance(float dt);
+  /// Sources on active objects, which are the ones that can play.
+  int SourceCount() const { return static_cast<int>(sources_.size()); }
 
  private:
-  Scene& scene_;
+  friend class AudioSource;
+  void Register(AudioSource& source);
+  void Unregister(AudioSource& source);
+
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<Handle<AudioSource>> sources_;
+  int nextVoice_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
@@ -22,8 +23,13 @@ class Time {
   std::int64_t frameCount() const { return frameCount_; }
   /// Wall-clock seconds since the scene was made (never scaled).
   double realtimeSinceStartup() const {
+    if (realtimeClock_) return realtimeClock_();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
+
+  /// Replaces the wall clock behind realtimeSinceStartup (tests step real time by hand);
+  /// an empty function restores the wall clock.
+  void SetRealtimeClock(std::function<double()> clock) { realtimeClock_ = std::move(clock); }
 
   /// Called by the scene at the start of each frame.
   void BeginFrame() {
@@ -38,6 +44,7 @@ class Time {
   float timeScale_ = 1;
   std::int64_t frameCount_ = 0;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::function<double()> realtimeClock_;
 };
 
 }  // namespace engine

@@ -1,0 +1,44 @@
+// AudioBackend: what actually makes the sound of the sources. The engine keeps every
+// source's timing itself (AudioSource); a backend only follows the commands it is given
+// and never decides whether a source is playing.
+#pragma once
+
+#include <string_view>
+
+#include "engine/AudioClip.h"
+
+namespace engine {
+
+/// How a voice is to be played.
+struct VoiceSettings {
+  double offset = 0;  ///< seconds into the clip
+  float pitch = 1;
+  float volume = 1;
+  bool loop = false;
+};
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+
+  /// Short name for logs and tests.
+  virtual std::string_view Name() const = 0;
+  /// Starts `clip` on voice `voice` (one voice per source) with `settings`, replacing
+  /// whatever the voice played before.
+  virtual void Play(int voice, const AudioClipRef& clip, const VoiceSettings& settings) = 0;
+  /// Holds the voice where it is.
+  virtual void Pause(int voice) = 0;
+  /// Carries on a paused voice.
+  virtual void Resume(int voice) = 0;
+  /// Silences the voice.
+  virtual void Stop(int voice) = 0;
+  /// Moves a playing or paused voice to `offset` seconds.
+  virtual void SetOffset(int voice, double offset) = 0;
+  virtual void SetPitch(int voice, float pitch) = 0;
+  virtual void SetVolume(int voice, float volume) = 0;
+  virtual void SetLoop(int voice, bool loop) = 0;
+  /// The source behind the voice is gone; free what the voice holds.
+  virtual void Release(int voice) = 0;
+};
+
+}  // namespace engine
