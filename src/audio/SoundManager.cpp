@@ -6,25 +6,21 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "game/SaveKeys.h"
 
-namespace {
-// Store keys of the two volumes.
-constexpr const char* SOUND_VOLUME_KEY = "SoundVolume";
-constexpr const char* MUSIC_VOLUME_KEY = "MusicVolume";
-}  // namespace
 
 SoundManager::SoundManager(const SoundManager& other)
     : Singleton<SoundManager>(other), sounds(other.sounds), musics(other.musics), SoundBufferSize(other.SoundBufferSize) {}
 
-float SoundManager::SoundVolume() const { return GetScene().Store().GetFloat(SOUND_VOLUME_KEY, 1.0f); }
+float SoundManager::SoundVolume() const { return GetScene().Store().GetFloat(SaveKeys::SOUND_VOLUME, SaveKeys::VOLUME_DEFAULT); }
 
-void SoundManager::SetSoundVolume(float volume) { GetScene().Store().SetFloat(SOUND_VOLUME_KEY, volume); }
+void SoundManager::SetSoundVolume(float volume) { GetScene().Store().SetFloat(SaveKeys::SOUND_VOLUME, volume); }
 
-float SoundManager::MusicVolume() const { return GetScene().Store().GetFloat(MUSIC_VOLUME_KEY, 1.0f); }
+float SoundManager::MusicVolume() const { return GetScene().Store().GetFloat(SaveKeys::MUSIC_VOLUME, SaveKeys::VOLUME_DEFAULT); }
 
 void SoundManager::SetMusicVolume(float volume) {
   if (musicAudio) musicAudio->SetVolume(volume);
-  GetScene().Store().SetFloat(MUSIC_VOLUME_KEY, volume);
+  GetScene().Store().SetFloat(SaveKeys::MUSIC_VOLUME, volume);
 }
 
 void SoundManager::Awake() {
