@@ -42,7 +42,9 @@ class Animation : public Component {
   /// Seconds into the current clip.
   float Time() const { return static_cast<float>(time_); }
 
+  /// Plays the default clip when PlayAutomatically.
   void OnEnable() override;
+  /// Advances the clip by the frame's game time and applies it.
   void Update() override;
 
  private:

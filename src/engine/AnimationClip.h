@@ -18,18 +18,22 @@ enum class AnimatedProperty {
   Alpha,
   /// Uniform factor on the local scale at the start of the clip.
   Scale,
+  /// Factor on one axis of the local scale at the start of the clip.
   ScaleX,
   ScaleY,
   ScaleZ,
   /// Offset from the position at the start of the clip (world units; for UI objects,
   /// canvas units of the anchored position).
   MoveX,
+  /// Offsets along y and z, as MoveX.
   MoveY,
   MoveZ,
 };
 
 struct AnimationChannel {
+  /// What the curve drives.
   AnimatedProperty Property = AnimatedProperty::Alpha;
+  /// Value over the clip's time.
   AnimationCurve Curve;
 };
 
@@ -41,6 +45,7 @@ class AnimationClip {
   float Length = 1;
   /// Start again at the end instead of stopping.
   bool Loop = false;
+  /// The curves, applied in order each frame.
   std::vector<AnimationChannel> Channels;
 
   /// Adds a channel; returns the clip for chaining.

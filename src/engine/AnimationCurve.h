@@ -9,11 +9,13 @@ namespace engine {
 struct Keyframe {
   /// Seconds from the start of the clip.
   float Time = 0;
+  /// Value at that time.
   float Value = 0;
 };
 
 class AnimationCurve {
  public:
+  /// A curve without keys (evaluates to 0).
   AnimationCurve() = default;
   /// Keys in any order; they are sorted by time.
   AnimationCurve(std::vector<Keyframe> keys);  // NOLINT: a list of keys reads as a curve
@@ -22,6 +24,7 @@ class AnimationCurve {
 
   /// Value at `time`; 0 for a curve without keys.
   float Evaluate(float time) const;
+  /// The keys, sorted by time.
   const std::vector<Keyframe>& Keys() const { return keys_; }
 
  private:

@@ -13,6 +13,7 @@ class Button : public Selectable {
 
   /// Presses the button as a click would: raises OnClick if it is interactable.
   void Press();
+  /// A press from the EventSystem: Press().
   void OnPointerClick(Vector2 screenPoint) override;
 };
 

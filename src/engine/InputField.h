@@ -24,6 +24,7 @@ class InputField : public Selectable {
   /// Text element that shows the field's text (may be none); kept in step with it.
   Handle<Text> TextComponent;
 
+  /// The text entered so far.
   const std::string& GetText() const { return text_; }
   /// Replaces the text (cut to the limit); raises OnValueChanged when it changes.
   void SetText(std::string text);
@@ -37,14 +38,17 @@ class InputField : public Selectable {
   void Submit();
   /// Focused: typing goes into the field.
   bool IsFocused() const { return focused_; }
+  /// Takes the focus (when interactable).
   void ActivateInputField();
   /// Drops the focus, ending the edit if one was going on.
   void DeactivateInputField();
 
+  /// A press, selection or deselection takes or drops the focus; so does deactivation.
   void OnPointerClick(Vector2 screenPoint) override;
   void OnSelect() override { ActivateInputField(); }
   void OnDeselect() override { DeactivateInputField(); }
   void OnDisable() override { DeactivateInputField(); }
+  /// Points TextComponent at the copy's own text.
   void OnCloned(const CloneMap& map) override;
 
  private:

@@ -20,6 +20,7 @@ class GameObject;
 
 /// One flying piece of a shattered model, in world space.
 struct MeshFragment {
+  /// World position, and velocity in units per second.
   Vector3 Position;
   Vector3 Velocity;
   /// Edge lengths of the piece.
@@ -61,6 +62,7 @@ class MeshExplosion : public Component {
   /// Advances the fragments by dt seconds (Update does this with the frame's game time).
   void Simulate(float dt);
 
+  /// Simulates the fragments for one frame of game time.
   void Update() override;
 
  private:

@@ -18,12 +18,14 @@ namespace engine {
 
 /// One live particle, in world space.
 struct Particle {
+  /// World position, and velocity in units per second.
   Vector3 Position;
   Vector3 Velocity;
   /// Seconds since it was emitted.
   float Age = 0;
   /// Seconds it lives in all.
   float Lifetime = 1;
+  /// Colour it was emitted in.
   engine::Color Color = engine::Color::White();
   /// Edge length in world units.
   float Size = 1;
@@ -70,14 +72,18 @@ class ParticleSystem : public Component {
   bool IsAlive() const { return playing_ || !particles_.empty(); }
   /// Seconds into the current cycle.
   float Time() const { return static_cast<float>(time_); }
+  /// Number of live particles.
   int ParticleCount() const { return static_cast<int>(particles_.size()); }
   /// The live particles, for drawing.
   const std::vector<Particle>& Particles() const { return particles_; }
   /// Advances the simulation by dt seconds (Update does this with the frame's game time).
   void Simulate(float dt);
 
+  /// Plays when PlayOnAwake.
   void OnEnable() override;
+  /// Stops and clears: an inactive system shows nothing.
   void OnDisable() override;
+  /// Simulates one frame of game time.
   void Update() override;
 
  private:

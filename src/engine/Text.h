@@ -24,6 +24,7 @@ class Text : public Graphic {
 
   /// The text shown.
   const std::string& GetText() const { return text_; }
+  /// Replaces the text shown.
   void SetText(std::string text) { text_ = std::move(text); }
 
  private:

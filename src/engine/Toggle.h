@@ -16,13 +16,16 @@ class Toggle : public Selectable {
   /// The mark shown while on (may be none).
   Handle<Graphic> Checkmark;
 
+  /// The current state.
   bool IsOn() const { return isOn_; }
   /// Sets the state; raises OnValueChanged when it changes.
   void SetIsOn(bool on);
   /// Sets the state without raising OnValueChanged.
   void SetIsOnWithoutNotify(bool on);
 
+  /// Flips the state when interactable.
   void OnPointerClick(Vector2 screenPoint) override;
+  /// Points Checkmark at the copy's own mark.
   void OnCloned(const CloneMap& map) override;
 
  private:
