@@ -11,11 +11,12 @@
 namespace {
 
 struct InputFixture : ::testing::Test {
+  // Declared before the scene: removing the field at teardown ends its edit.
+  std::vector<std::string> changed, ended;
   engine::Scene scene;
   engine::GameObject* obj = scene.CreateObject("UserNameInput");
   engine::InputField* field = obj->AddComponent<engine::InputField>();
   engine::Text* shown = scene.CreateObject("Text", obj)->AddComponent<engine::Text>();
-  std::vector<std::string> changed, ended;
   InputFixture() {
     field->TextComponent = shown;
     field->OnValueChanged.AddListener([this](std::string s) { changed.push_back(s); });
@@ -37,6 +38,11 @@ TEST_F(InputFixture, TypingEditsOnlyWhileFocused) {
   EXPECT_FALSE(field->IsFocused());
   field->Submit();  // nothing to end
   EXPECT_EQ(ended.size(), 1u);
+  field->ActivateInputField();
+  field->ProcessTyping("?");
+  obj->SetActive(false);  // closing the screen ends the edit too
+  EXPECT_EQ(ended, (std::vector<std::string>{"Bob!", "Bob!?"}));
+  EXPECT_FALSE(field->IsFocused());
 }
 
 TEST_F(InputFixture, LimitAndProgrammaticText) {
