@@ -1,0 +1,54 @@
+#include "engine/Camera.h"
+
+#include <cmath>
+
+#include "engine/Scene.h"
+
+namespace engine {
+
+float Camera::Aspect() const {
+  const Screen& s = GetScene().GetScreen();
+  return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
+}
+
+float Camera::HalfHeightAt(float depth) const {
+  if (Orthographic) return OrthographicSize;
+  return depth * std::tan(FieldOfView * mathf::Pi / 360.0f);
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+  const GameObject& o = Owner();
+  Vector3 local = o.Rotation().Inverse() * (world - o.Position());
+  float depth = local.z;
+  // A point in the camera's own plane has no perspective image; keep the maths finite.
+  float d = depth;
+  if (!Orthographic && std::fabs(d) < 1e-6f) d = d < 0 ? -1e-6f : 1e-6f;
+  float halfH = HalfHeightAt(d);
+  float halfW = halfH * Aspect();
+  const Screen& s = GetScene().GetScreen();
+  float nx = halfW != 0 ? local.x / halfW : 0;
+  float ny = halfH != 0 ? local.y / halfH : 0;
+  return {(nx * 0.5f + 0.5f) * static_cast<float>(s.width), (ny * 0.5f + 0.5f) * static_cast<float>(s.height),
+          depth};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+  const Screen& s = GetScene().GetScreen();
+  float nx = s.width > 0 ? screen.x / static_cast<float>(s.width) * 2 - 1 : 0;
+  float ny = s.height > 0 ? screen.y / static_cast<float>(s.height) * 2 - 1 : 0;
+  float halfH = HalfHeightAt(screen.z);
+  float halfW = halfH * Aspect();
+  Vector3 local{nx * halfW, ny * halfH, screen.z};
+  const GameObject& o = Owner();
+  return o.Position() + o.Rotation() * local;
+}
+
+Camera* Camera::Main(const Scene& scene) {
+  for (auto& obj : scene.Objects()) {
+    if (obj->IsDestroyed() || !obj->CompareTag(MAIN_CAMERA_TAG) || !obj->ActiveInHierarchy()) continue;
+    if (auto* c = obj->GetComponent<Camera>(); c && c->Enabled()) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#include "engine/EventSystem.h"
+
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Graphic.h"
+#include "engine/InputField.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/Selectable.h"
+
+namespace engine {
+
+namespace {
+
+Selectable* NearestControl(const GameObject& from) {
+  for (const GameObject* o = &from; o; o = o->Parent())
+    if (auto* s = o->GetComponent<Selectable>()) return s;
+  return nullptr;
+}
+
+struct Hit {
+  bool found = false;
+  Selectable* control = nullptr;  // nullptr: a graphic that belongs to no control
+  std::tuple<int, int, int> order{};  // canvas sort order, canvas index, pre-order index
+};
+
+// What a press on this object would reach, if anything takes it: an interactable
+// control, or a plain raycast-target graphic that swallows the press.
+std::optional<Selectable*> TargetOn(const GameObject& o) {
+  std::optional<Selectable*> out;
+  for (auto& comp : o.Components()) {
+    if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->IsInteractable()) return s;
+    auto* g = dynamic_cast<Graphic*>(comp.get());
+    if (!g || !g->RaycastTarget || !g->IsActiveAndEnabled()) continue;
+    Selectable* control = NearestControl(o);
+    if (!control) out = nullptr;                          // blocks
+    else if (control->IsInteractable()) return control;   // part of a live control
+    // part of a control that cannot be used: let the press through
+  }
+  return out;
+}
+
+// Walks one canvas's tree in hierarchy order, leaving nested canvases to their own walk.
+void Walk(const GameObject& o, const Canvas& canvas, int canvasIndex, Vector2 p, int& index, Hit& best) {
+  if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
+  if (auto* c = o.GetComponent<Canvas>(); c && c != &canvas && c->Enabled()) return;
+  int here = index++;
+  if (auto* rt = o.GetComponent<RectTransform>(); rt && rt->Contains(p) && CanvasGroup::EffectiveAlpha(o) > 0 &&
+                                                  CanvasGroup::EffectiveBlocksRaycasts(o)) {
+    std::tuple<int, int, int> order{canvas.SortingOrder, canvasIndex, here};
+    if (auto target = TargetOn(o); target && (!best.found || order > best.order)) best = {true, *target, order};
+  }
+  for (GameObject* child : o.Children()) Walk(*child, canvas, canvasIndex, p, index, best);
+}
+
+}  // namespace
+
+EventSystem* EventSystem::Current(const Scene& scene) {
+  for (auto* e : scene.FindObjectsOfType<EventSystem>())
+    if (e->Enabled()) return e;
+  return nullptr;
+}
+
+void EventSystem::SetSelectedGameObject(GameObject* object) {
+  GameObject* old = selected_.Get();
+  if (old == object) return;
+  selected_ = object;
+  if (old)
+    for (auto* s : old->GetComponents<Selectable>()) s->OnDeselect();
+  // A deselect handler may have selected something else meanwhile.
+  if (object && selected_ == object)
+    for (auto* s : object->GetComponents<Selectable>()) s->OnSelect();
+}
+
+Selectable* EventSystem::ControlAt(Vector2 screenPoint) const {
+  Hit best;
+  int canvasIndex = 0;
+  for (Canvas* canvas : GetScene().FindObjectsOfType<Canvas>()) {
+    if (!canvas->Enabled()) continue;
+    int index = 0;
+    Walk(canvas->Owner(), *canvas, canvasIndex++, screenPoint, index, best);
+  }
+  return best.control;
+}
+
+Selectable* EventSystem::PointerPress(Vector2 screenPoint) {
+  Selectable* control = ControlAt(screenPoint);
+  if (!control) {
+    SetSelectedGameObject(nullptr);
+    return nullptr;
+  }
+  Handle<Selectable> keep(control);
+  SetSelectedGameObject(&control->Owner());
+  if (keep) keep->OnPointerClick(screenPoint);
+  return keep.Get();
+}
+
+void EventSystem::TypeText(std::string_view typed) {
+  if (GameObject* o = selected_.Get())
+    if (auto* field = o->GetComponent<InputField>()) field->ProcessTyping(typed);
+}
+
+void EventSystem::Submit() {
+  if (GameObject* o = selected_.Get())
+    if (auto* field = o->GetComponent<InputField>()) field->Submit();
+}
+
+void EventSystem::Update() {
+  Input& input = GetScene().GetInput();
+  if (input.GetPointerDown()) PointerPress(input.PointerPosition().XY());
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/Slider.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/RectTransform.h"
+#include "engine/Scene.h"
+
+namespace {
+
+TEST(Slider, ValueStaysInRangeAndReportsChanges) {
+  engine::Scene scene;
+  auto* s = scene.CreateObject("SoundSlider")->AddComponent<engine::Slider>();
+  std::vector<float> seen;
+  s->OnValueChanged.AddListener([&](float v) { seen.push_back(v); });
+  struct Case {
+    float set, want;
+  } cases[] = {{0.4f, 0.4f}, {-3, 0}, {7, 1}, {1, 1}};
+  for (const Case& c : cases) {
+    s->SetValue(c.set);
+    EXPECT_FLOAT_EQ(s->Value(), c.want) << c.set;
+  }
+  EXPECT_EQ(seen, (std::vector<float>{0.4f, 0, 1}));  // setting the same value again is silent
+
+  s->SetRange(10, 2);  // backwards: swapped; the value is pulled into the new range
+  EXPECT_FLOAT_EQ(s->MinValue(), 2);
+  EXPECT_FLOAT_EQ(s->MaxValue(), 10);
+  EXPECT_FLOAT_EQ(s->Value(), 2);
+  EXPECT_FLOAT_EQ(seen.back(), 2);
+  s->SetWholeNumbers(true);
+  s->SetValue(4.6f);
+  EXPECT_FLOAT_EQ(s->Value(), 5);
+  EXPECT_FLOAT_EQ(s->NormalizedValue(), 3.0f / 8);
+  s->SetValueWithoutNotify(9);
+  EXPECT_FLOAT_EQ(seen.back(), 5);
+}
+
+TEST(Slider, PressSetsTheValueUnderThePointer) {
+  engine::Scene scene;
+  auto* canvas = scene.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  auto* obj = scene.CreateObject("slider", canvas);
+  obj->AddComponent<engine::RectTransform>()->SetFixed({0.5f, 0.5f}, {800, 60});  // x 140..940
+  auto* s = obj->AddComponent<engine::Slider>();
+  s->OnPointerClick({740, 960});
+  EXPECT_FLOAT_EQ(s->Value(), 0.75f);
+  s->OnPointerClick({0, 960});
+  EXPECT_FLOAT_EQ(s->Value(), 0);
+}
+
+}  // namespace
