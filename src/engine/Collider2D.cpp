@@ -96,10 +96,9 @@ void Collider2D::Detach() {
   fixture_ = nullptr;
 }
 
-void Collider2D::SyncScale() {
-  Vector3 s = Owner().LossyScale();
-  if (s == builtScale_) return;
-  builtScale_ = s;
+void Collider2D::SyncScale(Vector3 lossyScale) {
+  if (lossyScale == builtScale_) return;
+  builtScale_ = lossyScale;
   RebuildShape();
 }
 

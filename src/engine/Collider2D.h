@@ -67,8 +67,8 @@ class Collider2D : public Component {
   Rigidbody2D* LiveRigidbody() const;
   void Attach();  // creates the fixture (and the static body when needed)
   void Detach();  // destroys them
-  /// Rebuilds the shape in place when the object's scale changed.
-  void SyncScale();
+  /// Rebuilds the shape in place when the object's world scale changed.
+  void SyncScale(Vector3 lossyScale);
   void RebuildShape();
   static void SetShape(b2Shape& shape, const Shape& s);
 

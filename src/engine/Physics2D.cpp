@@ -106,19 +106,26 @@ void Physics2D::Unregister(Collider2D* collider) {
 }
 
 void Physics2D::SyncTransforms() {
-  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner());
-  // Index loop: a scale change may make a body re-register nothing, but stay safe.
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    Collider2D* c = colliders_[i];
-    if (c->ownBody_.Exists()) c->ownBody_.PushFrom(c->Owner());
-    c->SyncScale();
+  PhysicsBody::ParentCache cache;
+  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(PhysicsBody::WorldPose(b->Owner(), cache));
+  for (Collider2D* c : colliders_) {
+    if (c->ownBody_.Exists()) {
+      PhysicsBody::Pose pose = PhysicsBody::WorldPose(c->Owner(), cache);
+      c->ownBody_.PushFrom(pose);
+      c->SyncScale(pose.scale);
+    } else {
+      c->SyncScale(PhysicsBody::WorldScale(c->Owner(), cache));
+    }
   }
 }
 
 void Physics2D::Step(float dt) {
   SyncTransforms();
   world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
-  for (Rigidbody2D* b : bodies_) b->body_.PullTo(b->Owner());
+  // Kinematic bodies only ever follow their objects: nothing to write back.
+  PhysicsBody::ParentCache cache;
+  for (Rigidbody2D* b : bodies_)
+    if (!b->kinematic_) b->body_.PullTo(b->Owner(), cache);
   FindKinematicTriggerEntries();
 }
 

@@ -27,9 +27,42 @@ void PhysicsBody::Destroy(b2World& world) {
   body_ = nullptr;
 }
 
-bool PhysicsBody::PushFrom(const GameObject& object) {
-  Vector3 p = object.Position();
-  Quaternion q = object.Rotation();
+namespace {
+
+void Fill(PhysicsBody::ParentCache& cache, const GameObject* parent) {
+  if (parent == cache.parent) return;
+  cache.parent = parent;
+  cache.pose = {parent->Position(), parent->Rotation(), parent->LossyScale()};
+  cache.identityRotation = cache.pose.rotation == Quaternion::Identity();
+}
+
+}  // namespace
+
+Vector3 PhysicsBody::WorldScale(const GameObject& object, ParentCache& cache) {
+  const GameObject* parent = object.Parent();
+  if (!parent) return object.LocalScale();
+  Fill(cache, parent);
+  return Vector3::Scale(cache.pose.scale, object.LocalScale());
+}
+
+PhysicsBody::Pose PhysicsBody::WorldPose(const GameObject& object, ParentCache& cache) {
+  const GameObject* parent = object.Parent();
+  if (!parent) return {object.LocalPosition(), object.LocalRotation(), object.LocalScale()};
+  Fill(cache, parent);
+  // The same arithmetic as GameObject's, so both give the same floats; turning by
+  // the identity leaves a vector as it is, which skips the usual case cheaply.
+  const Pose& pp = cache.pose;
+  Vector3 local = Vector3::Scale(pp.scale, object.LocalPosition());
+  Pose pose;
+  pose.position = pp.position + (cache.identityRotation ? local : pp.rotation * local);
+  pose.rotation = cache.identityRotation ? object.LocalRotation() : pp.rotation * object.LocalRotation();
+  pose.scale = Vector3::Scale(pp.scale, object.LocalScale());
+  return pose;
+}
+
+bool PhysicsBody::PushFrom(const Pose& pose) {
+  Vector3 p = pose.position;
+  Quaternion q = pose.rotation;
   if (p.x == objectPosition_.x && p.y == objectPosition_.y && q == objectRotation_) return false;
   objectPosition_ = p;
   objectRotation_ = q;
@@ -40,7 +73,7 @@ bool PhysicsBody::PushFrom(const GameObject& object) {
   return true;
 }
 
-void PhysicsBody::PullTo(GameObject& object) {
+void PhysicsBody::PullTo(GameObject& object, ParentCache& cache) {
   const b2Vec2& p = body_->GetPosition();
   float a = body_->GetAngle();
   if (p.x == bodyPosition_.x && p.y == bodyPosition_.y && a == bodyAngle_) return;
@@ -48,10 +81,12 @@ void PhysicsBody::PullTo(GameObject& object) {
   if (a != bodyAngle_) object.SetRotation(Quaternion::AroundZ(a * 180.0f / mathf::Pi));
   bodyPosition_ = {p.x, p.y};
   bodyAngle_ = a;
+  cache.Clear();  // the object may be a parent in the cache
   // Read back what the object reports, so a parent's float round trip is not
   // taken for a move by game code at the next push.
-  objectPosition_ = object.Position();
-  objectRotation_ = object.Rotation();
+  Pose now = WorldPose(object, cache);
+  objectPosition_ = now.position;
+  objectRotation_ = now.rotation;
 }
 
 }  // namespace engine

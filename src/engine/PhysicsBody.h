@@ -15,6 +15,26 @@ class GameObject;
 
 class PhysicsBody {
  public:
+  /// An object's world position, rotation and scale.
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  /// Remembers the world pose of the last parent seen during one pass over the
+  /// bodies: bricks share one parent, whose pose is then composed once, not once
+  /// per brick. Clear it whenever an object may have moved.
+  struct ParentCache {
+    const GameObject* parent = nullptr;
+    Pose pose;
+    bool identityRotation = false;
+    void Clear() { parent = nullptr; }
+  };
+  /// The object's world pose, equal to GameObject::Position / Rotation / LossyScale.
+  static Pose WorldPose(const GameObject& object, ParentCache& cache);
+  /// Just the world scale (GameObject::LossyScale) of WorldPose.
+  static Vector3 WorldScale(const GameObject& object, ParentCache& cache);
+
   PhysicsBody() = default;
   // A body belongs to one component: copies start without one.
   PhysicsBody(const PhysicsBody&) : PhysicsBody() {}
@@ -31,10 +51,11 @@ class PhysicsBody {
 
   /// Moves the body to the object when the object moved since the two last agreed.
   /// Returns whether it moved the body.
-  bool PushFrom(const GameObject& object);
+  bool PushFrom(const Pose& pose);
   /// Writes the body's position and rotation about z to the object when the body
-  /// moved since the two last agreed (the object's z is kept).
-  void PullTo(GameObject& object);
+  /// moved since the two last agreed (the object's z is kept). Clears the cache
+  /// when it writes.
+  void PullTo(GameObject& object, ParentCache& cache);
 
   /// Rotation about z, in radians, of a (possibly 3D) rotation.
   static float AngleZ(Quaternion q);

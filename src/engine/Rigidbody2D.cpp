@@ -87,6 +87,7 @@ void Rigidbody2D::ApplyMass() {
 }
 
 void Rigidbody2D::SetKinematic(bool kinematic) {
+  if (kinematic == kinematic_) return;
   kinematic_ = kinematic;
   if (kinematic) {
     velocity_ = {};
@@ -101,6 +102,8 @@ void Rigidbody2D::SetKinematic(bool kinematic) {
     b->SetAngularVelocity(0);
   } else {
     ApplyMass();
+    b->SetLinearVelocity({velocity_.x, velocity_.y});
+    b->SetAngularVelocity(angularVelocity_ / DEG_PER_RAD);
   }
 }
 
@@ -116,6 +119,7 @@ Vector2 Rigidbody2D::Velocity() const {
 
 void Rigidbody2D::SetVelocity(Vector2 velocity) {
   velocity_ = velocity;
+  if (kinematic_) return;  // kept for when the body turns dynamic
   if (b2Body* b = body_.Get()) b->SetLinearVelocity({velocity.x, velocity.y});
 }
 
@@ -126,6 +130,7 @@ float Rigidbody2D::AngularVelocity() const {
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
   angularVelocity_ = degreesPerSecond;
+  if (kinematic_) return;
   if (b2Body* b = body_.Get()) b->SetAngularVelocity(degreesPerSecond / DEG_PER_RAD);
 }
 

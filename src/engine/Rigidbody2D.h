@@ -30,7 +30,8 @@ class Rigidbody2D : public Component {
   float GravityScale() const { return gravityScale_; }
   void SetGravityScale(float scale);
 
-  /// Linear velocity in world units per second.
+  /// Linear velocity in world units per second. A kinematic body moves only with
+  /// its object: a velocity set meanwhile is kept for when it turns dynamic.
   Vector2 Velocity() const;
   void SetVelocity(Vector2 velocity);
   /// Angular velocity in degrees per second (counter-clockwise).
