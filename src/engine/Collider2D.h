@@ -45,7 +45,9 @@ class Collider2D : public Component {
   /// object, or nullptr for a static collider.
   Rigidbody2D* AttachedRigidbody() const;
 
+  /// Joins the physics (on the object's rigid body, or as a static shape).
   void OnEnable() override;
+  /// Leaves the physics: no more contacts, triggers or query results.
   void OnDisable() override;
 
  protected:

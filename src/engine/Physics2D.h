@@ -50,9 +50,9 @@ class Physics2D {
   /// Moves the bodies of objects that moved since the last step (Step does this first).
   void SyncTransforms();
 
-  /// Every enabled collider whose shape overlaps the circle, in the order the
-  /// colliders first joined the physics (first enabled on an active object).
-  /// Objects are taken where they stand now.
+  /// Every enabled collider (triggers included) whose shape overlaps the circle, in
+  /// the order the colliders first joined the physics (first enabled on an active
+  /// object; a pooled object keeps its place). Objects are taken where they stand now.
   std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius);
 
   /// Engine use: the Box2D world.
@@ -92,6 +92,8 @@ class Physics2D {
   Scene& scene_;
   std::unique_ptr<b2World> world_;
   std::unique_ptr<ContactCollector> collector_;
+  // Components register while enabled on an active object and always leave in
+  // their OnDisable, before they can be removed, so these never dangle.
   std::vector<Rigidbody2D*> bodies_;      // live rigid bodies
   std::vector<Collider2D*> colliders_;    // colliders in the world
   std::vector<Event> events_;

@@ -62,7 +62,9 @@ class Rigidbody2D : public Component {
   /// World position of the body as the physics holds it (the object's when no body exists).
   Vector2 Position() const;
 
+  /// Creates the body and takes over the object's colliders.
   void OnEnable() override;
+  /// Destroys the body; colliders left enabled on an active object become static.
   void OnDisable() override;
 
  private:
