@@ -8,15 +8,18 @@
 #include "engine/Scene.h"
 #include "game/SaveKeys.h"
 
-
 SoundManager::SoundManager(const SoundManager& other)
     : Singleton<SoundManager>(other), sounds(other.sounds), musics(other.musics), SoundBufferSize(other.SoundBufferSize) {}
 
-float SoundManager::SoundVolume() const { return GetScene().Store().GetFloat(SaveKeys::SOUND_VOLUME, SaveKeys::VOLUME_DEFAULT); }
+float SoundManager::SoundVolume() const {
+  return GetScene().Store().GetFloat(SaveKeys::SOUND_VOLUME, SaveKeys::VOLUME_DEFAULT);
+}
 
 void SoundManager::SetSoundVolume(float volume) { GetScene().Store().SetFloat(SaveKeys::SOUND_VOLUME, volume); }
 
-float SoundManager::MusicVolume() const { return GetScene().Store().GetFloat(SaveKeys::MUSIC_VOLUME, SaveKeys::VOLUME_DEFAULT); }
+float SoundManager::MusicVolume() const {
+  return GetScene().Store().GetFloat(SaveKeys::MUSIC_VOLUME, SaveKeys::VOLUME_DEFAULT);
+}
 
 void SoundManager::SetMusicVolume(float volume) {
   if (musicAudio) musicAudio->SetVolume(volume);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <thread>
 
 #include "engine/Log.h"
 
@@ -46,9 +47,11 @@ bool Application::SpawnBrowser(const std::string& url) {
     Log::Warning("Could not start the browser for " + url);
     return false;
   }
-  // Reap it without blocking the frame: the opener itself returns quickly.
-  int status = 0;
-  waitpid(pid, &status, WNOHANG);
+  // Reaped off the main thread so that a slow opener never holds up a frame.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
   return true;
 }
 
