@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <vector>
+
 #include "engine/BoxCollider2D.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
@@ -68,6 +70,23 @@ void EngineFrame(benchmark::State& state) {
 }
 BENCHMARK(EngineFrame);
 
+// A frame while the wall slides (every brick moves with its parent, as during a step
+// of the field): every kinematic body is pushed to its new place.
+void EngineFrameWallSliding(benchmark::State& state) {
+  Scene scene;
+  GameObject* ball = BuildScene(scene);
+  GameObject* field = scene.Find("Field");
+  float y = 0;
+  for (auto _ : state) {
+    y -= 0.008f;
+    if (y < -2) y = 0;
+    field->SetLocalPosition({0, y, 0});
+    scene.RunFrame();
+  }
+  state.counters["ballY"] = ball->Position().y;
+}
+BENCHMARK(EngineFrameWallSliding);
+
 // The physics part of the frame alone (the rest of RunFrame is the scene's own cost).
 void EnginePhysicsStep(benchmark::State& state) {
   Scene scene;
@@ -118,5 +137,28 @@ void BareBox2DStep(benchmark::State& state) {
   state.counters["ballY"] = ball->GetPosition().y;
 }
 BENCHMARK(BareBox2DStep);
+
+// The bare counterpart of the sliding wall: every brick body is moved before the step.
+void BareBox2DStepWallSliding(benchmark::State& state) {
+  b2World world({0, GRAVITY});
+  for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
+  std::vector<b2Body*> bricks;
+  for (int r = 0; r < ROWS; ++r)
+    for (int c = 0; c < COLUMNS; ++c) bricks.push_back(AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK}));
+  float y = 0;
+  for (auto _ : state) {
+    y -= 0.008f;
+    if (y < -2) y = 0;
+    int i = 0;
+    for (int r = 0; r < ROWS; ++r)
+      for (int c = 0; c < COLUMNS; ++c) {
+        Vector2 p = BrickAt(c, r);
+        bricks[i++]->SetTransform({p.x, p.y + y}, 0);
+      }
+    world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
+  }
+  state.counters["bricks"] = static_cast<double>(bricks.size());
+}
+BENCHMARK(BareBox2DStepWallSliding);
 
 }  // namespace

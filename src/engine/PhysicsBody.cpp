@@ -69,7 +69,13 @@ bool PhysicsBody::PushFrom(const Pose& pose) {
   bodyPosition_ = p.XY();
   bodyAngle_ = AngleZ(q);
   body_->SetTransform({p.x, p.y}, bodyAngle_);
-  body_->SetAwake(true);  // bodies resting on it must notice the move
+  // Bodies resting on it must notice the move. Waking a kinematic body itself would
+  // only make the solver re-synchronise it every step, so wake what touches it.
+  if (body_->GetType() == b2_dynamicBody) {
+    body_->SetAwake(true);
+  } else {
+    for (b2ContactEdge* e = body_->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+  }
   return true;
 }
 

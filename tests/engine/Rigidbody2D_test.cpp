@@ -56,6 +56,20 @@ TEST_F(PhysicsTest, KinematicChildFollowsItsMovingParentAndPushesDynamicBodies) 
   EXPECT_LT(ball->Position().y, -3.5f);  // pushed ahead of the brick
 }
 
+TEST_F(PhysicsTest, BodyAsleepOnAKinematicPlatformFollowsItDown) {
+  GameObject* platform = Box("Platform", {0, 0}, {4, 1}, Body::Kinematic);
+  GameObject* crate = Box("Crate", {0, 1.0f}, {1, 1}, Body::Dynamic);
+  scene.RunFrames(120);  // settles and falls asleep
+  float rest = crate->Position().y;
+  EXPECT_NEAR(rest, 1.0f, 0.05f);
+  for (int i = 1; i <= 30; ++i) {
+    platform->SetPosition({0, -0.02f * i, 0});
+    scene.RunFrame();
+  }
+  scene.RunFrames(30);
+  EXPECT_NEAR(crate->Position().y, rest - 0.6f, 0.05f);
+}
+
 TEST_F(PhysicsTest, DynamicChildWritesItsWorldPositionBackThroughItsParent) {
   GameObject* field = scene.CreateObject("Field");
   field->SetPosition({10, 5});
