@@ -76,6 +76,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Scene;
+  friend class RoutineScheduler;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
 
   GameObject* owner_ = nullptr;
@@ -88,6 +89,7 @@ class Component : public Object {
   bool hasUpdate_ = false;
   bool hasGui_ = false;
   bool removed_ = false;
+  int routineCount_ = 0;  // live routines owned, so stopping none costs nothing
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -48,6 +49,7 @@ void RoutineScheduler::Start(Component* owner, Routine routine) {
   auto& p = h.promise();
   p.scheduler = this;
   p.owner = owner;
+  if (owner) ++owner->routineCount_;
   routines_.push_back(h);
   Resume(h);
 }
@@ -62,6 +64,7 @@ void RoutineScheduler::Resume(Routine::Handle h) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+  if (owner && owner->routineCount_ == 0) return;
   for (auto h : routines_) {
     auto& p = h.promise();
     if (p.owner == owner && !p.cancelled) {
@@ -113,7 +116,11 @@ void RoutineScheduler::Sweep() {
     if ((h.done() || p.cancelled) && p.running) dirty_ = true;
     return finished;
   });
-  for (auto h : dead) h.destroy();
+  // Owners are alive here: a component's routines are stopped (and swept) before it goes.
+  for (auto h : dead) {
+    if (Component* owner = h.promise().owner) --owner->routineCount_;
+    h.destroy();
+  }
 }
 
 int RoutineScheduler::Count() const {

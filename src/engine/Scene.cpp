@@ -128,14 +128,17 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Qua
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroyPending_) return;
   // Mark the whole subtree so lookups stop finding it during the rest of the frame.
+  // Every marked object is queued itself: one that is moved out of the subtree before
+  // the end of the frame still goes.
   std::vector<GameObject*> stack{object};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
+    if (o->destroyPending_ && o != object) continue;
     o->destroyPending_ = true;
+    pendingDestroy_.push_back(o);
     for (GameObject* c : o->children_) stack.push_back(c);
   }
-  pendingDestroy_.push_back(object);
 }
 
 void Scene::Destroy(GameObject* object, float seconds) {
