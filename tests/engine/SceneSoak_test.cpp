@@ -13,6 +13,7 @@
 #include "engine/Rigidbody2D.h"
 #include "engine/RoutineScheduler.h"
 #include "engine/Scene.h"
+#include "engine/Tween.h"
 
 using namespace engine;
 
@@ -36,8 +37,27 @@ struct Chaos : Component {
     Random& r = GetScene().GetRandom();
     GameObject* o = Pick();
     if (!o) return;
-    switch (r.Range(0, 6)) {
+    switch (r.Range(0, 9)) {
       case 0: GetScene().Destroy(o); break;
+      case 6: {
+        auto& comps = o->Components();
+        if (!comps.empty()) {
+          Component* c = comps[r.Range(0, static_cast<int>(comps.size()))].get();
+          c->SetEnabled(!c->Enabled());
+        }
+        break;
+      }
+      case 7: {
+        Handle<GameObject> target(o);
+        Scene& scene = GetScene();
+        scene.Tweens().To([] { return 0.0f; }, [](float) {}, 1, 0.05f).OnComplete([target, &scene] {
+          if (target) scene.Destroy(target.Get());
+        });
+        break;
+      }
+      case 8:
+        if (auto* c = o->GetComponent<Chaos>()) GetScene().DestroyComponent(c);
+        break;
       case 1: o->SetActive(!o->ActiveSelf()); break;
       case 2: StartRoutine(Wander(r.Range(0, 3))); break;
       case 3: if (GameObject* p = Pick(); p && p != o) o->SetParent(p, r.Range(0, 2) == 0); break;
@@ -147,7 +167,7 @@ void Soak(std::uint64_t seed) {
 }
 
 TEST(SceneSoak, LifetimeRulesHoldUnderRandomOperations) {
-  for (std::uint64_t seed : {1u, 2u, 3u}) {
+  for (std::uint64_t seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE(seed);
     Soak(seed);
   }
