@@ -49,13 +49,16 @@ bool Animation::Play(std::string_view name) {
     Log::Warning("Animation: no clip '" + std::string(name) + "' on '" + Owner().Name() + "'");
     return false;
   }
+  // A restart keeps the pose the running clip started from, so moves and scales do not pile up.
+  if (!playing_) {
+    GameObject& o = Owner();
+    basePosition_ = o.LocalPosition();
+    baseScale_ = o.LocalScale();
+    if (auto* rt = o.GetComponent<RectTransform>()) baseAnchored_ = rt->AnchoredPosition;
+  }
   current_ = clip->Name;
   time_ = 0;
   playing_ = true;
-  GameObject& o = Owner();
-  basePosition_ = o.LocalPosition();
-  baseScale_ = o.LocalScale();
-  if (auto* rt = o.GetComponent<RectTransform>()) baseAnchored_ = rt->AnchoredPosition;
   Sample(*clip, 0);  // the first drawn frame already shows the clip's start
   return true;
 }
@@ -63,7 +66,10 @@ bool Animation::Play(std::string_view name) {
 void Animation::Stop() { playing_ = false; }
 
 void Animation::OnEnable() {
-  if (PlayAutomatically && GetClip(DefaultClip)) Play(DefaultClip);
+  if (PlayAutomatically && GetClip(DefaultClip)) {
+    playing_ = false;  // a clip cut off by deactivation: start from the pose the object has now
+    Play(DefaultClip);
+  }
 }
 
 void Animation::Update() {

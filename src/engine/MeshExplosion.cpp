@@ -55,7 +55,7 @@ void MeshExplosion::Simulate(float dt) {
     f.Position += f.Velocity * dt;
     f.Angle += f.AngularSpeed * dt;
   }
-  std::erase_if(fragments_, [](const MeshFragment& f) { return f.Age >= f.Lifetime - 1e-6f; });
+  std::erase_if(fragments_, [](const MeshFragment& f) { return f.Age >= f.Lifetime - 1e-6; });
 }
 
 void MeshExplosion::Update() { Simulate(GetScene().GetTime().deltaTime()); }

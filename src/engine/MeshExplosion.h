@@ -30,8 +30,9 @@ struct MeshFragment {
   float Angle = 0;
   /// Degrees per second of tumble.
   float AngularSpeed = 0;
-  /// Seconds since the explosion, and seconds it lives in all.
-  float Age = 0;
+  /// Seconds since the explosion (double, so summed frame steps do not drift), and
+  /// seconds it lives in all.
+  double Age = 0;
   float Lifetime = 1;
   /// Colour of the model it came from, and its mesh kind.
   engine::Color Color = engine::Color::White();

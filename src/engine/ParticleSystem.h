@@ -21,8 +21,8 @@ struct Particle {
   /// World position, and velocity in units per second.
   Vector3 Position;
   Vector3 Velocity;
-  /// Seconds since it was emitted.
-  float Age = 0;
+  /// Seconds since it was emitted (double: a float sum of frame steps drifts past the lifetime).
+  double Age = 0;
   /// Seconds it lives in all.
   float Lifetime = 1;
   /// Colour it was emitted in.

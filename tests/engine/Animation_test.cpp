@@ -120,4 +120,34 @@ TEST(Animation, LoopingClipNeverEnds) {
   EXPECT_LT(anim->Time(), 0.5f);
 }
 
+TEST(Animation, RestartMidClipStartsFromTheSamePose) {
+  engine::Scene scene;
+  auto* pop = scene.CreateObject("pop");
+  pop->SetPosition({4, 1, 0});
+  auto* anim = pop->AddComponent<Animation>();
+  AnimationClip clip = AnimationClip::Move("rise", 1, {0, 2, 0});
+  clip.Add(AnimatedProperty::Scale, AnimationCurve::Linear(1, 1, 2));
+  anim->AddClip(clip);
+  anim->Play("rise");
+  scene.RunFrames(30);
+  ASSERT_NEAR(pop->LocalPosition().y, 2, 1e-4f);
+  anim->Play("rise");  // restarted half way: back to the start, not from where it got to
+  EXPECT_EQ(pop->LocalPosition(), (engine::Vector3{4, 1, 0}));
+  EXPECT_EQ(pop->LocalScale(), engine::Vector3::One());
+  scene.RunFrames(61);
+  EXPECT_FALSE(anim->IsPlaying());
+  EXPECT_EQ(pop->LocalPosition(), (engine::Vector3{4, 3, 0}));
+  EXPECT_EQ(pop->LocalScale(), (engine::Vector3{2, 2, 2}));
+
+  // A pooled copy cut off mid-clip and reused elsewhere starts from its new place.
+  anim->DefaultClip = "rise";
+  anim->Play("rise");
+  scene.RunFrames(30);
+  pop->SetActive(false);
+  pop->SetPosition({0, 0, 0});
+  pop->SetLocalScale(engine::Vector3::One());
+  pop->SetActive(true);
+  EXPECT_EQ(pop->LocalPosition(), (engine::Vector3{0, 0, 0}));
+}
+
 }  // namespace

@@ -70,6 +70,7 @@ TEST_F(ExplosionFixture, ShattersOnlyTaggedActiveModelsInRadius) {
 
 TEST_F(ExplosionFixture, FragmentsFlyForTheirLifetime) {
   Model("near", {1, 1, 0}, "Explode");  // at the very centre: still bursts
+  blast->FragmentLifetime = 2;  // 120 frames; a float age summed per frame overshoots it
   blast->ExplodeInRadius();
   ASSERT_EQ(blast->Fragments().size(), 4u);
   for (const engine::MeshFragment& f : blast->Fragments()) EXPECT_GT(f.Velocity.Magnitude(), 0);
@@ -77,7 +78,9 @@ TEST_F(ExplosionFixture, FragmentsFlyForTheirLifetime) {
   scene.RunFrames(30);
   ASSERT_EQ(blast->Fragments().size(), 4u);
   EXPECT_NE(blast->Fragments()[0].Position, start);
-  scene.RunFrames(31);
+  scene.RunFrames(89);
+  EXPECT_EQ(blast->Fragments().size(), 4u);
+  scene.RunFrame();
   EXPECT_TRUE(blast->Fragments().empty());
 }
 

@@ -86,4 +86,22 @@ TEST_F(ParticleFixture, LoopingKeepsPlayingAndTimeScaleZeroHolds) {
   EXPECT_EQ(ps->ParticleCount(), 0);
 }
 
+// Ages summed frame by frame must not drift past the lifetime: a particle living
+// n frames is gone after exactly n steps, whatever the lifetime.
+TEST_F(ParticleFixture, ParticleLivesExactlyItsLifetimeInFrames) {
+  ps->PlayOnAwake = false;
+  obj->SetActive(true);
+  for (float lifetime : {0.5f, 2.0f, 3.0f, 7.5f}) {
+    SCOPED_TRACE(lifetime);
+    ps->StartLifetime = lifetime;
+    ps->Clear();
+    ps->Emit(1);
+    int frames = static_cast<int>(lifetime * 60 + 0.5f);
+    for (int i = 1; i < frames; ++i) ps->Simulate(engine::Time::FRAME_STEP);
+    EXPECT_EQ(ps->ParticleCount(), 1);
+    ps->Simulate(engine::Time::FRAME_STEP);
+    EXPECT_EQ(ps->ParticleCount(), 0);
+  }
+}
+
 }  // namespace
