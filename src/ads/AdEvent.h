@@ -45,11 +45,13 @@ class AdEvent {
   }
 
   /// Calls every handler in the order subscribed. A handler may subscribe or
-  /// unsubscribe; that takes effect from the next Raise.
+  /// unsubscribe: one added is called from the next Raise, one removed is not
+  /// called again, not even later in this one.
   void Raise(Args... args) const {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     const auto snapshot = handlers_;
-    for (const auto& entry : snapshot) entry.second(args...);
+    for (const auto& entry : snapshot)
+      if (Subscribed(entry.first)) entry.second(args...);
   }
 
   std::size_t HandlerCount() const {
@@ -64,6 +66,12 @@ class AdEvent {
   }
 
  private:
+  bool Subscribed(Token token) const {
+    for (const auto& entry : handlers_)
+      if (entry.first == token) return true;
+    return false;
+  }
+
   mutable std::recursive_mutex mutex_;
   std::vector<std::pair<Token, Handler>> handlers_;
   Token nextToken_ = 1;

@@ -39,3 +39,19 @@ TEST(AdEvent, HandlersMayChangeTheListWhileRaised) {
   EXPECT_EQ(once, 1);
   EXPECT_EQ(later, 1);
 }
+
+// An object that unsubscribes a later handler (say, while tearing down its owner)
+// must be able to free what that handler points at: it is not called afterwards.
+TEST(AdEvent, HandlerUnsubscribedDuringARaiseIsNotCalledInIt) {
+  AdEvent<> event;
+  std::vector<std::string> calls;
+  AdEvent<>::Token second = 0;
+  event.Subscribe([&] {
+    calls.push_back("first");
+    event.Unsubscribe(second);
+  });
+  second = event.Subscribe([&] { calls.push_back("second"); });
+  event.Subscribe([&] { calls.push_back("third"); });
+  event.Raise();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
+}
