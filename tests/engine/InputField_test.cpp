@@ -61,4 +61,22 @@ TEST_F(InputFixture, LimitAndProgrammaticText) {
   EXPECT_EQ(field->GetText(), "Zed");
 }
 
+// Typed text arrives as UTF-8: a backspace or the limit must never leave half a
+// character behind (the name would be stored and shown as broken text).
+TEST_F(InputFixture, EditsKeepWholeUtf8Characters) {
+  const std::string e = "\xc3\xa9", star = "\xe2\x98\x85";  // 2 and 3 bytes
+  field->ActivateInputField();
+  field->ProcessTyping("Ren" + e + "\b");
+  EXPECT_EQ(field->GetText(), "Ren");
+  field->ProcessTyping(star + "\b\b");
+  EXPECT_EQ(field->GetText(), "Re");
+  field->CharacterLimit = 4;
+  field->ProcessTyping(star);  // 5 bytes would not fit
+  EXPECT_EQ(field->GetText(), "Re");
+  field->ProcessTyping(e + "x");
+  EXPECT_EQ(field->GetText(), "Re" + e);
+  field->SetText("abc" + e);
+  EXPECT_EQ(field->GetText(), "abc");
+}
+
 }  // namespace
