@@ -44,7 +44,7 @@ Scene::~Scene() {
   for (int pass = 0; !objects_.empty(); ++pass) {
     if (pass == MAX_TEARDOWN_PASSES) {
       Log::Error("Scene teardown: removal hooks keep making objects; leaving them");
-      for (auto& o : objects_) (void)o.release();
+      for (auto& o : objects_) (void)o.release();  // leaked: freeing them is what dangles
       objects_.clear();
       break;
     }
