@@ -39,10 +39,8 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const {
 
 void Collider2D::OnEnable() {
   live_ = true;
-  // When the object's rigid body is about to be enabled in this same activation,
-  // let it attach this shape rather than building a static body for one moment.
-  Rigidbody2D* rb = Owner().GetComponent<Rigidbody2D>();
-  if (rb && !rb->live_ && rb->Enabled() && Owner().ActiveInHierarchy()) return;
+  // Static until the object's rigid body (if any) goes live and takes the shape over:
+  // a hook earlier in the same activation may still disable that body.
   Attach();
 }
 
@@ -113,6 +111,13 @@ void Collider2D::RebuildShape() {
   SetShape(*fixture_->GetShape(), ScaledShape(builtScale_));
   b2Body* body = fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
+  // Contacts that were already touching do not wake a sleeping body: wake it, or
+  // what rests on it, so a shape that grew into another is pushed out.
+  if (body->GetType() == b2_dynamicBody) {
+    body->SetAwake(true);
+  } else {
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+  }
   if (!ownBody_.Exists())
     if (Rigidbody2D* rb = LiveRigidbody()) rb->ApplyMass();
 }

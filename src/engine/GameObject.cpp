@@ -56,11 +56,14 @@ void GameObject::Deactivate() {
       c->enabledCalled_ = false;
       scene_->Guard([c] { c->OnDisable(); });
     }
+    if (ActiveInHierarchy()) return;  // a hook activated us again
     c->StopAllRoutines();
   }
   auto children = children_;
-  for (GameObject* child : children)
+  for (GameObject* child : children) {
+    if (ActiveInHierarchy()) return;
     if (child->activeSelf_ && child->parent_ == this) child->Deactivate();
+  }
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasGui) {
@@ -159,7 +162,8 @@ Scene& Component::GetScene() const { return owner_->GetScene(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (!owner_ || !owner_->ActiveInHierarchy()) return;
+  // Not yet awoken: the activation under way runs its hooks in order when it gets here.
+  if (!owner_ || !owner_->ActiveInHierarchy() || !awoken_) return;
   Scene& scene = owner_->GetScene();
   if (enabled && !enabledCalled_) {
     enabledCalled_ = true;

@@ -41,6 +41,8 @@ int ObjectPool::FreeCount() const {
 
 ObjectPool& PoolRegistry::For(const GameObject& original) {
   auto& p = pools_[&original];
+  // A pool whose template was removed is stale: a new template may live at its address.
+  if (p && !p->original_) retired_.push_back(std::move(p));
   if (!p) p = std::make_unique<ObjectPool>(scene_, original);
   return *p;
 }

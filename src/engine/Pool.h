@@ -23,6 +23,7 @@ class ObjectPool {
   int MadeCount() const { return made_; }
 
  private:
+  friend class PoolRegistry;
   Scene& scene_;
   Handle<GameObject> original_;
   std::vector<Handle<GameObject>> free_;
@@ -35,11 +36,15 @@ class PoolRegistry {
   explicit PoolRegistry(Scene& scene) : scene_(scene) {}
   /// The pool of this template, made on first use.
   ObjectPool& For(const GameObject& original);
-  bool Has(const GameObject& original) const { return pools_.count(&original) > 0; }
+  bool Has(const GameObject& original) const {
+    auto it = pools_.find(&original);
+    return it != pools_.end() && it->second->original_;
+  }
 
  private:
   Scene& scene_;
   std::unordered_map<const GameObject*, std::unique_ptr<ObjectPool>> pools_;
+  std::vector<std::unique_ptr<ObjectPool>> retired_;  // of removed templates; callers may still hold them
 };
 
 }  // namespace engine

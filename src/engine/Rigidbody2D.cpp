@@ -44,7 +44,7 @@ void Rigidbody2D::OnEnable() {
   }
   body_.Create(physics.World(), def, Owner());
   physics.Register(this);
-  // Colliders enabled before this body hold static bodies (or wait): move their
+  // Colliders enabled before this body hold static bodies: move their
   // shapes onto this one.
   for (Collider2D* c : Owner().GetComponents<Collider2D>()) {
     if (!c->live_) continue;

@@ -16,6 +16,7 @@ namespace engine {
 
 namespace {
 Scene* currentScene = nullptr;
+constexpr int MAX_TEARDOWN_PASSES = 100;
 }
 
 Scene::Scene(std::uint64_t seed)
@@ -38,9 +39,18 @@ Scene::~Scene() {
     if (!root->destroyPending_) Destroy(root);
   }
   RemoveDestroyed();
-  for (auto& o : objects_) pendingDestroy_.push_back(o.get());  // leftovers made during teardown
-  RemoveDestroyed();
-  objects_.clear();
+  // Removal hooks may make objects whose removal makes more: repeat until none are
+  // left, since one freed while still in the physics would leave it dangling.
+  for (int pass = 0; !objects_.empty(); ++pass) {
+    if (pass == MAX_TEARDOWN_PASSES) {
+      Log::Error("Scene teardown: removal hooks keep making objects; leaving them");
+      for (auto& o : objects_) (void)o.release();  // leaked: freeing them is what dangles
+      objects_.clear();
+      break;
+    }
+    for (auto& o : objects_) pendingDestroy_.push_back(o.get());
+    RemoveDestroyed();
+  }
   pools_.reset();
   tweens_.reset();
   routines_.reset();
@@ -230,7 +240,14 @@ void Scene::RemoveObjectNow(GameObject* o) {
     child->destroyPending_ = true;
     RemoveObjectNow(child);
   }
-  for (auto& c : o->components_) RemoveComponentNow(c.get());
+  // Index loop: a hook may add components to this object.
+  for (size_t i = 0; i < o->components_.size(); ++i) RemoveComponentNow(o->components_[i].get());
+  // Objects the hooks above hung on this one go with it, or they would outlive their parent.
+  while (!o->children_.empty()) {
+    GameObject* child = o->children_.back();
+    child->destroyPending_ = true;
+    RemoveObjectNow(child);
+  }
   if (o->parent_) std::erase(o->parent_->children_, o);
   o->parent_ = nullptr;
   o->Expire();

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
+#include "engine/Log.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -39,19 +42,29 @@ void TweenRunner::Advance(float dt) {
   for (size_t i = 0; i < n; ++i) {
     Tween& t = *tweens_[i];
     if (!t.IsActive()) continue;
-    if (!t.begun_) {
-      t.begun_ = true;
-      t.start_ = t.getter_();
-    }
-    t.elapsed_ += dt;
-    float f = t.duration_ <= 0 ? 1.0f : std::min(1.0f, t.elapsed_ / t.duration_);
-    t.setter_(mathf::LerpUnclamped(t.start_, t.end_, Evaluate(t.ease_, f)));
-    if (f >= 1.0f) {
-      t.completed_ = true;
-      if (t.onComplete_) {
-        auto cb = std::move(t.onComplete_);
-        cb();
+    // A getter, setter or callback that fails (its target is gone) ends its tween,
+    // not the frame.
+    try {
+      if (!t.begun_) {
+        t.begun_ = true;
+        t.start_ = t.getter_();
       }
+      t.elapsed_ += dt;
+      float f = t.duration_ <= 0 ? 1.0f : std::min(1.0f, t.elapsed_ / t.duration_);
+      t.setter_(mathf::LerpUnclamped(t.start_, t.end_, Evaluate(t.ease_, f)));
+      if (f >= 1.0f) {
+        t.completed_ = true;
+        if (t.onComplete_) {
+          auto cb = std::move(t.onComplete_);
+          cb();
+        }
+      }
+    } catch (const std::exception& e) {
+      t.killed_ = true;
+      Log::Error(std::string("step abandoned: ") + e.what());
+    } catch (...) {
+      t.killed_ = true;
+      Log::Error("step abandoned: unknown exception");
     }
   }
   std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t->IsActive(); });

@@ -84,5 +84,33 @@ TEST_F(PhysicsTest, AttachedRigidbodyIsTheEnabledBodyOnTheObject) {
             std::vector<Collider2D*>{ball->GetComponent<Collider2D>()});
 }
 
+// A hook earlier in the same activation may disable the rigid body that was about to
+// take the collider over: the collider must still be in the world, as a static one.
+TEST_F(PhysicsTest, ColliderStaysInTheWorldWhenItsBodyIsDisabledDuringTheActivation) {
+  struct DisablesTheBody : Component {
+    void OnEnable() override { GetComponent<Rigidbody2D>()->SetEnabled(false); }
+  };
+  GameObject* o = scene.CreateObject("Ball");
+  o->SetActive(false);
+  auto* cc = o->AddComponent<CircleCollider2D>();
+  o->AddComponent<DisablesTheBody>();
+  o->AddComponent<Rigidbody2D>();
+  o->SetActive(true);
+  scene.RunFrame();
+  EXPECT_EQ(scene.Physics().OverlapCircleAll({0, 0}, 0.1f), std::vector<Collider2D*>{cc});
+  EXPECT_EQ(cc->AttachedRigidbody(), nullptr);
+}
+
+// Growing a shape into what it rests on must wake the sleeping body, or it stays sunk.
+TEST_F(PhysicsTest, SleepingBodyGrownIntoTheGroundIsPushedOut) {
+  Box("Ground", {0, 0}, {10, 1});
+  GameObject* crate = Box("Crate", {0, 1}, {1, 1}, Body::Dynamic);
+  scene.RunFrames(120);  // settles and falls asleep on the ground (top at 0.5)
+  ASSERT_NEAR(crate->Position().y, 1, 0.05f);
+  crate->SetLocalScale({3, 3, 1});
+  scene.RunFrames(60);
+  EXPECT_NEAR(crate->Position().y, 2, 0.05f);
+}
+
 }  // namespace
 }  // namespace physics_test

@@ -3,6 +3,7 @@
 // sanitizer build runs this too).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/BoxCollider2D.h"
@@ -28,17 +29,33 @@ struct Tally {
 struct Chaos : Component {
   std::vector<Handle<GameObject>>* world = nullptr;
   Tally* tally = nullptr;
+  Chaos() = default;
+  Chaos(const Chaos& o) : Component(o), world(o.world), tally(o.tally) {}
 
   GameObject* Pick() {
-    if (world->empty()) return nullptr;
+    if (!world || world->empty()) return nullptr;  // not wired yet: added a moment ago
     return (*world)[GetScene().GetRandom().Range(0, static_cast<int>(world->size()))].Get();
   }
   void Act() {
     Random& r = GetScene().GetRandom();
     GameObject* o = Pick();
     if (!o) return;
-    switch (r.Range(0, 9)) {
+    switch (r.Range(0, 15)) {
       case 0: GetScene().Destroy(o); break;
+      case 9:
+        if (auto* rb = o->GetComponent<Rigidbody2D>()) rb->SetKinematic(!rb->IsKinematic());
+        else o->AddComponent<Rigidbody2D>();
+        break;
+      case 10: o->SetLocalScale(Vector3::One() * r.Range(0.0f, 2.0f)); break;
+      case 11: o->SetPosition({r.Range(-5.0f, 5.0f), r.Range(-5.0f, 4.0f)}); break;
+      case 12: {
+        auto& comps = o->Components();
+        if (!comps.empty()) GetScene().DestroyComponent(comps[r.Range(0, static_cast<int>(comps.size()))].get());
+        break;
+      }
+      case 13:
+        if (auto* c = o->GetComponent<Collider2D>()) c->SetTrigger(!c->IsTrigger());
+        break;
       case 6: {
         auto& comps = o->Components();
         if (!comps.empty()) {
@@ -81,7 +98,20 @@ struct Chaos : Component {
     ++tally->triggers;
     Act();
   }
+  int enables = 0;  // OnEnable minus OnDisable: 1 exactly while active and enabled
+  void OnEnable() override {
+    ++enables;
+    if (GetScene().GetRandom().Range(0, 4) == 0) Act();
+  }
+  // Debris under the parent, as a breaking brick leaves it.
+  void OnDestroy() override {
+    if (!world || GetScene().GetRandom().Range(0, 3) != 0) return;
+    GameObject* o = GetScene().CreateObject("debris", Owner().Parent());
+    o->AddComponent<BoxCollider2D>()->SetSize({0.2f, 0.2f});
+    world->push_back(o);
+  }
   void OnDisable() override {
+    --enables;
     if (GetScene().GetRandom().Range(0, 4) == 0) Act();
   }
 };
@@ -158,6 +188,23 @@ void Soak(std::uint64_t seed) {
       ASSERT_FALSE(p && p->IsDestroyed()) << "child of a removed parent";
     }
     for (auto& h : removed) ASSERT_FALSE(h);
+    // Physics agrees with the objects: an enabled collider on an active object is in the
+    // world where its object stands (and nothing else is), a live body is where its object is.
+    for (auto& h : world) {
+      bool active = h->ActiveInHierarchy();
+      for (auto* chaos : h->GetComponents<Chaos>()) ASSERT_EQ(chaos->enables, active && chaos->Enabled());
+      Vector2 at = h->Position().XY();
+      auto found = scene.Physics().OverlapCircleAll(at, 0.01f);
+      for (auto* c : h->GetComponents<Collider2D>()) {
+        ASSERT_EQ(std::count(found.begin(), found.end(), c), active && c->Enabled() ? 1 : 0)
+            << "frame " << frame;
+      }
+      for (auto* rb : h->GetComponents<Rigidbody2D>()) {
+        if (active && rb->Enabled()) {
+          ASSERT_LT((rb->Position() - at).Magnitude(), 1e-3f);
+        }
+      }
+    }
   }
   // The run did what it is for: things were made, removed, collided and triggered.
   EXPECT_GT(removed.size(), 50u);

@@ -70,6 +70,85 @@ TEST(SceneLifecycle, InactiveObjectDefersAwakeUntilActivated) {
   EXPECT_EQ(j.at(2), "c.Start");
 }
 
+// A hook may change the activation that is running it: the other components must
+// end up matching the object's final state, and none may be enabled before it woke.
+TEST(SceneLifecycle, HooksThatChangeTheActivationUnderWayKeepEveryComponentInStep) {
+  struct Reactivates : Probe {
+    using Probe::Probe;
+    void OnDisable() override {
+      Probe::OnDisable();
+      if (!done) Owner().SetActive(true);
+      done = true;
+    }
+    bool done = false;
+  };
+  struct EnablesTheNext : Probe {
+    using Probe::Probe;
+    void Awake() override {
+      Probe::Awake();
+      Owner().Components().back()->SetEnabled(true);
+    }
+  };
+  std::vector<std::string> j;
+  Scene scene;
+  GameObject* o = scene.CreateObject("o");
+  o->AddComponent<Reactivates>(&j, "a");
+  o->AddComponent<Probe>(&j, "b");
+  j.clear();
+  o->SetActive(false);  // a's OnDisable turns the object back on: b never went off
+  EXPECT_TRUE(o->ActiveInHierarchy());
+  EXPECT_EQ(j, (std::vector<std::string>{"a.OnDisable", "a.OnEnable"}));
+  j.clear();
+  o->SetActive(false);
+  EXPECT_EQ(j, (std::vector<std::string>{"a.OnDisable", "b.OnDisable"}));
+
+  GameObject* p = scene.CreateObject("p");
+  p->SetActive(false);
+  p->AddComponent<EnablesTheNext>(&j, "c");
+  p->AddComponent<Probe>(&j, "d")->SetEnabled(false);
+  j.clear();
+  p->SetActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"c.Awake", "c.OnEnable", "d.Awake", "d.OnEnable"}));
+}
+
+// Hooks that run while an object is removed may hang new objects on it (a brick's
+// debris under its row); those go with it instead of keeping a freed parent.
+TEST(SceneRemoval, ObjectsMadeUnderADyingParentByItsHooksGoWithIt) {
+  struct SpawnsUnderParent : Component {
+    Handle<GameObject>* made = nullptr;
+    void OnDestroy() override { *made = GetScene().CreateObject("debris", Owner().Parent()); }
+  };
+  Scene scene;
+  GameObject* row = scene.CreateObject("row");
+  Handle<GameObject> debris;
+  scene.CreateObject("brick", row)->AddComponent<SpawnsUnderParent>()->made = &debris;
+  scene.Destroy(row);
+  scene.RunFrame();
+  ASSERT_TRUE(debris.Get() == nullptr);
+  EXPECT_TRUE(scene.Objects().empty());
+}
+
+// Teardown removes what removal hooks make, however many rounds that takes.
+TEST(SceneRemoval, TeardownRemovesObjectsMadeByRemovalHooks) {
+  struct Splits : Component {
+    int generation = 0;
+    int* destroyed = nullptr;
+    void OnDestroy() override {
+      ++*destroyed;
+      if (generation == 3) return;
+      auto* next = GetScene().CreateObject("piece")->AddComponent<Splits>();
+      next->generation = generation + 1;
+      next->destroyed = destroyed;
+    }
+  };
+  int destroyed = 0;
+  {
+    Scene scene;
+    scene.CreateObject("piece")->AddComponent<Splits>()->destroyed = &destroyed;
+  }
+  EXPECT_EQ(destroyed, 4);
+}
+
 TEST(SceneRemoval, HandlesReadNoneAfterEndOfFrame) {
   Scene scene;
   GameObject* o = scene.CreateObject("doomed");
@@ -205,6 +284,22 @@ TEST(ObjectPool, ReusesReturnedObjects) {
   EXPECT_EQ(pool.MadeCount(), 1);
   EXPECT_NE(pool.Get(), a);
   EXPECT_EQ(pool.MadeCount(), 2);
+}
+
+// Pools are found by their template's address, which a new template may reuse once
+// the old one is removed: it must get a pool of its own, not the old one's copies.
+TEST(ObjectPool, NewTemplateAtARemovedOnesAddressGetsItsOwnPool) {
+  Scene scene;
+  for (int k = 0; k < 8; ++k) {
+    GameObject* tmpl = scene.CreateObject("Brick" + std::to_string(k));
+    tmpl->SetActive(false);
+    ObjectPool& pool = scene.Pools().For(*tmpl);
+    GameObject* copy = pool.Get();
+    EXPECT_EQ(copy->Name(), tmpl->Name());
+    pool.Return(copy);
+    scene.Destroy(tmpl);
+    scene.RunFrame();
+  }
 }
 
 }  // namespace

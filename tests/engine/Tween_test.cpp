@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Log.h"
 #include "engine/Scene.h"
 
 using namespace engine;
@@ -46,4 +47,21 @@ TEST(Tween, SceneAdvancesTweensAfterRoutinesInScaledTime) {
   scene.GetTime().SetTimeScale(1);
   scene.RunFrames(30);
   EXPECT_FLOAT_EQ(w, 1);
+}
+
+// A tween whose target is gone fails like any other step: its tween ends, the frame goes on.
+TEST(Tween, FailingSetterOrCallbackEndsItsTweenNotTheFrame) {
+  LogCapture log;
+  Scene scene;
+  Handle<GameObject> doomed(scene.CreateObject("doomed"));
+  scene.Destroy(doomed.Get());
+  int sets = 0;
+  scene.Tweens().To([] { return 0.0f; }, [&](float) { ++sets; throw MissingReference("no Glow"); }, 1, 1);
+  scene.Tweens().To([] { return 0.0f; }, [](float) {}, 1, 0).OnComplete([] { throw MissingReference("no Score"); });
+  EXPECT_NO_THROW(scene.RunFrames(2));
+  EXPECT_FALSE(doomed);  // the rest of the frame ran
+  EXPECT_EQ(sets, 1);
+  EXPECT_EQ(scene.Tweens().ActiveCount(), 0);
+  EXPECT_EQ(log.CountContaining("no Glow"), 1);
+  EXPECT_EQ(log.CountContaining("no Score"), 1);
 }
