@@ -10,6 +10,7 @@
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Physics2D.h"
+#include "engine/Pool.h"
 #include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
 
@@ -86,6 +87,32 @@ void EngineFrameWallSliding(benchmark::State& state) {
   state.counters["ballY"] = ball->Position().y;
 }
 BENCHMARK(EngineFrameWallSliding);
+
+// Handing out 200 pooled bricks (collider + kinematic body, as the wall is built) and
+// returning them, as a new game does.
+void PoolCycleOf200Bricks(benchmark::State& state) {
+  Scene scene;
+  GameObject* tmpl = scene.CreateObject("BrickTemplate");
+  tmpl->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f});
+  tmpl->AddComponent<Rigidbody2D>()->SetKinematic(true);
+  scene.CreateObject("Brick", tmpl);
+  tmpl->SetActive(false);
+  ObjectPool& pool = scene.Pools().For(*tmpl);
+  std::vector<GameObject*> out;
+  for (auto _ : state) {
+    for (int r = 0; r < ROWS; ++r)
+      for (int c = 0; c < COLUMNS; ++c) {
+        GameObject* b = pool.Get();
+        b->SetPosition(BrickAt(c, r));
+        out.push_back(b);
+      }
+    scene.RunFrame();
+    for (GameObject* b : out) pool.Return(b);
+    out.clear();
+  }
+  state.counters["made"] = pool.MadeCount();
+}
+BENCHMARK(PoolCycleOf200Bricks);
 
 // The physics part of the frame alone (the rest of RunFrame is the scene's own cost).
 void EnginePhysicsStep(benchmark::State& state) {

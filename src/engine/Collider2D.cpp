@@ -39,8 +39,14 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const {
 
 void Collider2D::OnEnable() {
   live_ = true;
-  // Static until the object's rigid body (if any) goes live and takes the shape over:
-  // a hook earlier in the same activation may still disable that body.
+  // When the object's rigid body is about to go live in this same activation, let it
+  // attach this shape rather than building a static body for a moment. Should a hook
+  // disable that body first, the physics attaches the shape as static before it is used.
+  Rigidbody2D* rb = Owner().GetComponent<Rigidbody2D>();
+  if (rb && !rb->live_ && rb->Enabled() && Owner().ActiveInHierarchy()) {
+    GetScene().Physics().DeferAttach(this);
+    return;
+  }
   Attach();
 }
 

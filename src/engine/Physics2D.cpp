@@ -105,7 +105,15 @@ void Physics2D::Unregister(Collider2D* collider) {
   std::erase_if(overlaps_, [s](const Overlap& o) { return o.low == s || o.high == s; });
 }
 
+void Physics2D::DeferAttach(Collider2D* collider) { deferred_.push_back(collider); }
+
 void Physics2D::SyncTransforms() {
+  // Shapes whose rigid body was disabled before it could take them over.
+  if (!deferred_.empty()) {
+    for (auto& h : deferred_)
+      if (Collider2D* c = h.Get(); c && c->live_ && !c->fixture_) c->Attach();
+    deferred_.clear();
+  }
   PhysicsBody::ParentCache cache;
   for (Rigidbody2D* b : bodies_) b->body_.PushFrom(PhysicsBody::WorldPose(b->Owner(), cache));
   for (Collider2D* c : colliders_) {

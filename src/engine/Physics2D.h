@@ -84,6 +84,9 @@ class Physics2D {
   void Register(Rigidbody2D* body);
   void Unregister(Rigidbody2D* body);
   void Register(Collider2D* collider);
+  /// A collider waiting for its object's rigid body to go live; attached as static at
+  /// the next sync if the body never took it.
+  void DeferAttach(Collider2D* collider);
   void Unregister(Collider2D* collider);
   std::uint64_t NextSerial() { return ++lastSerial_; }
   void FindKinematicTriggerEntries();
@@ -99,6 +102,7 @@ class Physics2D {
   std::vector<Event> events_;
   std::vector<Overlap> overlaps_;         // sorted; the pairs found last step
   std::vector<Overlap> scratch_;
+  std::vector<Handle<Collider2D>> deferred_;
   std::uint64_t lastSerial_ = 0;
 };
 
