@@ -34,7 +34,7 @@ class Singleton : public engine::Component {
                            "' already destroyed on application quit. Won't create again - returning null.");
       return nullptr;
     }
-    std::lock_guard<std::mutex> guard(_lock);
+    std::lock_guard<std::recursive_mutex> guard(_lock);
     if (!_instance) {
       engine::Scene* scene = engine::Scene::Current();
       if (!scene) return nullptr;
@@ -63,13 +63,14 @@ class Singleton : public engine::Component {
   /// Forgets the instance and the quitting mark, for a new scene in the same process
   /// (tests and tools that build several scenes one after another).
   static void ResetForNewScene() {
-    std::lock_guard<std::mutex> guard(_lock);
+    std::lock_guard<std::recursive_mutex> guard(_lock);
     _instance.Reset();
     applicationIsQuitting = false;
   }
 
  private:
   static inline engine::Handle<T> _instance;
-  static inline std::mutex _lock;
+  // Reentrant: the created T's Awake may reach i() on the same thread.
+  static inline std::recursive_mutex _lock;
   static inline bool applicationIsQuitting = false;
 };

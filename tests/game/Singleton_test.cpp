@@ -8,6 +8,13 @@ using engine::LogLevel;
 // Managers of the game have no namespace, so their type names are plain.
 class TestManager : public Singleton<TestManager> {};
 
+// A manager that reaches its own accessor while it is being created.
+class SelfReachingManager : public Singleton<SelfReachingManager> {
+ public:
+  void Awake() override { seenInAwake = i(); }
+  SelfReachingManager* seenInAwake = nullptr;
+};
+
 namespace {
 
 class SingletonTest : public ::testing::Test {
@@ -15,6 +22,20 @@ class SingletonTest : public ::testing::Test {
   void SetUp() override { Singleton<TestManager>::ResetForNewScene(); }
   void TearDown() override { Singleton<TestManager>::ResetForNewScene(); }
 };
+
+// The lock is taken again by the same thread when the created manager's Awake
+// asks for the instance: that must not deadlock, nor make a second manager.
+TEST(SingletonReentry, ManagerReachingItsAccessorWhileCreatedGetsItself) {
+  Singleton<SelfReachingManager>::ResetForNewScene();
+  engine::Scene scene;
+  LogCapture log;
+  SelfReachingManager* made = SelfReachingManager::i();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->seenInAwake, made);
+  EXPECT_EQ(scene.FindObjectsOfType<SelfReachingManager>().size(), 1u);
+  EXPECT_EQ(log.CountContaining("[Singleton] An instance of SelfReachingManager"), 1);
+  Singleton<SelfReachingManager>::ResetForNewScene();
+}
 
 TEST_F(SingletonTest, OneInTheSceneIsReturnedSilently) {
   engine::Scene scene;
