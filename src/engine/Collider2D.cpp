@@ -117,13 +117,9 @@ void Collider2D::RebuildShape() {
   SetShape(*fixture_->GetShape(), ScaledShape(builtScale_));
   b2Body* body = fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
-  // Contacts that were already touching do not wake a sleeping body: wake it, or
-  // what rests on it, so a shape that grew into another is pushed out.
-  if (body->GetType() == b2_dynamicBody) {
-    body->SetAwake(true);
-  } else {
-    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
-  }
+  // Contacts that were already touching do not wake a sleeping body, so a shape that
+  // grew into another would stay sunk in it.
+  PhysicsBody::WakeAfterChange(*body);
   if (!ownBody_.Exists())
     if (Rigidbody2D* rb = LiveRigidbody()) rb->ApplyMass();
 }

@@ -69,14 +69,16 @@ bool PhysicsBody::PushFrom(const Pose& pose) {
   bodyPosition_ = p.XY();
   bodyAngle_ = AngleZ(q);
   body_->SetTransform({p.x, p.y}, bodyAngle_);
-  // Bodies resting on it must notice the move. Waking a kinematic body itself would
-  // only make the solver re-synchronise it every step, so wake what touches it.
-  if (body_->GetType() == b2_dynamicBody) {
-    body_->SetAwake(true);
-  } else {
-    for (b2ContactEdge* e = body_->GetContactList(); e; e = e->next) e->other->SetAwake(true);
-  }
+  WakeAfterChange(*body_);  // bodies resting on it must notice the move
   return true;
+}
+
+void PhysicsBody::WakeAfterChange(b2Body& body) {
+  if (body.GetType() == b2_dynamicBody) {
+    body.SetAwake(true);
+    return;
+  }
+  for (b2ContactEdge* e = body.GetContactList(); e; e = e->next) e->other->SetAwake(true);
 }
 
 void PhysicsBody::PullTo(GameObject& object, ParentCache& cache) {

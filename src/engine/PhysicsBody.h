@@ -34,6 +34,9 @@ class PhysicsBody {
   static Pose WorldPose(const GameObject& object, ParentCache& cache);
   /// Just the world scale (GameObject::LossyScale) of WorldPose.
   static Vector3 WorldScale(const GameObject& object, ParentCache& cache);
+  /// After a body was moved or reshaped by hand: wakes it when dynamic, else the bodies
+  /// touching it (waking a kinematic body would only make the solver redo it each step).
+  static void WakeAfterChange(b2Body& body);
 
   PhysicsBody() = default;
   // A body belongs to one component: copies start without one.
