@@ -1,0 +1,105 @@
+// GameManager: owns the flow of the game: the state, the mode, the running score and
+// the progress kept in the store (unlocked levels, best scores, stars), and the two
+// mesh explosions that shatter destroyed bricks. Everything it keeps lives in the
+// persistent store; the statics Endless, Score and BestScore are only what the
+// screens show and are reloaded from the store whenever a game starts.
+#pragma once
+
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/MeshExplosion.h"
+#include "game/GameState.h"
+#include "game/SaveKeys.h"
+#include "game/Singleton.h"
+#include "game/StoredValue.h"
+
+class Bricks;
+class Particles;
+
+class GameManager : public Singleton<GameManager> {
+ public:
+  /// Colour numbers are 0..ColorsCount-1.
+  static constexpr int ColorsCount = 7;
+  /// Brick kinds below Metall (kinds 0..9).
+  static constexpr int BrickTypesCount = 10;
+
+  // Settings, filled in with the scene.
+  /// Erase the whole store at start-up.
+  bool ClearMemory = false;
+  /// Root of the playing field.
+  engine::Handle<engine::GameObject> Field;
+  /// Breaks ordinary destroyed bricks into fragments.
+  engine::Handle<engine::MeshExplosion> SimpleBlast;
+  /// Breaks bricks caught in a bomb burst.
+  engine::Handle<engine::MeshExplosion> BombBlast;
+  /// The brick field.
+  engine::Handle<::Bricks> Bricks;
+  /// The particle-effect factory used by balls and bricks.
+  engine::Handle<::Particles> Particles;
+  /// The camera whose projection OrthographicCamera switches.
+  engine::Handle<engine::Camera> GameCamera;
+
+  // Process-wide values shown on screen (not stored).
+  /// True in the endless game, false in puzzle levels.
+  static inline bool Endless = false;
+  /// Score of the game under way.
+  static inline int Score = 0;
+  /// Best score shown beside it: the level's best in puzzle mode, the endless best in endless mode.
+  static inline int BestScore = 0;
+  /// Puts the three statics back to their start values (tests that build several scenes).
+  static void ResetStaticsForNewScene();
+
+  // Stored properties: every access reads or writes the store, nothing is cached.
+  static inline StoredBool ContinueEndless{std::string(SaveKeys::CONTINUE_ENDLESS)};
+  static inline StoredBool ContinuePuzzle{std::string(SaveKeys::CONTINUE_PUZZLE)};
+  static inline StoredInt PuzzleScore{std::string(SaveKeys::PUZZLE_SCORE)};
+  static inline StoredInt EndlessScore{std::string(SaveKeys::ENDLESS_SCORE)};
+  static inline StoredInt EndlessBestScore{std::string(SaveKeys::ENDLESS_BEST_SCORE)};
+  static inline StoredInt CurrentLevel{std::string(SaveKeys::CURRENT_LEVEL)};
+  static inline StoredInt MaxLevel{std::string(SaveKeys::MAX_LEVEL), SaveKeys::MAX_LEVEL_DEFAULT};
+  static inline StoredBool SoundOff{std::string(SaveKeys::SOUND)};
+  /// Balls left in the puzzle level in progress.
+  StoredInt BallsCount{std::string(SaveKeys::BALLS_COUNT)};
+
+  /// The current state, read from the store on every call (MainMenu when absent).
+  static GameState State();
+  /// The same value as State().
+  static GameState CurrentState() { return State(); }
+  /// Stores the state.
+  static void SetState(GameState state);
+
+  // Scoring and progress.
+  /// Adds points to the game under way; ignored unless the state is Playing.
+  void AddPoints(int points);
+  /// Best score stored for a puzzle level, 0 when none.
+  int GetBestScore(int level) const;
+  /// Stores `score` as the level's best (and shows it) only when it beats the stored best.
+  void UpdateBestScore(int level, int score);
+  /// Stars stored for a puzzle level, 0 when none.
+  int GetStarsCount(int levelNum) const;
+  /// Stores `count` only when it is more than the stored stars: stars never decrease.
+  void SetStarsCount(int levelNum, int count);
+
+  /// The puzzle level's last brick is gone: records the progress (the next level is
+  /// unlocked, the level is no longer in progress) and stores LevelComplete.
+  void OnLevelComplete();
+
+  /// Flushes the store to disk.
+  void Save();
+
+  // Mesh explosions at a brick's place; `speed` does not change the explosion.
+  /// Moves SimpleBlast to (pos.x, pos.y, its own z) and shatters the tagged models in its radius.
+  static void SimpleExplode(engine::Vector3 pos, float speed);
+  /// The same with BombBlast.
+  static void BombExplode(engine::Vector3 pos);
+
+  /// A copy takes the settings.
+  GameManager() = default;
+  GameManager(const GameManager&) = default;
+
+ private:
+  static void Explode(engine::MeshExplosion* blast, engine::Vector3 pos);
+};
