@@ -1,0 +1,78 @@
+#include "FieldContent.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Material.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/SpriteRenderer.h"
+#include "field/Brick.h"
+
+namespace brickfall {
+
+namespace {
+
+engine::MaterialPtr MakeMaterial(std::string name) {
+  auto m = std::make_shared<engine::Material>();
+  m->Name = std::move(name);
+  return m;
+}
+
+engine::GameObject* BuildBrickTemplate(engine::Scene& scene, engine::GameObject* templates) {
+  engine::GameObject* brick = scene.CreateObject("BrickTemplate", templates);
+  brick->AddComponent<Brick>();
+  // Each side of the brick's local box is half a unit: the field scales bricks by
+  // twice the pitch, so a full cell is 0.5 local units.
+  brick->AddComponent<engine::BoxCollider2D>()->SetSize({0.5f * BRICK_COLLIDER_FILL, 0.5f * BRICK_COLLIDER_FILL});
+  auto* body = brick->AddComponent<engine::Rigidbody2D>();
+  body->SetKinematic(true);
+  engine::GameObject* model = scene.CreateObject("Brick", brick);
+  model->SetTag(std::string(Brick::MODEL_TAG));
+  model->SetLocalScale(engine::Vector3::One() * (0.5f * BRICK_MODEL_FILL));
+  model->AddComponent<engine::MeshRenderer>()->Mesh = "bevelled cube";
+  return brick;
+}
+
+engine::MeshExplosion* BuildBlast(engine::Scene& scene, const char* name, float radius) {
+  auto* blast = scene.CreateObject(name)->AddComponent<engine::MeshExplosion>();
+  blast->ExplosionTag = std::string(Brick::EXPLOSION_TAG);
+  blast->Radius = radius;
+  return blast;
+}
+
+}  // namespace
+
+FieldContent BuildField(engine::Scene& scene, engine::GameObject* templates, std::vector<engine::Color> palette) {
+  FieldContent out;
+  out.Field = scene.CreateObject("Bricks");
+  engine::GameObject* top = scene.CreateObject("TopObject");
+  auto* topSprite = top->AddComponent<engine::SpriteRenderer>();
+  topSprite->SortingLayerName = "Field";
+  top->SetPosition({0, Bricks::ENDLESS_TOP_Y - 1.5f, 0});
+  top->SetLocalScale({12, 0.2f, 1});
+
+  ::Bricks* bricks = out.Field->AddComponent<::Bricks>();
+  bricks->BrickTemplate = BuildBrickTemplate(scene, templates);
+  bricks->TopObject = top;
+  bricks->BrickColors = std::move(palette);
+  bricks->SimpleBrickMaterial = MakeMaterial("simple");
+  bricks->Armor1BrickMaterial = MakeMaterial("armor1");
+  bricks->Armor2BrickMaterial = MakeMaterial("armor2");
+  bricks->BombBrickMaterial = MakeMaterial("bomb");
+  bricks->BrushBrickMaterial = MakeMaterial("brush");
+  bricks->DestroyerBrickMaterial = MakeMaterial("destroyer");
+  bricks->FrozenBrickMaterial = MakeMaterial("frozen");
+  bricks->IceBrickMaterial = MakeMaterial("ice");
+  bricks->LightningBrickMaterial = MakeMaterial("lightning");
+  bricks->UpperBrickMaterial = MakeMaterial("upper");
+  bricks->MetallBrickMaterial = MakeMaterial("metal");
+  out.Bricks = bricks;
+  out.SimpleBlast = BuildBlast(scene, "SimpleBlast", SIMPLE_BLAST_RADIUS);
+  out.BombBlast = BuildBlast(scene, "BombBlast", BOMB_BLAST_RADIUS);
+  return out;
+}
+
+}  // namespace brickfall

@@ -1,0 +1,432 @@
+#include "field/Brick.h"
+
+#include <algorithm>
+
+#include "audio/SoundManager.h"
+#include "effects/Lightning.h"
+#include "effects/Particles.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Physics2D.h"
+#include "engine/Scene.h"
+#include "field/Bricks.h"
+#include "game/GameManager.h"
+
+namespace {
+
+constexpr float SOUND_PITCH_MIN = 0.8f;
+constexpr float SOUND_PITCH_MAX = 1.2f;
+constexpr float DESTROY_DELAY = 2.0f;
+constexpr float LIGHTNING_DESTROY_DELAY = 5.0f;
+constexpr float BOMB_DELAY = 0.15f;
+constexpr float BRUSH_DELAY = 0.2f;
+constexpr float ICE_DELAY = 0.2f;
+constexpr float STRIKE_WAIT_MIN = 0.1f;
+constexpr float STRIKE_WAIT_MAX = 0.3f;
+constexpr int KIND_POINTS = 10;
+constexpr float ICE_EXPLODE_SPEED = 10;
+constexpr float LIGHTNING_EXPLODE_SPEED = 5;
+constexpr int BOLT_BENDS = 3;
+// The reach of bombs, brushes and ice: the brick's scale over this, which with bricks
+// of twice the pitch reaches the eight neighbours and no farther.
+constexpr float REACH_DIVISOR = 1.5f;
+
+GameManager& Manager() {
+  GameManager* gm = GameManager::i();
+  if (!gm) throw engine::MissingReference("Brick: no game manager");
+  return *gm;
+}
+
+Particles& Effects() {
+  Particles* p = Manager().Particles.Get();
+  if (!p) throw engine::MissingReference("Brick: the game manager has no particle factory");
+  return *p;
+}
+
+engine::Vector2 XY(engine::Vector3 p) { return {p.x, p.y}; }
+
+bool Contains(const std::vector<engine::Handle<Brick>>& list, const Brick* b) {
+  return std::any_of(list.begin(), list.end(), [b](const engine::Handle<Brick>& h) { return h.Get() == b; });
+}
+
+void RemoveFirst(std::vector<engine::Handle<Brick>>& list, const Brick* b) {
+  auto it = std::find_if(list.begin(), list.end(), [b](const engine::Handle<Brick>& h) { return h.Get() == b; });
+  if (it != list.end()) list.erase(it);
+}
+
+}  // namespace
+
+::Bricks& Brick::Field() {
+  ::Bricks* field = Manager().Bricks.Get();
+  if (!field) throw engine::MissingReference("Brick: the game manager has no brick field");
+  return *field;
+}
+
+// ---- properties ----
+
+std::string Brick::Key() const { return SaveKeys::Format("{0},{1}", {X, Y}); }
+
+std::string Brick::Value() const { return SaveKeys::Format("{0},{1}", {ColorNum, static_cast<int>(Type)}); }
+
+engine::GameObject* Brick::Brick3D() const {
+  engine::GameObject* model = Owner().FindChild("Brick");
+  if (!model) throw engine::MissingReference("Brick: no child \"Brick\" on " + Owner().Name());
+  return model;
+}
+
+engine::BoxCollider2D* Brick::BrickCollider() const { return GetComponent<engine::BoxCollider2D>(); }
+
+engine::Rigidbody2D* Brick::BrickBody() const { return GetComponent<engine::Rigidbody2D>(); }
+
+bool Brick::IsKinematic() const {
+  engine::Rigidbody2D* body = BrickBody();
+  return body && body->IsKinematic();
+}
+
+void Brick::SetIsKinematic(bool kinematic) {
+  if (engine::Rigidbody2D* body = BrickBody()) body->SetKinematic(kinematic);
+}
+
+engine::Vector2 Brick::Position2D() const { return XY(Position()); }
+
+void Brick::PlaySound(std::string_view name) {
+  SoundManager::PlaySfx(std::string(name), GetScene().GetRandom().Range(SOUND_PITCH_MIN, SOUND_PITCH_MAX));
+}
+
+// ---- look and saved entry ----
+
+engine::Color Brick::GetRealColor(int colorNum) const {
+  const std::vector<engine::Color>& palette = Field().BrickColors;
+  if (colorNum < 0 || colorNum >= static_cast<int>(palette.size()))
+    throw engine::MissingReference("Brick: no palette colour " + std::to_string(colorNum));
+  return palette[static_cast<std::size_t>(colorNum)];
+}
+
+void Brick::SetMaterial(BrickType type, int colorNum) {
+  ColorNum = colorNum;
+  Type = type;
+  BrickColor = GetRealColor(colorNum);
+  if (auto* renderer = Brick3D()->GetComponent<engine::MeshRenderer>()) {
+    renderer->SetSharedMaterial(Field().GetMaterial(type));
+    renderer->Material().Color = BrickColor;
+  }
+  if (!Destroyed) {
+    const bool endless = GameManager::Endless;
+    Field().SaveBrick(SaveKeys::BrickKey(endless, X, Y), endless ? ColorNum : ColorNum + 1, static_cast<int>(Type));
+  }
+}
+
+void Brick::SetMaterial(BrickType type) {
+  engine::Color keep = BrickColor;
+  SetMaterial(type, ColorNum);
+  BrickColor = keep;
+}
+
+void Brick::SetColor(int colorNum) {
+  ColorNum = colorNum;
+  BrickColor = GetRealColor(colorNum);
+  SetMaterial(Type, colorNum);
+}
+
+void Brick::SetType(BrickType type) {
+  Type = type;
+  SetMaterial(type, ColorNum);
+  const bool metal = type == BrickType::Armor1 || type == BrickType::Armor2 || type == BrickType::Metall;
+  collisionSound = metal ? "metallCollision" : "collision";
+}
+
+void Brick::DeleteFromSave() { Field().DeleteBrick(SaveKeys::BrickKey(GameManager::Endless, X, Y)); }
+
+void Brick::Hide() { Brick3D()->SetActive(false); }
+
+// ---- hits ----
+
+void Brick::OnCollision(const std::vector<engine::Vector2>& contacts) {
+  for (const engine::Vector2& point : contacts) Effects().EmitBallDestroy(point, BrickColor);
+  PlaySound(collisionSound);
+}
+
+void Brick::OnCollisionEnter2D(const engine::Collision2D&) {
+  // A contact reported in the same step as the kill that already shattered it must
+  // not score the brick twice.
+  if (Type != BrickType::Frozen || Destroyed) return;
+  Kill();
+  engine::Rigidbody2D* body = BrickBody();
+  GameManager::SimpleExplode(Position(), body ? body->Velocity().Magnitude() : 0.0f);
+  Effects().EmitScore(Position2D(), KIND_POINTS);
+  Manager().AddPoints(KIND_POINTS);
+}
+
+void Brick::Kill() {
+  if (Destroyed) return;
+  if (Type == BrickType::Armor2) {
+    ProcessArmor2();
+    return;
+  }
+  if (Type == BrickType::Metall) {
+    ProcessMetall();
+    return;
+  }
+  Brick3D()->SetTag(std::string(EXPLOSION_TAG));
+  if (engine::BoxCollider2D* collider = BrickCollider()) collider->SetEnabled(false);
+  StartRoutine(Destroy(Type == BrickType::Lightning ? LIGHTNING_DESTROY_DELAY : DESTROY_DELAY));
+  switch (Type) {
+    case BrickType::Simple: ProcessSimple(); break;
+    case BrickType::Armor1: ProcessArmor1(); break;
+    case BrickType::Destroyer: ProcessDestroyer(); break;
+    case BrickType::Frozen: ProcessFrozen(); break;
+    case BrickType::Upper: ProcessUpper(); break;
+    case BrickType::Bomb: StartRoutine(ProcessBomb()); break;
+    case BrickType::Brush: StartRoutine(ProcessBrush()); break;
+    case BrickType::Ice: StartRoutine(ProcessIce()); break;
+    case BrickType::Lightning: StartRoutine(ProcessLightning()); break;
+    case BrickType::Armor2:
+    case BrickType::Metall: break;
+  }
+}
+
+engine::Routine Brick::Destroy(float seconds) {
+  if (Destroyed) co_return;
+  Destroyed = true;
+  DeleteFromSave();
+  StartRoutine(ClearJointsSlow());
+  co_await engine::WaitForSeconds(seconds);
+  Field().DestroyBrick(this);
+}
+
+void Brick::Destroy() {
+  if (Destroyed) return;
+  Destroyed = true;
+  DeleteFromSave();
+  ClearJoints();
+  Field().DestroyBrick(this);
+}
+
+void Brick::ProcessSimple() { PlaySound("crash"); }
+void Brick::ProcessArmor1() { PlaySound("crash"); }
+void Brick::ProcessDestroyer() { PlaySound("crash"); }
+void Brick::ProcessFrozen() { PlaySound("iceDestruction"); }
+void Brick::ProcessMetall() { PlaySound("metallCollision"); }
+
+void Brick::ProcessArmor2() {
+  PlaySound("metallCollision");
+  SetType(BrickType::Armor1);
+}
+
+void Brick::ProcessUpper() {
+  PlaySound("crash");
+  Field().StartMoving(false);
+}
+
+engine::Routine Brick::ProcessBomb() {
+  PlaySound("bombExplosion");
+  Effects().EmitBomb(Position2D());
+  co_await engine::WaitForSeconds(BOMB_DELAY);
+  std::vector<engine::Handle<Brick>> near;
+  for (Brick* b : GetBricksNear()) near.emplace_back(b);
+  for (const engine::Handle<Brick>& b : near) {
+    if (!b) continue;
+    b->Kill();
+    Effects().EmitScore(XY(b->Position()), KIND_POINTS);
+    Manager().AddPoints(KIND_POINTS);
+  }
+  GameManager::BombExplode(Position());
+}
+
+engine::Routine Brick::ProcessBrush() {
+  PlaySound("squish");
+  Effects().EmitBrush(Position2D(), BrickColor);
+  co_await engine::WaitForSeconds(BRUSH_DELAY);
+  for (Brick* b : GetBricksNear()) b->SetColor(ColorNum);
+}
+
+engine::Routine Brick::ProcessIce() {
+  PlaySound("freezing");
+  Effects().EmitFreeze(Position2D());
+  SetType(BrickType::Frozen);
+  co_await engine::WaitForSeconds(ICE_DELAY);
+  std::vector<engine::Handle<Brick>> near;
+  for (Brick* b : GetBricksNear()) near.emplace_back(b);
+  for (const engine::Handle<Brick>& b : near) {
+    if (!b) continue;
+    if (b->Type == BrickType::Ice) {
+      b->Kill();
+      GameManager::SimpleExplode(b->Position(), ICE_EXPLODE_SPEED);
+    } else {
+      b->SetType(BrickType::Frozen);
+    }
+  }
+}
+
+Brick* Brick::NextLightningTarget() const {
+  for (const engine::Handle<Brick>& b : Field().Items())
+    if (b && !b->Destroyed && b->ColorNum == ColorNum) return b.Get();
+  return nullptr;
+}
+
+engine::Routine Brick::ProcessLightning() {
+  engine::Handle<Brick> target = NextLightningTarget();
+  while (target) {
+    PlaySound("electricity");
+    Effects().EmitLightningCube(Position2D());
+    Lightning::CreateLightning(BOLT_BENDS, &Owner(), &target->Owner(), engine::Color::White());
+    Effects().EmitLightningCube(XY(target->Position()));
+    target->Kill();
+    if (target->Destroyed) {
+      Effects().EmitScore(XY(target->Position()), KIND_POINTS);
+      Manager().AddPoints(KIND_POINTS);
+    }
+    GameManager::SimpleExplode(target->Position(), LIGHTNING_EXPLODE_SPEED);
+    if (!NextLightningTarget()) break;
+    co_await engine::WaitForSeconds(GetScene().GetRandom().Range(STRIKE_WAIT_MIN, STRIKE_WAIT_MAX));
+    // Chosen after the wait: a brick destroyed by something else meanwhile is not
+    // struck (and scored) again.
+    target = NextLightningTarget();
+  }
+}
+
+// ---- links ----
+
+void Brick::Join(Brick* brick) {
+  if (!brick) return;
+  JoinedBricks.emplace_back(brick);
+  brick->JoinedBricks.emplace_back(this);
+}
+
+void Brick::Unjoin(Brick* brick) {
+  if (!brick) return;
+  RemoveFirst(JoinedBricks, brick);
+  RemoveFirst(brick->JoinedBricks, this);
+}
+
+void Brick::ClearJoints() {
+  std::vector<engine::Handle<Brick>> copy = JoinedBricks;
+  for (const engine::Handle<Brick>& n : copy) {
+    if (!n) continue;
+    Unjoin(n.Get());
+    n->CheckBaseConnection();
+  }
+}
+
+engine::Routine Brick::ClearJointsSlow() {
+  std::vector<engine::Handle<Brick>> copy = JoinedBricks;
+  for (const engine::Handle<Brick>& n : copy) {
+    if (!n) continue;
+    Unjoin(n.Get());
+    co_await engine::NextFrame();
+    if (n) n->CheckBaseConnection();
+  }
+}
+
+void Brick::CheckBaseConnection() {
+  // A brick back in the pool is off the field: it neither falls nor starts routines.
+  if (!Owner().ActiveInHierarchy()) return;
+  if (HasConnectionWithBase()) return;
+  StartRoutine(ClearJointsSlow());
+  SetIsKinematic(IsBase());
+}
+
+bool Brick::HasConnectionWithBase() {
+  bricksInChain.clear();
+  ++traversal;
+  HasConnectionWithBase(this);
+  return std::any_of(bricksInChain.begin(), bricksInChain.end(),
+                     [](const engine::Handle<Brick>& b) { return b && b->IsBase(); });
+}
+
+void Brick::HasConnectionWithBase(Brick* brick) {
+  for (std::size_t i = 0; i < brick->JoinedBricks.size(); ++i) {
+    Brick* n = brick->JoinedBricks[i].Get();
+    if (!n || n->visitMark == traversal) continue;
+    n->visitMark = traversal;
+    bricksInChain.emplace_back(n);
+    if (!n->IsBase()) HasConnectionWithBase(n);
+  }
+}
+
+std::vector<Brick*> Brick::GetBricksNear() {
+  std::vector<Brick*> out;
+  const engine::Vector3 p = Position();
+  const float radius = Owner().LocalScale().x / REACH_DIVISOR;
+  for (engine::Collider2D* c : GetScene().Physics().OverlapCircleAll({p.x, p.y}, radius)) {
+    Brick* b = c->Owner().GetComponent<Brick>();
+    if (b && b != this) out.push_back(b);
+  }
+  return out;
+}
+
+std::vector<engine::Handle<Brick>>& Brick::GetLinkedBricks() {
+  bricksInChain.clear();
+  ++traversal;
+  GetLinkedBricks(this);
+  return bricksInChain;
+}
+
+void Brick::GetLinkedBricks(Brick* brick) {
+  for (std::size_t i = 0; i < brick->JoinedBricks.size(); ++i) {
+    Brick* n = brick->JoinedBricks[i].Get();
+    if (!n || n->visitMark == traversal) continue;
+    n->visitMark = traversal;
+    bricksInChain.emplace_back(n);
+    GetLinkedBricks(n);
+  }
+}
+
+void Brick::CreateWave() {
+  waveNum = 1;
+  CreateWave(1, GetLinkedBricks());
+}
+
+void Brick::CreateWave(int w, const std::vector<engine::Handle<Brick>>& allBricks) {
+  bool labelled = false;
+  for (const engine::Handle<Brick>& b : allBricks) {
+    if (!b || b->waveNum != w) continue;
+    for (const engine::Handle<Brick>& n : b->JoinedBricks) {
+      if (n && n->waveNum == 0) {
+        n->waveNum = w + 1;
+        labelled = true;
+      }
+    }
+  }
+  if (labelled) CreateWave(w + 1, allBricks);
+}
+
+void Brick::CreateWave(Brick* brick) {
+  for (std::size_t i = 0; i < brick->JoinedBricks.size(); ++i) {
+    Brick* n = brick->JoinedBricks[i].Get();
+    if (!n || Contains(bricksInChain, n)) continue;
+    if (n->waveNum == 0 && n != this) n->waveNum = brick->waveNum + 1;
+    bricksInChain.emplace_back(n);
+    CreateWave(n);
+  }
+}
+
+void Brick::InitShortestPathFrom(Brick* brick) {
+  for (;;) {
+    Brick* next = nullptr;
+    for (const engine::Handle<Brick>& n : brick->JoinedBricks) {
+      if (n && n->waveNum == brick->waveNum - 1) {
+        next = n.Get();
+        break;
+      }
+    }
+    if (!next || Contains(path, next) || Contains(path, this)) return;
+    path.emplace_back(next);
+    brick = next;
+  }
+}
+
+std::vector<engine::Handle<Brick>> Brick::GetPathTo(Brick* target) {
+  waveNum = 1;
+  CreateWave(1, GetLinkedBricks());
+  path.clear();
+  path.emplace_back(target);
+  InitShortestPathFrom(target);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+Brick* Brick::GetNextSameColorBrick() {
+  for (const engine::Handle<Brick>& b : Field().Items())
+    if (b && !b->Destroyed && b->ColorNum == ColorNum && b->ID != ID) return b.Get();
+  return nullptr;
+}

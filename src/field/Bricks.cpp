@@ -1,0 +1,371 @@
+#include "field/Bricks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
+
+#include "engine/Log.h"
+#include "engine/MeshRenderer.h"
+#include "engine/Scene.h"
+#include "field/LevelProfile.h"
+#include "game/BrickSave.h"
+#include "game/GameManager.h"
+
+namespace {
+
+// One step of the wall: an eased slide of DMOVE over angles 0..MAX_FRAME.
+constexpr float MAX_FRAME = 1.5707964f;
+constexpr float MOVING_SPEED = 0.05f;
+constexpr float DMOVE = 0.25f;
+// Bricks closer than this many pitches are neighbours (diagonals are sqrt(2) away).
+constexpr float JOIN_REACH = 1.05f;
+constexpr float ROW_JOIN_REACH = 1.1f;
+// Gathered downward travel, in pitches, that adds an endless row.
+constexpr float ROW_THRESHOLD = 0.9f;
+constexpr int RANDOM_TYPE_DRAW = 50;
+
+StoredFloat& CurrPosYValue() {
+  static StoredFloat value{std::string(SaveKeys::CURR_POS_Y), 0.0f};
+  return value;
+}
+
+bool ValidCell(int colorNum, int typeNum) {
+  return colorNum >= 0 && colorNum < GameManager::ColorsCount && typeNum >= 0 && typeNum <= BRICK_TYPE_MAX;
+}
+
+}  // namespace
+
+void Bricks::Awake() {
+  if (!Instance) {
+    Instance = this;
+  } else if (Instance.Get() != this) {
+    GetScene().Destroy(&Owner());
+  }
+  Owner().SetDontDestroyOnLoad();
+}
+
+float Bricks::CurrPosY() const { return CurrPosYValue().Get(); }
+void Bricks::SetCurrPosY(float y) { CurrPosYValue() = y; }
+
+engine::ObjectPool& Bricks::BricksPool() {
+  if (!BrickTemplate) throw engine::MissingReference("Bricks: no brick template");
+  return GetScene().Pools().For(*BrickTemplate);
+}
+
+float Bricks::ColumnX(int c, int width) const {
+  return Owner().Position().x - (static_cast<float>(width) * scale) / 2 + scale / 2 + scale * static_cast<float>(c);
+}
+
+// ---- building ----
+
+void Bricks::Init(bool continueSavedGame, bool endlessMode) {
+  // Checked before anything changes, so a missing level leaves the old wall in place.
+  if (!endlessMode && !LevelProfile::main) throw engine::MissingReference("Bricks: no level profile to build");
+  StopAllRoutines();
+  moveDistance = 0;
+  if (TopObject) TopObject->SetActive(!endlessMode);
+  if (!continueSavedGame && !endlessMode) ResetPosition();
+  DestroyBricks();
+  CreateBricks(continueSavedGame, endlessMode);
+  CountBricks = Count();
+  CreateJoints();
+}
+
+void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
+  Owner().SetPosition({0, CurrPosY(), 0});
+  BricksPool();
+  const engine::Vector3 p = Owner().Position();
+  engine::Random& random = GetScene().GetRandom();
+
+  if (endlessMode) {
+    for (int r = 0; r < MAX_FIELD_HEIGHT; ++r) {
+      for (int c = 0; c < MAX_FIELD_WIDTH; ++c) {
+        const std::string key = SaveKeys::EndlessBrick(c, r);
+        const engine::Vector2 pos{ColumnX(c, MAX_FIELD_WIDTH), ENDLESS_TOP_Y - scale * static_cast<float>(r)};
+        if (!continueSavedGame) {
+          if (r <= FRESH_ENDLESS_LAST_ROW) {
+            const int color = random.Range(0, GameManager::ColorsCount);
+            const int kind = GetRandomTypeNum();
+            SaveBrick(key, color, kind);
+            CreateBrick(c, r, kind, color, pos, scale);
+          } else {
+            DeleteBrick(key);
+          }
+          continue;
+        }
+        int color = 0, kind = 0;
+        if (!GetBrickFromSave(key, color, kind)) continue;
+        if (!ValidCell(color, kind)) {
+          engine::Log::Warning("Bricks: saved cell " + key + " holds an unknown brick; left empty");
+          continue;
+        }
+        CreateBrick(c, r, kind, color, pos, scale);
+      }
+    }
+    return;
+  }
+
+  const LevelProfile& level = *LevelProfile::main;
+  scale = level.BrickSize;
+  for (int r = 0; r < level.height; ++r) {
+    for (int c = 0; c < level.width; ++c) {
+      const std::string key = SaveKeys::PuzzleBrick(c, r);
+      const engine::Vector2 pos{ColumnX(c, level.width), p.y + PUZZLE_TOP_OFFSET - scale * static_cast<float>(r)};
+      if (!continueSavedGame) {
+        const int v = level.GetBrickColor(c, r);
+        if (v <= 0) {
+          DeleteBrick(key);
+        } else {
+          CreateBrick(c, r, level.GetBonus(c, r), v - 1, pos, scale);
+        }
+        continue;
+      }
+      int v = 0, kind = 0;
+      if (!GetBrickFromSave(key, v, kind)) continue;
+      if (!ValidCell(v - 1, kind)) {
+        engine::Log::Warning("Bricks: saved cell " + key + " holds an unknown brick; left empty");
+        continue;
+      }
+      CreateBrick(c, r, kind, v - 1, pos, scale);
+    }
+  }
+}
+
+Brick* Bricks::CreateBrick(int x, int y, int typeNum, int colorNum, engine::Vector2 pos, float brickScale) {
+  engine::GameObject* obj = BricksPool().Get();
+  obj->SetPosition({pos.x, pos.y, Owner().Position().z});
+  obj->SetParent(&Owner(), true);
+  obj->SetLocalScale(engine::Vector3::One() * (brickScale * 2));
+  Brick* brick = obj->GetComponent<Brick>();
+  if (!brick) throw engine::MissingReference("Bricks: the brick template carries no Brick");
+  if (engine::BoxCollider2D* collider = brick->BrickCollider()) collider->SetEnabled(true);
+  brick->Destroyed = false;
+  engine::GameObject* model = brick->Brick3D();
+  model->SetActive(true);
+  model->SetTag(std::string(Brick::MODEL_TAG));
+  brick->ID = Count();
+  brick->SetIsKinematic(true);
+  brick->Y = y;
+  brick->X = x;
+  brick->SetColor(colorNum);
+  brick->SetType(static_cast<BrickType>(typeNum));
+  bricks.emplace_back(brick);
+  return brick;
+}
+
+int Bricks::GetRandomTypeNum() {
+  const int n = GetScene().GetRandom().Range(0, RANDOM_TYPE_DRAW);
+  return n < static_cast<int>(BrickType::Metall) ? n : 0;
+}
+
+BrickType Bricks::GetRandomType() {
+  const int n = GetScene().GetRandom().Range(0, 100);
+  if (n > 90) return BrickType::Armor2;
+  switch (n) {
+    case 50: return BrickType::Bomb;
+    case 55: return BrickType::Brush;
+    case 60: return BrickType::Destroyer;
+    case 65: return BrickType::Frozen;
+    case 70: return BrickType::Ice;
+    case 75: return BrickType::Lightning;
+    case 80: return BrickType::Upper;
+    default: return BrickType::Simple;
+  }
+}
+
+BrickType Bricks::GetRandomType(const std::vector<BrickType>& types) {
+  return static_cast<BrickType>(GetScene().GetRandom().Range(0, static_cast<int>(types.size())));
+}
+
+void Bricks::CreateJoints() {
+  // Positions once, not once per pair.
+  std::vector<engine::Vector2> at;
+  at.reserve(bricks.size());
+  for (const engine::Handle<Brick>& b : bricks) at.push_back(b ? engine::Vector2{b->Position().x, b->Position().y}
+                                                              : engine::Vector2{});
+  const float reach = scale * JOIN_REACH;
+  std::vector<Brick*> near;
+  for (std::size_t i = 0; i < bricks.size(); ++i) {
+    Brick* b = bricks[i].Get();
+    if (!b) continue;
+    near.clear();
+    for (std::size_t j = 0; j < bricks.size(); ++j) {
+      Brick* c = bricks[j].Get();
+      if (!c || c == b) continue;
+      if ((at[i] - at[j]).Magnitude() >= reach) continue;
+      const bool linked = std::any_of(b->JoinedBricks.begin(), b->JoinedBricks.end(),
+                                      [c](const engine::Handle<Brick>& h) { return h.Get() == c; });
+      if (!linked) near.push_back(c);
+    }
+    for (Brick* c : near) b->Join(c);
+  }
+  CheckBaseConnectoins();
+}
+
+void Bricks::CheckBaseConnectoins() {
+  std::vector<engine::Handle<Brick>> weak;
+  for (const engine::Handle<Brick>& b : bricks)
+    if (b && b->JoinedBricks.size() < 2) weak.push_back(b);
+  for (const engine::Handle<Brick>& b : weak)
+    if (b) b->CheckBaseConnection();
+}
+
+// ---- questions ----
+
+std::vector<Brick*> Bricks::GetLowerBricks() const {
+  std::vector<Brick*> sorted;
+  sorted.reserve(bricks.size());
+  for (const engine::Handle<Brick>& b : bricks)
+    if (b) sorted.push_back(b.Get());
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Brick* a, const Brick* b) { return a->Y > b->Y; });
+  std::vector<Brick*> out;
+  std::vector<int> columns;
+  for (Brick* b : sorted) {
+    if (static_cast<int>(out.size()) >= Rows) break;
+    if (b->Destroyed || b->Type == BrickType::Metall || !b->IsKinematic()) continue;
+    if (std::find(columns.begin(), columns.end(), b->X) != columns.end()) continue;
+    columns.push_back(b->X);
+    out.push_back(b);
+  }
+  return out;
+}
+
+bool Bricks::AllBricksDestroyed() const {
+  return std::none_of(bricks.begin(), bricks.end(), [](const engine::Handle<Brick>& b) { return b && !b->Destroyed; });
+}
+
+// ---- removing ----
+
+void Bricks::DestroyBrick(Brick* brick) {
+  if (!brick) return;
+  auto it = std::find_if(bricks.begin(), bricks.end(), [brick](const engine::Handle<Brick>& h) { return h.Get() == brick; });
+  if (it != bricks.end()) bricks.erase(it);
+  BricksPool().Return(&brick->Owner());
+  if (GameManager::Endless) return;
+  --CountBricks;
+  if (CountBricks == 0 && GameManager::State() == GameState::Playing) {
+    if (GameManager* gm = GameManager::i()) gm->OnLevelComplete();
+  }
+}
+
+void Bricks::DestroyBricks() {
+  std::vector<engine::Handle<Brick>> copy = bricks;
+  for (const engine::Handle<Brick>& b : copy) {
+    if (!b) continue;
+    b->ClearJoints();
+    DestroyBrick(b.Get());
+  }
+  // Bricks whose objects left the scene some other way.
+  bricks.clear();
+}
+
+engine::MaterialPtr Bricks::GetMaterial(BrickType type) const {
+  switch (type) {
+    case BrickType::Simple: return SimpleBrickMaterial;
+    case BrickType::Armor1: return Armor1BrickMaterial;
+    case BrickType::Armor2: return Armor2BrickMaterial;
+    case BrickType::Bomb: return BombBrickMaterial;
+    case BrickType::Brush: return BrushBrickMaterial;
+    case BrickType::Destroyer: return DestroyerBrickMaterial;
+    case BrickType::Frozen: return FrozenBrickMaterial;
+    case BrickType::Ice: return IceBrickMaterial;
+    case BrickType::Lightning: return LightningBrickMaterial;
+    case BrickType::Upper: return UpperBrickMaterial;
+    case BrickType::Metall: return MetallBrickMaterial;
+  }
+  return nullptr;
+}
+
+// ---- saved entries ----
+
+void Bricks::SaveBrick(std::string_view key, int colorNum, int typeNum) { BrickSave::SaveBrick(key, colorNum, typeNum); }
+
+bool Bricks::GetBrickFromSave(std::string_view key, int& colorNum, int& typeNum) {
+  return BrickSave::GetBrickFromSave(key, colorNum, typeNum);
+}
+
+void Bricks::DeleteBrick(std::string_view key) { BrickSave::DeleteBrick(key); }
+
+// ---- movement ----
+
+void Bricks::ResetPosition() {
+  engine::Vector3 p = Owner().Position();
+  Owner().SetPosition({p.x, 0, p.z});
+  SetCurrPosY(0);
+}
+
+void Bricks::StartMoving(bool down) { StartRoutine(MoveBricks(down)); }
+
+engine::Routine Bricks::MoveBricks(bool down) {
+  const engine::Vector3 startPos = Owner().Position();
+  const float direction = down ? 1.0f : -1.0f;
+  float frame = 0;
+  while (frame <= MAX_FRAME) {
+    const engine::Vector3 p = Owner().Position();
+    Owner().SetPosition({p.x, startPos.y - direction * std::sin(frame) * DMOVE, p.z});
+    co_await engine::NextFrame();
+    frame += MOVING_SPEED * GetScene().GetTime().timeScale();
+  }
+  if (!GameManager::Endless) {
+    SetCurrPosY(Owner().Position().y);
+    co_return;
+  }
+  moveDistance += startPos.y - Owner().Position().y;
+  if (moveDistance >= scale * ROW_THRESHOLD) AddRow();
+}
+
+void Bricks::AddRow() {
+  moveDistance = 0;
+  // Cells held before and after the shift: a cell the shift leaves empty loses its
+  // entry, so a continued game shows exactly the bricks on the field.
+  std::set<std::pair<int, int>> before, after;
+  for (const engine::Handle<Brick>& b : bricks) {
+    if (!b || b->Destroyed) continue;
+    before.emplace(b->X, b->Y);
+    after.emplace(b->X, b->Y + 1);
+  }
+  for (const engine::Handle<Brick>& b : bricks) {
+    if (!b) continue;
+    b->Y += 1;
+    if (!b->Destroyed) SaveBrick(SaveKeys::EndlessBrick(b->X, b->Y), b->ColorNum, static_cast<int>(b->Type));
+  }
+  for (const auto& [x, y] : before)
+    if (!after.count({x, y})) DeleteBrick(SaveKeys::EndlessBrick(x, y));
+
+  Brick* top = nullptr;
+  for (const engine::Handle<Brick>& b : bricks) {
+    if (b && b->Y == 1) {
+      top = b.Get();
+      break;
+    }
+  }
+  if (!top) return;
+  std::vector<engine::Handle<Brick>> below;
+  for (const engine::Handle<Brick>& b : bricks)
+    if (b && b->Y == 1) below.push_back(b);
+  std::vector<Brick*> line = CreateBricksLine(top->Position().y + scale);
+  std::vector<engine::Handle<Brick>> candidates = below;
+  for (Brick* n : line) candidates.emplace_back(n);
+  const float reach = scale * ROW_JOIN_REACH;
+  for (Brick* n : line) {
+    const engine::Vector3 np = n->Position();
+    for (const engine::Handle<Brick>& m : candidates) {
+      if (!m || m.Get() == n) continue;
+      const engine::Vector3 mp = m->Position();
+      if ((engine::Vector2{np.x, np.y} - engine::Vector2{mp.x, mp.y}).Magnitude() < reach) n->Join(m.Get());
+    }
+  }
+}
+
+std::vector<Brick*> Bricks::CreateBricksLine(float posY) {
+  std::vector<Brick*> line;
+  engine::Random& random = GetScene().GetRandom();
+  for (int c = 0; c < MAX_FIELD_WIDTH; ++c) {
+    const int color = random.Range(0, GameManager::ColorsCount);
+    const int kind = GetRandomTypeNum();
+    SaveBrick(SaveKeys::EndlessBrick(c, 0), color, kind);
+    line.push_back(CreateBrick(c, 0, kind, color, {ColumnX(c, MAX_FIELD_WIDTH), posY}, scale));
+  }
+  return line;
+}

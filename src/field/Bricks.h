@@ -1,0 +1,124 @@
+// Bricks: the playing field and owner of every brick on it. It builds the wall for a
+// puzzle level (from LevelProfile::main) or the endless game (random rows), fresh or
+// from the saved game; links the bricks; keeps one saved entry per grid cell so an
+// interrupted game continues; removes bricks when their destruction ends; reports a
+// cleared puzzle level; and moves the wall, adding rows in the endless game.
+//
+// Grid: column 0 at the left, row 0 (the base) at the top; cell centres are `scale`
+// apart. Puzzle rows hang from 8 units above the field's own height; endless rows
+// from world height 10.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Handle.h"
+#include "engine/Material.h"
+#include "engine/Math.h"
+#include "engine/Pool.h"
+#include "field/Brick.h"
+#include "field/BrickType.h"
+#include "game/SaveKeys.h"
+#include "game/StoredValue.h"
+
+class Bricks : public engine::Component {
+ public:
+  static constexpr int MAX_FIELD_WIDTH = 10;
+  static constexpr int MAX_FIELD_HEIGHT = 20;
+  static constexpr std::string_view BRICK_KEY_PUZZLE = SaveKeys::BRICK_KEY_PUZZLE;
+  static constexpr std::string_view BRICK_KEY_ENDLESS = SaveKeys::BRICK_KEY_ENDLESS;
+  /// Rows of a fresh endless wall (rows 0..FRESH_ENDLESS_LAST_ROW).
+  static constexpr int FRESH_ENDLESS_LAST_ROW = 10;
+  /// Puzzle row 0 hangs this far above the field's height; endless row 0 sits at this world height.
+  static constexpr float PUZZLE_TOP_OFFSET = 8;
+  static constexpr float ENDLESS_TOP_Y = 10;
+
+  // Settings, filled in with the scene.
+  /// Carries a Brick, a BoxCollider2D, a Rigidbody2D and a child "Brick" with the model.
+  engine::Handle<engine::GameObject> BrickTemplate;
+  /// Most bricks GetLowerBricks returns (one per column).
+  int Rows = 10;
+  engine::MaterialPtr SimpleBrickMaterial, Armor1BrickMaterial, Armor2BrickMaterial, BombBrickMaterial,
+      BrushBrickMaterial, DestroyerBrickMaterial, FrozenBrickMaterial, IceBrickMaterial, LightningBrickMaterial,
+      UpperBrickMaterial, MetallBrickMaterial;
+  /// Shown in puzzle games, hidden in the endless game.
+  engine::Handle<engine::GameObject> TopObject;
+  /// Colour of each colour number (7 entries).
+  std::vector<engine::Color> BrickColors;
+
+  /// The one field.
+  static inline engine::Handle<Bricks> Instance;
+  /// Puzzle countdown: bricks left to remove before the level is complete.
+  int CountBricks = 0;
+
+  /// Every brick on the field, in creation order (attached, falling and being destroyed).
+  const std::vector<engine::Handle<Brick>>& Items() const { return bricks; }
+  int Count() const { return static_cast<int>(bricks.size()); }
+  /// Distance between neighbouring brick centres, and the size factor of every brick.
+  float Scale() const { return scale; }
+  /// Endless only: downward travel gathered since the last new row.
+  float MoveDistance() const { return moveDistance; }
+  /// The field's height in a puzzle game, kept in the store.
+  float CurrPosY() const;
+  void SetCurrPosY(float y);
+
+  // Building.
+  /// Removes every brick of the previous game and builds the wall afresh or from the save.
+  void Init(bool continueSavedGame, bool endlessMode);
+  void CreateBricks(bool continueSavedGame, bool endlessMode);
+  /// Places one brick from the pool at `pos` as a child of the field.
+  Brick* CreateBrick(int x, int y, int typeNum, int colorNum, engine::Vector2 pos, float scale);
+  /// A random kind: Simple 41/50, each of Armor1..Upper 1/50, never Metall.
+  int GetRandomTypeNum();
+  /// A kind from a fixed table (not used by the builds).
+  BrickType GetRandomType();
+  /// A random number below the length of `types`, taken as a kind number.
+  BrickType GetRandomType(const std::vector<BrickType>& types);
+  /// Links neighbouring bricks (not diagonals), then CheckBaseConnectoins.
+  void CreateJoints();
+  /// Base check of the bricks with fewer than two links.
+  void CheckBaseConnectoins();
+
+  // Questions of the launcher.
+  /// The lowest attached brick of each column (not Metall, not destroyed), lowest row first.
+  std::vector<Brick*> GetLowerBricks() const;
+  /// No brick left whose destruction has not begun.
+  bool AllBricksDestroyed() const;
+
+  // Removing.
+  /// Takes the brick off the field back to the pool; in a puzzle game may complete the level.
+  void DestroyBrick(Brick* brick);
+  void DestroyBricks();
+
+  engine::MaterialPtr GetMaterial(BrickType type) const;
+
+  // Saved entries.
+  void SaveBrick(std::string_view key, int colorNum, int typeNum);
+  bool GetBrickFromSave(std::string_view key, int& colorNum, int& typeNum);
+  void DeleteBrick(std::string_view key);
+
+  // Movement.
+  /// Field y = 0 and the saved height 0.
+  void ResetPosition();
+  /// Starts one eased step of the wall: down, or up for an Upper brick.
+  void StartMoving(bool down);
+  engine::Routine MoveBricks(bool down);
+  /// Builds a new endless top row of ten bricks at world height posY.
+  std::vector<Brick*> CreateBricksLine(float posY);
+
+  void Awake() override;
+
+ private:
+  engine::ObjectPool& BricksPool();
+  /// x of the centre of column c for a grid `width` columns wide.
+  float ColumnX(int c, int width) const;
+  /// Endless: every brick one row down, saved entries rewritten, a new linked top row.
+  void AddRow();
+
+  std::vector<engine::Handle<Brick>> bricks;
+  float scale = 1.0f;
+  float moveDistance = 0;
+};

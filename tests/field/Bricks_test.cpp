@@ -1,0 +1,379 @@
+// The brick field: building fresh and continued walls, the saved cells, the launcher's
+// questions, level completion, the wall's steps and the endless rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "FieldFixture.h"
+#include "engine/MeshRenderer.h"
+
+using namespace field_test;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = std::filesystem::temp_directory_path() / ("bricks_test_" + std::to_string(::getpid()) + "_" +
+                                                      std::to_string(counter_++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  static inline int counter_ = 0;
+};
+
+constexpr float ONE_STEP = 0.24994999f;  // 0.25 * sin(1.55)
+
+}  // namespace
+
+class BricksBuild : public FieldTest {};
+
+TEST_F(BricksBuild, FreshEndlessWallHasElevenFullRowsAndClearsTheRest) {
+  scene->Store().SetString("E4,15", "2,0");  // left over from an earlier game
+  GameManager::Endless = true;
+  field->Init(false, true);
+
+  ASSERT_EQ(field->Count(), 110);
+  for (const auto& b : field->Items()) {
+    EXPECT_LE(b->Y, 10);
+    EXPECT_NE(b->Type, BrickType::Metall);
+    EXPECT_EQ(Entry(SaveKeys::EndlessBrick(b->X, b->Y)), BrickSave::Encode(b->ColorNum, static_cast<int>(b->Type)));
+    // Geometry: ten columns centred on x = 0, row 0 at height 10, pitch 1.
+    EXPECT_FLOAT_EQ(b->Position().x, -4.5f + static_cast<float>(b->X));
+    EXPECT_FLOAT_EQ(b->Position().y, 10.0f - static_cast<float>(b->Y));
+    EXPECT_FLOAT_EQ(b->Owner().LocalScale().x, 2.0f);
+    EXPECT_TRUE(b->IsKinematic());
+  }
+  for (int r = 11; r < 20; ++r)
+    for (int c = 0; c < 10; ++c) EXPECT_EQ(Entry(SaveKeys::EndlessBrick(c, r)), "") << c << "," << r;
+  EXPECT_FALSE(content.Field->FindChild("TopObject"));
+  EXPECT_FALSE(field->TopObject->ActiveSelf());
+}
+
+TEST_F(BricksBuild, FreshPuzzleWallFollowsTheProfile) {
+  scene->Store().SetString("P1,0", "3,0");  // an earlier game's brick in a cell now empty
+  StartPuzzle({"0.6", "345"}, {"s.m", "bAi"}, 0.5f);
+
+  EXPECT_EQ(field->Count(), 5);
+  EXPECT_EQ(field->CountBricks, 5);
+  EXPECT_EQ(Entry("P1,0"), "");
+  EXPECT_EQ(Entry("P0,0"), "1,0");   // colour 0 is saved as 1
+  EXPECT_EQ(Entry("P2,0"), "7,10");  // Metall
+  EXPECT_EQ(Entry("P1,1"), "5,2");
+  Brick* b = At(2, 1);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->Type, BrickType::Ice);
+  EXPECT_EQ(b->ColorNum, 5);
+  // Three columns of 0.5 centred on the field; row 0 eight units above it.
+  EXPECT_FLOAT_EQ(b->Position().x, 0.5f);
+  EXPECT_FLOAT_EQ(b->Position().y, 7.5f);
+  EXPECT_FLOAT_EQ(b->Owner().LocalScale().y, 1.0f);
+  EXPECT_FLOAT_EQ(field->Scale(), 0.5f);
+  EXPECT_TRUE(field->TopObject->ActiveSelf());
+  // Each brick shows its kind's material in its palette colour.
+  auto* renderer = b->Brick3D()->GetComponent<engine::MeshRenderer>();
+  EXPECT_EQ(renderer->SharedMaterial(), field->IceBrickMaterial);
+  EXPECT_EQ(renderer->DrawnColor(), TestPalette()[5]);
+}
+
+TEST_F(BricksBuild, ABrickIsSavedWithItsModesColourField) {
+  StartPuzzle({"0"});
+  EXPECT_EQ(Entry("P0,0"), "1,0");
+  GameManager::Endless = true;
+  field->Init(false, true);
+  Brick* b = At(0, 0);
+  b->SetColor(0);
+  EXPECT_EQ(Entry("E0,0"), "0,0");
+}
+
+TEST_F(BricksBuild, ContinuedPuzzleAfterARestartRebuildsTheSavedCellsAtTheSavedHeight) {
+  TempDir dir;
+  Build(dir.Path());
+  StartPuzzle({"0123", "4560", "1.23"}, {"s.b.", "aiAu", "l..m"});
+  field->StartMoving(true);
+  Frames(40);
+  At(3, 0)->Destroy();     // taken away
+  At(1, 1)->SetColor(2);   // recoloured
+  Frames(1);               // the frame's writes are committed
+  const auto before = Wall();
+  const float height = content.Field->Position().y;
+  EXPECT_NEAR(height, -ONE_STEP, 1e-5f);
+
+  Build(dir.Path());  // the game after a restart
+  MakeLevel({"0123", "4560", "1.23"}, {"s.b.", "aiAu", "l..m"});
+  field->Init(true, false);
+
+  EXPECT_EQ(Wall(), before);
+  EXPECT_FLOAT_EQ(content.Field->Position().y, height);
+  for (const auto& b : field->Items())
+    EXPECT_FLOAT_EQ(b->Position().y, height + 8.0f - static_cast<float>(b->Y)) << b->X << "," << b->Y;
+}
+
+TEST_F(BricksBuild, ContinuedEndlessAfterARestartRebuildsTheSameWall) {
+  TempDir dir;
+  Build(dir.Path());
+  GameManager::Endless = true;
+  field->Init(false, true);
+  At(5, 10)->Destroy();
+  At(0, 3)->SetType(BrickType::Metall);
+  Frames(1);
+  const auto before = Wall();
+
+  Build(dir.Path());
+  GameManager::Endless = true;
+  field->Init(true, true);
+  EXPECT_EQ(Wall(), before);
+  EXPECT_EQ(field->Count(), 109);
+}
+
+TEST_F(BricksBuild, ASavedCellThatIsNotABrickIsLeftEmpty) {
+  GameManager::Endless = true;
+  scene->Store().SetString("E0,0", "9,0");   // no such colour
+  scene->Store().SetString("E1,0", "2,11");  // no such kind
+  scene->Store().SetString("E2,0", "x");     // not two numbers
+  scene->Store().SetString("E3,0", "2,4");
+  field->Init(true, true);
+  EXPECT_EQ(Wall(), (std::set<std::tuple<int, int, int, int>>{{3, 0, 2, 4}}));
+}
+
+TEST_F(BricksBuild, EndlessAfterAPuzzleLevelUsesThatLevelsPitch) {
+  StartPuzzle({"00"}, {}, 0.5f);
+  GameManager::Endless = true;
+  field->Init(false, true);
+  EXPECT_FLOAT_EQ(field->Scale(), 0.5f);
+  Brick* b = At(1, 2);
+  ASSERT_TRUE(b);
+  EXPECT_FLOAT_EQ(b->Position().x, -2.25f + 0.5f);
+  EXPECT_FLOAT_EQ(b->Position().y, 9.0f);
+}
+
+TEST_F(BricksBuild, RebuildingReusesThePooledBricks) {
+  GameManager::Endless = true;
+  field->Init(false, true);
+  field->Init(false, true);
+  EXPECT_EQ(scene->Pools().For(*field->BrickTemplate).MadeCount(), 110);
+  EXPECT_EQ(field->Count(), 110);
+}
+
+class BricksJoints : public FieldTest {};
+
+TEST_F(BricksJoints, NeighboursAreLinkedAcrossAndDownButNotDiagonally) {
+  StartPuzzle({"000", "000", "000"});
+  std::map<std::pair<int, int>, std::size_t> expected = {
+      {{0, 0}, 2}, {{1, 0}, 3}, {{2, 0}, 2}, {{0, 1}, 3}, {{1, 1}, 4}, {{2, 1}, 3}, {{0, 2}, 2}, {{1, 2}, 3}, {{2, 2}, 2}};
+  for (const auto& [cell, links] : expected) {
+    Brick* b = At(cell.first, cell.second);
+    ASSERT_EQ(b->JoinedBricks.size(), links) << cell.first << "," << cell.second;
+    for (const auto& n : b->JoinedBricks) EXPECT_EQ(std::abs(n->X - b->X) + std::abs(n->Y - b->Y), 1);
+  }
+}
+
+TEST_F(BricksJoints, AnUnlinkedBrickFallsAtOnceUnlessItIsInTheBaseRow) {
+  StartPuzzle({"0.0", "...", ".0."});
+  EXPECT_TRUE(At(0, 0)->IsKinematic());
+  EXPECT_TRUE(At(2, 0)->IsKinematic());
+  EXPECT_FALSE(At(1, 2)->IsKinematic());
+  const float y = At(1, 2)->Position().y;
+  Frames(20);
+  EXPECT_LT(At(1, 2)->Position().y, y - 0.5f);
+  EXPECT_FLOAT_EQ(At(0, 0)->Position().y, 8.0f);
+}
+
+class BricksQuestions : public FieldTest {};
+
+TEST_F(BricksQuestions, LowerBricksAreTheLowestAttachedOnePerColumn) {
+  // Column 0: lowest is Metall (skipped), so the brick above it. Column 1: the lowest
+  // is killed. Column 2: a brick that falls at build. Column 3: plain.
+  StartPuzzle({"0000", "1111", "2..2", "0..3", "..5."}, {"....", "....", "....", "m...", "...."});
+  At(1, 1)->Kill();
+  auto lower = field->GetLowerBricks();
+  std::vector<std::pair<int, int>> cells;
+  for (Brick* b : lower) cells.emplace_back(b->X, b->Y);
+  // Lowest row first; equal rows keep list order.
+  EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{3, 3}, {0, 2}, {2, 1}, {1, 0}}));
+  field->Rows = 2;
+  EXPECT_EQ(field->GetLowerBricks().size(), 2u);
+}
+
+TEST_F(BricksQuestions, AllBricksDestroyedWhileTheLastAreStillInTheirDelay) {
+  StartPuzzle({"00"});
+  EXPECT_FALSE(field->AllBricksDestroyed());
+  At(0, 0)->Kill();
+  At(1, 0)->Kill();
+  EXPECT_TRUE(field->AllBricksDestroyed());
+  EXPECT_EQ(field->Count(), 2);
+}
+
+class BricksCompletion : public FieldTest {};
+
+TEST_F(BricksCompletion, TheLastRemovalCompletesAPuzzleLevelOnlyWhilePlaying) {
+  struct Case {
+    bool endless;
+    GameState state;
+    bool completes;
+  };
+  for (const Case& c : {Case{false, GameState::Playing, true}, Case{false, GameState::Paused, false},
+                        Case{true, GameState::Playing, false}}) {
+    Build();
+    StartPuzzle({"00"});
+    GameManager::CurrentLevel = 3;
+    GameManager::MaxLevel = 2;
+    GameManager::Endless = c.endless;
+    GameManager::SetState(c.state);
+    At(0, 0)->Destroy();
+    EXPECT_EQ(GameManager::State(), c.state);
+    At(1, 0)->Kill();
+    Seconds(2);
+    EXPECT_EQ(field->Count(), 0);
+    EXPECT_EQ(GameManager::State() == GameState::LevelComplete, c.completes) << static_cast<int>(c.state);
+    EXPECT_EQ(GameManager::MaxLevel == 4, c.completes);
+    EXPECT_EQ(GameManager::CurrentLevel == 0, c.completes);
+  }
+}
+
+class BricksMovement : public FieldTest {};
+
+TEST_F(BricksMovement, AStepPlacesTheField32TimesAndEndsAQuarterUnitLower) {
+  StartPuzzle({"00"});
+  std::vector<float> heights{content.Field->Position().y};
+  field->StartMoving(true);
+  heights.push_back(content.Field->Position().y);
+  for (int i = 0; i < 34; ++i) {
+    Frames(1);
+    heights.push_back(content.Field->Position().y);
+    if (i == 30) {
+      EXPECT_FLOAT_EQ(field->CurrPosY(), 0.0f) << "saved only once the step has ended";
+    }
+  }
+  // Placements at angles 0, 0.05, ..., 1.55: strictly falling from the first frame to the 31st.
+  for (int i = 2; i <= 32; ++i) EXPECT_LT(heights[static_cast<std::size_t>(i)], heights[static_cast<std::size_t>(i - 1)]) << i;
+  EXPECT_FLOAT_EQ(heights[33], heights[32]);
+  EXPECT_NEAR(heights.back(), -ONE_STEP, 1e-5f);
+  EXPECT_NE(heights.back(), -0.25f);
+  EXPECT_FLOAT_EQ(field->CurrPosY(), heights.back());
+  EXPECT_FLOAT_EQ(At(0, 0)->Position().y, 8.0f + heights.back());
+}
+
+TEST_F(BricksMovement, SlowMotionStretchesTheStepAndAPauseHoldsIt) {
+  StartPuzzle({"00"});
+  scene->GetTime().SetTimeScale(0);
+  field->StartMoving(true);
+  Frames(50);
+  EXPECT_FLOAT_EQ(content.Field->Position().y, 0.0f);
+  scene->GetTime().SetTimeScale(0.5f);
+  Frames(40);
+  EXPECT_GT(content.Field->Position().y, -ONE_STEP + 0.001f);
+  Frames(30);
+  EXPECT_NEAR(content.Field->Position().y, -ONE_STEP, 1e-5f);
+}
+
+TEST_F(BricksMovement, InitAbandonsAStepAndAFreshLevelStartsAtHeightZero) {
+  StartPuzzle({"00"});
+  field->StartMoving(true);
+  Frames(10);
+  field->Init(false, false);
+  Frames(40);
+  EXPECT_FLOAT_EQ(content.Field->Position().y, 0.0f);
+  EXPECT_FLOAT_EQ(field->CurrPosY(), 0.0f);
+}
+
+class BricksEndlessRows : public FieldTest {
+ protected:
+  void StartEndless() {
+    GameManager::Endless = true;
+    GameManager::SetState(GameState::Playing);
+    field->Init(false, true);
+  }
+  void Step(bool down) {
+    field->StartMoving(down);
+    Frames(33);
+  }
+  int MaxRow() const {
+    int m = 0;
+    for (const auto& b : field->Items()) m = std::max(m, b->Y);
+    return m;
+  }
+};
+
+TEST_F(BricksEndlessRows, FourStepsOfAFullPitchAddARowAndThreeDoNot) {
+  StartEndless();
+  const float savedHeight = field->CurrPosY();
+  for (int i = 0; i < 3; ++i) Step(true);
+  EXPECT_EQ(field->Count(), 110);
+  EXPECT_NEAR(field->MoveDistance(), 3 * ONE_STEP, 1e-4f);
+  Step(true);
+  EXPECT_EQ(field->Count(), 120);
+  EXPECT_EQ(MaxRow(), 11);
+  EXPECT_FLOAT_EQ(field->MoveDistance(), 0.0f);
+  EXPECT_FLOAT_EQ(field->CurrPosY(), savedHeight) << "the endless game never saves the height";
+
+  // The new row: ten bricks on row 0, one pitch above the former top row, saved,
+  // linked below and to each other (twice, once from each side).
+  const float fieldY = content.Field->Position().y;
+  for (int c = 0; c < 10; ++c) {
+    Brick* top = At(c, 0);
+    ASSERT_TRUE(top) << c;
+    EXPECT_NEAR(top->Position().y, 10.0f + fieldY + 1.0f, 1e-4f);
+    EXPECT_EQ(Entry(SaveKeys::EndlessBrick(c, 0)), BrickSave::Encode(top->ColorNum, static_cast<int>(top->Type)));
+    EXPECT_EQ(std::count_if(top->JoinedBricks.begin(), top->JoinedBricks.end(),
+                            [&](const engine::Handle<Brick>& n) { return n.Get() == At(c, 1); }),
+              1);
+    const std::size_t sideLinks = (c == 0 || c == 9) ? 2 : 4;
+    EXPECT_EQ(top->JoinedBricks.size(), 1 + sideLinks) << c;
+  }
+}
+
+TEST_F(BricksEndlessRows, AHalfPitchNeedsTwoStepsAndUpwardStepsMustBeMadeUp) {
+  StartPuzzle({"0"}, {}, 0.5f);
+  StartEndless();
+  Step(false);
+  EXPECT_NEAR(field->MoveDistance(), -ONE_STEP, 1e-4f);
+  Step(true);
+  Step(true);
+  EXPECT_EQ(field->Count(), 110);
+  Step(true);
+  EXPECT_EQ(field->Count(), 120);
+}
+
+TEST_F(BricksEndlessRows, ARowLeavesSavedCellsMatchingTheFieldExactly) {
+  TempDir dir;
+  Build(dir.Path());
+  StartEndless();
+  // Holes that the shift moves: a column emptied above row 4, a single brick gone.
+  for (int r = 0; r <= 4; ++r) At(2, r)->Destroy();
+  At(7, 9)->Destroy();
+  for (int i = 0; i < 4; ++i) Step(true);
+  ASSERT_EQ(field->Count(), 114);
+  // Every saved cell holds exactly the brick on the field, and no brick is saved twice.
+  for (int r = 0; r < 20; ++r)
+    for (int c = 0; c < 10; ++c) {
+      Brick* b = At(c, r);
+      EXPECT_EQ(Entry(SaveKeys::EndlessBrick(c, r)), b ? BrickSave::Encode(b->ColorNum, static_cast<int>(b->Type)) : "")
+          << c << "," << r;
+    }
+  Frames(1);
+  const auto before = Wall();
+  Build(dir.Path());
+  GameManager::Endless = true;
+  field->Init(true, true);
+  EXPECT_EQ(Wall(), before);
+}
+
+TEST_F(BricksEndlessRows, NoRowIsAddedOnceTheTopRowIsGone) {
+  StartEndless();
+  for (int c = 0; c < 10; ++c) At(c, 0)->Destroy();
+  for (int i = 0; i < 4; ++i) Step(true);
+  EXPECT_EQ(field->Count(), 100);
+  EXPECT_EQ(MaxRow(), 11);
+  EXPECT_EQ(At(0, 0), nullptr);
+  EXPECT_EQ(Entry("E0,0"), "");
+}
