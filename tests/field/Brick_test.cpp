@@ -272,6 +272,15 @@ TEST_F(BrickKinds, FrozenShattersOnAnyContactAndScoresOnce) {
   EXPECT_FALSE(frozen->Brick3D()->ActiveSelf()) << "shattered by the mesh explosion";
   Frames(30);
   EXPECT_EQ(GameManager::Score, 10);
+
+  // Two contacts reported by one step (a ball and a falling brick at once).
+  Brick* other = At(0, 1);
+  other->SetType(BrickType::Frozen);
+  engine::Collision2D contact;
+  other->OnCollisionEnter2D(contact);
+  other->OnCollisionEnter2D(contact);
+  EXPECT_TRUE(other->Destroyed);
+  EXPECT_EQ(GameManager::Score, 20);
 }
 
 class BrickLinks : public FieldTest {};

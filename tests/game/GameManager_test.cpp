@@ -1,0 +1,150 @@
+// The game manager's scoring and progress: points only while playing, best scores
+// and stars that never decrease, the progress of a completed level, the explosions.
+#include "game/GameManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/MeshRenderer.h"
+#include "engine/Scene.h"
+#include "field/LevelProfile.h"
+
+namespace {
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  GameManagerTest() {
+    Singleton<GameManager>::ResetForNewScene();
+    GameManager::ResetStaticsForNewScene();
+    scene = std::make_unique<engine::Scene>(3);
+    gm = scene->CreateObject("GameManager")->AddComponent<GameManager>();
+    level = std::make_shared<LevelProfile>();
+    level->level = 4;
+    LevelProfile::main = level;
+  }
+  ~GameManagerTest() override { LevelProfile::main.reset(); }
+
+  std::unique_ptr<engine::Scene> scene;
+  GameManager* gm = nullptr;
+  std::shared_ptr<LevelProfile> level;
+};
+
+TEST_F(GameManagerTest, PointsCountOnlyWhilePlaying) {
+  for (GameState state : {GameState::MainMenu, GameState::Paused, GameState::GameOver, GameState::LevelList,
+                          GameState::LevelComplete}) {
+    GameManager::SetState(state);
+    gm->AddPoints(10);
+    EXPECT_EQ(GameManager::Score, 0) << static_cast<int>(state);
+    EXPECT_EQ(GameManager::PuzzleScore, 0);
+    EXPECT_EQ(gm->GetBestScore(4), 0);
+  }
+  GameManager::SetState(GameState::Playing);
+  gm->AddPoints(10);
+  EXPECT_EQ(GameManager::Score, 10);
+}
+
+TEST_F(GameManagerTest, PuzzlePointsRaiseTheLevelsBestOnlyWhenBeaten) {
+  GameManager::SetState(GameState::Playing);
+  gm->UpdateBestScore(4, 25);
+  GameManager::BestScore = 25;
+  gm->AddPoints(10);
+  gm->AddPoints(10);
+  EXPECT_EQ(GameManager::PuzzleScore, 20);
+  EXPECT_EQ(gm->GetBestScore(4), 25);
+  EXPECT_EQ(GameManager::BestScore, 25);
+  gm->AddPoints(10);
+  EXPECT_EQ(gm->GetBestScore(4), 30);
+  EXPECT_EQ(GameManager::BestScore, 30) << "the best shown follows the running score";
+  EXPECT_EQ(GameManager::EndlessScore, 0);
+}
+
+TEST_F(GameManagerTest, EndlessPointsKeepTheEndlessBest) {
+  GameManager::Endless = true;
+  GameManager::SetState(GameState::Playing);
+  GameManager::EndlessBestScore = 15;
+  gm->AddPoints(10);
+  EXPECT_EQ(GameManager::EndlessScore, 10);
+  EXPECT_EQ(GameManager::EndlessBestScore, 15);
+  EXPECT_EQ(GameManager::BestScore, 15);
+  gm->AddPoints(10);
+  EXPECT_EQ(GameManager::EndlessBestScore, 20);
+  EXPECT_EQ(GameManager::BestScore, 20);
+  EXPECT_EQ(gm->GetBestScore(4), 0) << "puzzle bests are untouched";
+}
+
+TEST_F(GameManagerTest, BestScoresAndStarsNeverDecrease) {
+  gm->UpdateBestScore(4, 100);
+  GameManager::BestScore = 7;
+  gm->UpdateBestScore(4, 90);
+  EXPECT_EQ(gm->GetBestScore(4), 100);
+  EXPECT_EQ(GameManager::BestScore, 7);
+  EXPECT_EQ(scene->Store().GetInt("BestScore4"), 100);
+
+  gm->SetStarsCount(4, 3);
+  gm->SetStarsCount(4, 2);
+  EXPECT_EQ(gm->GetStarsCount(4), 3);
+  EXPECT_EQ(scene->Store().GetInt("stars4"), 3);
+  EXPECT_EQ(gm->GetStarsCount(5), 0);
+}
+
+TEST_F(GameManagerTest, ACompletedLevelUnlocksTheNextButNeverLocksOne) {
+  struct Case {
+    int level, maxBefore, maxAfter;
+  };
+  for (const Case& c : {Case{3, 7, 7}, Case{7, 7, 8}, Case{1, 1, 2}}) {
+    level->level = c.level;
+    GameManager::MaxLevel = c.maxBefore;
+    GameManager::CurrentLevel = c.level;
+    GameManager::ContinuePuzzle = true;
+    GameManager::SetState(GameState::Playing);
+    gm->OnLevelComplete();
+    EXPECT_EQ(GameManager::MaxLevel, c.maxAfter) << c.level;
+    EXPECT_EQ(GameManager::CurrentLevel, 0);
+    EXPECT_FALSE(GameManager::ContinuePuzzle);
+    EXPECT_EQ(GameManager::State(), GameState::LevelComplete);
+  }
+}
+
+TEST_F(GameManagerTest, StateAndProgressLiveInTheStore) {
+  EXPECT_EQ(GameManager::State(), GameState::MainMenu);
+  EXPECT_EQ(GameManager::MaxLevel, 1);
+  scene->Store().SetInt("state", 5);
+  EXPECT_EQ(GameManager::CurrentState(), GameState::LevelComplete);
+  GameManager::ContinueEndless = true;
+  EXPECT_EQ(scene->Store().GetInt("continueEndless"), 1);
+}
+
+TEST_F(GameManagerTest, ExplosionsMoveToThePointKeepingTheirDepth) {
+  auto* simple = scene->CreateObject("SimpleBlast")->AddComponent<engine::MeshExplosion>();
+  auto* bomb = scene->CreateObject("BombBlast")->AddComponent<engine::MeshExplosion>();
+  simple->Owner().SetPosition({0, 0, -3});
+  bomb->Owner().SetPosition({1, 1, -3});
+  simple->ExplosionTag = bomb->ExplosionTag = "ExplodingBrick";
+  simple->Radius = 0.4f;
+  bomb->Radius = 2;
+  gm->SimpleBlast = simple;
+  gm->BombBlast = bomb;
+  auto model = [&](engine::Vector3 at, const char* tag) {
+    engine::GameObject* o = scene->CreateObject("Model");
+    o->SetTag(tag);
+    o->SetPosition(at);
+    o->AddComponent<engine::MeshRenderer>();
+    return o;
+  };
+  engine::GameObject* hit = model({5, 5, -3}, "ExplodingBrick");
+  engine::GameObject* untagged = model({5, 5, -3}, "brick");
+  engine::GameObject* far = model({6, 5, -3}, "ExplodingBrick");
+
+  GameManager::SimpleExplode({5, 5, 9}, 123);
+  EXPECT_EQ(simple->Owner().Position(), (engine::Vector3{5, 5, -3}));
+  EXPECT_FALSE(hit->ActiveSelf());
+  EXPECT_TRUE(untagged->ActiveSelf());
+  EXPECT_TRUE(far->ActiveSelf());
+
+  GameManager::BombExplode({5, 5, 0});
+  EXPECT_FALSE(far->ActiveSelf());
+  EXPECT_EQ(bomb->Owner().Position(), (engine::Vector3{5, 5, -3}));
+}
+
+}  // namespace
