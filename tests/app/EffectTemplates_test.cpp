@@ -31,6 +31,8 @@ class EffectTemplatesTest : public ::testing::Test {
       Singleton<GameManager>::ResetForNewScene();
       GameManager::ResetStaticsForNewScene();
     }
+    // Destroyed after the scene: later tests find no manager marked as quit.
+    ~Fresh() { Singleton<GameManager>::ResetForNewScene(); }
   } fresh;
   engine::Scene scene;
   engine::LogCapture log;

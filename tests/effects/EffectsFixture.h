@@ -18,12 +18,14 @@
 
 namespace effects_test {
 
-// Runs before the scene is made: managers and statics left over from an earlier test are forgotten.
+// Made before the scene: managers and statics left over from an earlier test are forgotten.
 struct FreshStatics {
   FreshStatics() {
     Singleton<GameManager>::ResetForNewScene();
     GameManager::ResetStaticsForNewScene();
   }
+  // Destroyed after the scene: later tests find no manager marked as quit.
+  ~FreshStatics() { Singleton<GameManager>::ResetForNewScene(); }
 };
 
 class EffectsTest : public ::testing::Test {
