@@ -116,7 +116,7 @@ engine::GameObject* MakeScore(engine::Scene& scene, engine::GameObject* holder) 
   text->FontSize = SCORE_FONT_SIZE;
   text->Color = SCORE_COLOR;
   text->Alignment = engine::TextAnchor::MiddleCenter;
-  text->SetText("0");
+  text->SetText("");  // a copy made mid-frame is drawn once before its Start writes the points
   auto* animation = o->AddComponent<engine::Animation>();
   engine::AnimationClip clip = engine::AnimationClip::Move(SCORE_CLIP, SCORE_SECONDS, {0, SCORE_RISE, 0});
   clip.Add(engine::AnimatedProperty::Alpha, engine::AnimationCurve({{0, 1}, {SCORE_FADE_FROM, 1}, {SCORE_SECONDS, 0}}));
