@@ -1,0 +1,5 @@
+#include "effects/DestroyByTime.h"
+
+#include "engine/Scene.h"
+
+void DestroyByTime::Start() { GetScene().Destroy(&Owner(), LifeTime); }

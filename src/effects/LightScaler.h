@@ -1,0 +1,19 @@
+// LightScaler: dims a light by a fixed fraction every frame (per frame, not per second).
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Light.h"
+
+class LightScaler : public engine::Component {
+ public:
+  /// The light that fades.
+  engine::Handle<engine::Light> Light;
+  /// Fraction of the intensity lost each frame, clamped to 0..1.
+  float ChangeAmount = 0;
+
+  /// Intensity = intensity x (1 - ChangeAmount).
+  void Update() override;
+  /// Points `Light` at the copy's own light when it was in the copied hierarchy.
+  void OnCloned(const engine::CloneMap& map) override;
+};
