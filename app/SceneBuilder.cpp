@@ -2,7 +2,14 @@
 
 #include <string>
 
+#include "BrickPalette.h"
+#include "EffectTemplates.h"
+#include "FieldContent.h"
 #include "ads/AdManager.h"
+#include "effects/CameraShake.h"
+#include "effects/Particles.h"
+#include "engine/Camera.h"
+#include "game/GameManager.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "engine/AudioSystem.h"
@@ -11,6 +18,13 @@
 #include "field/LevelLoader.h"
 
 namespace brickfall {
+
+namespace {
+// The portrait view: the wall hangs from y = 10, the launcher waits near the bottom.
+constexpr float CAMERA_Y = 2.5f;
+constexpr float CAMERA_Z = -20.0f;
+constexpr float CAMERA_ORTHOGRAPHIC_SIZE = 10.0f;
+}  // namespace
 
 bool BuildScene(engine::Scene& scene, const Options& options) {
   std::filesystem::path dir =
@@ -31,6 +45,29 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
 
   // No ad SDK exists on this platform: the manager keeps its never-an-ad networks.
   scene.CreateObject("AdManager")->AddComponent<AdManager>();
+
+  // Templates live under an inactive holder: they never run, their copies do.
+  engine::GameObject* templates = scene.CreateObject("Templates");
+  templates->SetActive(false);
+
+  engine::GameObject* cameraObject = scene.CreateObject("GameCamera");
+  cameraObject->SetTag(std::string(engine::Camera::MAIN_CAMERA_TAG));
+  cameraObject->SetPosition({0, CAMERA_Y, CAMERA_Z});
+  auto* camera = cameraObject->AddComponent<engine::Camera>();
+  camera->OrthographicSize = CAMERA_ORTHOGRAPHIC_SIZE;
+  camera->BackgroundColor = FIELD_BACKGROUND.ToColor();
+  cameraObject->AddComponent<CameraShake>();
+
+  FieldContent field = BuildField(scene, templates, BrickPalette());
+  engine::GameObject* effects = BuildEffects(scene, templates);
+
+  auto* gm = scene.CreateObject("GameManager")->AddComponent<GameManager>();
+  gm->Field = field.Field;
+  gm->Bricks = field.Bricks;
+  gm->SimpleBlast = field.SimpleBlast;
+  gm->BombBlast = field.BombBlast;
+  gm->Particles = effects->GetComponent<Particles>();
+  gm->GameCamera = camera;
   return true;
 }
 

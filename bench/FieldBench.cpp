@@ -76,11 +76,15 @@ Brick* At(Bricks& field, int x, int y) {
 }
 
 // Init of the full wall: the previous wall back to the pool, 200 bricks from it,
-// their saved cells written, every neighbour pair linked, the base check.
+// their saved cells written, every neighbour pair linked, the base check. A frame
+// runs between builds, as in play (it flushes the physics' pending moves).
 void BM_BuildLargestPuzzleWall(benchmark::State& state) {
   FieldScene s = MakeScene();
   s.field->Init(false, false);  // fills the pool once
   for (auto _ : state) {
+    state.PauseTiming();
+    s.scene->RunFrame();
+    state.ResumeTiming();
     s.field->Init(false, false);
     benchmark::DoNotOptimize(s.field->Count());
   }
@@ -89,6 +93,20 @@ void BM_BuildLargestPuzzleWall(benchmark::State& state) {
   LevelProfile::main.reset();
 }
 BENCHMARK(BM_BuildLargestPuzzleWall)->Unit(benchmark::kMicrosecond);
+
+// The same build and the frame that follows it (the new bodies' first physics step,
+// the store's commit of 200 cells).
+void BM_BuildLargestPuzzleWallAndItsFrame(benchmark::State& state) {
+  FieldScene s = MakeScene();
+  s.field->Init(false, false);
+  for (auto _ : state) {
+    s.field->Init(false, false);
+    s.scene->RunFrame();
+  }
+  s.scene.reset();
+  LevelProfile::main.reset();
+}
+BENCHMARK(BM_BuildLargestPuzzleWallAndItsFrame)->Unit(benchmark::kMicrosecond);
 
 // Linking alone, on a built wall whose links are cleared between runs.
 void BM_JoinLargestPuzzleWall(benchmark::State& state) {

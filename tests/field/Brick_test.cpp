@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "FieldFixture.h"
+#include "effects/Lightning.h"
+
+#include <set>
 #include "engine/CircleCollider2D.h"
 #include "engine/MeshRenderer.h"
 #include "engine/Rigidbody2D.h"
@@ -201,8 +204,14 @@ TEST_F(BrickKinds, LightningStrikesEveryBrickOfItsColourInListOrder) {
   EXPECT_TRUE(targets[0]->Destroyed) << "the first strike comes at once";
   EXPECT_FALSE(targets[1]->Destroyed);
   std::vector<int> strikeFrame{0, -1, -1};
+  std::set<engine::GameObject*> bolts;
+  auto seeBolts = [&] {
+    for (auto* bolt : scene->FindObjectsOfType<Lightning>()) bolts.insert(&bolt->Owner());
+  };
+  seeBolts();
   for (int f = 1; f <= 40; ++f) {
     Frames(1);
+    seeBolts();
     for (std::size_t i = 1; i < 3; ++i)
       if (strikeFrame[i] < 0 && targets[i]->Destroyed) strikeFrame[i] = f;
   }
@@ -215,10 +224,7 @@ TEST_F(BrickKinds, LightningStrikesEveryBrickOfItsColourInListOrder) {
   int otherColours = 0;
   for (const auto& b : field->Items()) otherColours += (b->ColorNum != 1 && b->Destroyed) ? 1 : 0;
   EXPECT_EQ(otherColours, 0);
-  int bolts = 0;
-  for (const auto& o : scene->Objects())
-    if (o->Name() == "Lightning" && o->Parent() != templates) ++bolts;
-  EXPECT_EQ(bolts, 3);
+  EXPECT_EQ(bolts.size(), 3u) << "one bolt per strike";
   Seconds(2);
   EXPECT_EQ(field->Count(), 9) << "the struck bricks leave after 2 s";
   Seconds(3);

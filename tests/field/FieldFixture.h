@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "EffectTemplates.h"
 #include "FieldContent.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
@@ -72,22 +73,8 @@ class FieldTest : public ::testing::Test {
     LevelProfile::main.reset();
   }
 
-  /// The effect factory with its templates (plain objects here: the field's tests
-  /// look at bricks, not at effects).
-  Particles* MakeEffects() {
-    auto* p = scene->CreateObject("Particles")->AddComponent<Particles>();
-    auto make = [&](const char* name) { return engine::Handle<engine::GameObject>(scene->CreateObject(name, templates)); };
-    p->BombExplosion = make("BombExplosion");
-    p->Explosion = make("Explosion");
-    p->Collision = make("Collision");
-    p->Lightning = make("Lightning");
-    p->LightningCube = make("LightningCube");
-    p->FreezeEffect = make("FreezeEffect");
-    p->Score = make("Score");
-    p->BrushEffect = make("BrushEffect");
-    p->BallDestroyEffect = make("BallDestroyEffect");
-    return p;
-  }
+  /// The game's own effect factory and templates.
+  Particles* MakeEffects() { return brickfall::BuildEffects(*scene, templates)->GetComponent<Particles>(); }
 
   /// A puzzle level of `rows` strings, one character per cell: '.' empty, '0'..'6' a
   /// Simple brick of that colour number; `kinds` (same shape, optional) gives each
