@@ -58,8 +58,9 @@ class SoakCollector : public engine::Component {
 constexpr int FRAMES = 1500;
 constexpr float COLLECTOR_Y = -9;
 constexpr float TOLERANCE = 1e-3f;
-// Frames a cut-off brick may still hang while the links come apart towards it.
-constexpr int CUT_OFF_FRAMES = 600;
+// Frames a cut-off brick may still hang while the links come apart towards it, one
+// per frame (a few frames in practice; 5 s is far beyond any wall of the game).
+constexpr int CUT_OFF_FRAMES = 300;
 
 class FieldSoak : public FieldTest {
  protected:
@@ -107,19 +108,33 @@ class FieldSoak : public FieldTest {
   // What the game manager does around a build: the wall is rebuilt between games,
   // then play goes on.
   void Rebuild(bool continueSaved, bool endless) {
+    // A game continued in its own mode comes back as it was left (endless rows past
+    // the last saved one excepted).
+    const bool resume = continueSaved && endless == builtEndless && frame > 0;
+    const auto before = SavedRowsOfWall();
     GameManager::Endless = endless;
     if (!endless && (!LevelProfile::main || (!continueSaved && Chance(0.5)))) MakeRandomLevel();
     GameManager::SetState(GameState::Paused);
     field->Init(continueSaved, endless);
     GameManager::SetState(GameState::Playing);
+    if (resume) {
+      EXPECT_EQ(SavedRowsOfWall(), before) << Where() << ": the continued wall";
+    }
     scene->GetTime().SetTimeScale(1);
     builtEndless = endless;
     builtCount = field->Count();
     unsupportedSince.clear();
     builtUnsupported.clear();
+    const std::set<const Brick*> supported = Supported();
     for (const auto& b : field->Items())
-      if (b && !b->IsBase() && b->IsKinematic() && !ReachesBase(b.Get())) builtUnsupported.insert(b.Get());
+      if (!b->IsBase() && b->IsKinematic() && !supported.count(b.Get())) builtUnsupported.insert(b.Get());
     collector->WallArrived = false;
+  }
+
+  std::set<std::tuple<int, int, int, int>> SavedRowsOfWall() const {
+    auto wall = Wall();
+    std::erase_if(wall, [](const auto& cell) { return std::get<1>(cell) >= Bricks::MAX_FIELD_HEIGHT; });
+    return wall;
   }
 
   Brick* RandomBrick(bool (*keep)(const Brick&)) {
@@ -189,21 +204,30 @@ class FieldSoak : public FieldTest {
     }
   }
 
-  // Whether links lead from the brick to a base brick, through non-base bricks, as
-  // the bricks' own base check walks them.
-  static bool ReachesBase(const Brick* start) {
-    std::set<const Brick*> seen{start};
-    std::vector<const Brick*> todo{start};
+  // The non-base bricks from which links lead to a base brick through non-base
+  // bricks only, as the bricks' own base check walks them (links are mutual, so one
+  // search out from every base brick finds them all).
+  std::set<const Brick*> Supported() const {
+    std::set<const Brick*> all;
+    std::vector<const Brick*> todo;
+    for (const auto& b : field->Items())
+      if (all.insert(b.Get()).second) todo.push_back(b.Get());
+    while (!todo.empty()) {  // bricks off the field may still be linked
+      const Brick* b = todo.back();
+      todo.pop_back();
+      for (const auto& n : b->JoinedBricks)
+        if (n && all.insert(n.Get()).second) todo.push_back(n.Get());
+    }
+    std::set<const Brick*> supported;
+    for (const Brick* b : all)
+      if (b->IsBase()) todo.push_back(b);
     while (!todo.empty()) {
       const Brick* b = todo.back();
       todo.pop_back();
-      for (const auto& n : b->JoinedBricks) {
-        if (!n || !seen.insert(n.Get()).second) continue;
-        if (n->IsBase()) return true;
-        todo.push_back(n.Get());
-      }
+      for (const auto& n : b->JoinedBricks)
+        if (n && !n->IsBase() && supported.insert(n.Get()).second) todo.push_back(n.Get());
     }
-    return false;
+    return supported;
   }
 
   std::string Where() const {
@@ -291,18 +315,25 @@ class FieldSoak : public FieldTest {
       }
     }
 
+    // A part cut off from row 0 comes down link by link. What hung without a way to
+    // the base when the wall was built may stay, and so may an endless wall whose top
+    // row was cleared before a renumbering (no row was added, nothing is base).
+    const bool haveBase = std::any_of(onField.begin(), onField.end(), [](const Brick* b) { return b->IsBase(); });
+    std::map<const Brick*, int> stillUnsupported;
+    const std::set<const Brick*> supported = Supported();
+    for (const Brick* b : onField) {
+      if (!haveBase || b->Destroyed || b->IsBase() || !b->IsKinematic() || builtUnsupported.count(b) ||
+          supported.count(b))
+        continue;
+      auto it = unsupportedSince.find(b);
+      const int since = it == unsupportedSince.end() ? frame : it->second;
+      if (frame - since > CUT_OFF_FRAMES)
+        return Fail("brick " + std::to_string(b->X) + "," + std::to_string(b->Y) + " hangs cut off from the base");
+      stillUnsupported.emplace(b, since);
+    }
+    unsupportedSince.swap(stillUnsupported);
+
     if (!builtEndless) {
-      // A part cut off from row 0 comes down link by link; what hung without a way
-      // to the base when the wall was built may stay.
-      for (const Brick* b : onField) {
-        if (b->Destroyed || b->IsBase() || !b->IsKinematic() || builtUnsupported.count(b) || ReachesBase(b)) {
-          unsupportedSince.erase(b);
-          continue;
-        }
-        const int since = unsupportedSince.emplace(b, frame).first->second;
-        if (frame - since > CUT_OFF_FRAMES)
-          return Fail("brick " + std::to_string(b->X) + "," + std::to_string(b->Y) + " hangs cut off from the base");
-      }
       for (const auto& [cell, value] : expected)
         if (cell.first >= width || cell.second >= rows) return Fail("a puzzle brick outside the level's grid");
       // Every removal since the build was counted once.
