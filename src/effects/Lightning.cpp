@@ -82,12 +82,23 @@ void Lightning::Update() {
   line->SetPosition(n + 1, b);
 }
 
+void Lightning::OnEnable() {
+  // Deactivation (the field put away for the menus) ends the fade's routine: resume
+  // it, or the bolt would stay for good.
+  if (!destroing) return;
+  destroing = false;
+  StartRoutine(FadeOut());
+}
+
 engine::Routine Lightning::FadeOut() {
   if (destroing) co_return;
   destroing = true;
   engine::Handle<engine::Animation> animation = GetComponent<engine::Animation>();
-  while (animation && animation->IsPlaying()) co_await engine::NextFrame();
-  if (animation) animation->Play(FADE_CLIP);
+  if (!fadePlayed) {
+    while (animation && animation->IsPlaying()) co_await engine::NextFrame();
+    if (animation) animation->Play(FADE_CLIP);
+    fadePlayed = true;
+  }
   while (animation && animation->IsPlaying()) co_await engine::NextFrame();
   GetScene().Destroy(&Owner());
 }

@@ -32,6 +32,8 @@ class Lightning : public engine::Component {
   /// Fades out and removes the bolt; a second start does nothing.
   engine::Routine FadeOut();
 
+  /// Resumes a fade that a deactivation cut off.
+  void OnEnable() override;
   void Start() override;
   void Update() override;
 
@@ -40,6 +42,7 @@ class Lightning : public engine::Component {
   float distance = 0;
   float lastTime = -100;
   bool destroing = false;
+  bool fadePlayed = false;  // the fade clip has been started (a resumed fade lets it finish)
   engine::Vector3 a{};
   engine::Vector3 b{};
 };

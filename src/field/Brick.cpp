@@ -276,8 +276,11 @@ engine::Routine Brick::ProcessLightning() {
       Manager().AddPoints(KIND_POINTS);
     }
     GameManager::SimpleExplode(target->Position(), LIGHTNING_EXPLODE_SPEED);
+    // The wait is drawn after every strike, the last one too, so the draws that follow
+    // do not depend on whether a target is left.
+    const float wait = GetScene().GetRandom().Range(STRIKE_WAIT_MIN, STRIKE_WAIT_MAX);
     if (!NextLightningTarget()) break;
-    co_await engine::WaitForSeconds(GetScene().GetRandom().Range(STRIKE_WAIT_MIN, STRIKE_WAIT_MAX));
+    co_await engine::WaitForSeconds(wait);
     // Chosen after the wait: a brick destroyed by something else meanwhile is not
     // struck (and scored) again.
     target = NextLightningTarget();

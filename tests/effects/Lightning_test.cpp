@@ -235,3 +235,24 @@ TEST_F(LightningTest, WithoutATemplateNothingIsMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Going to the menus puts the field, and the bolts under it, away for a while.
+TEST_F(LightningTest, AFadeCutOffWhileTheFieldIsPutAwayEndsWhenItComesBack) {
+  settings->LifeTime = 0.1f;
+  Bolt(1, from, to);
+  scene.RunFrames(9);
+  ASSERT_TRUE(self->GetComponent<engine::Animation>()->IsPlaying("LightningFadeOut"));
+  ASSERT_EQ(self->Parent(), bricks);
+  const float alpha = line->StartColor.a;
+  bricks->SetActive(false);
+  scene.RunFrames(5);
+  bricks->SetActive(true);
+  scene.RunFrame();
+  EXPECT_LE(line->StartColor.a, alpha) << "the fade goes on where it was";
+  scene.RunFrames(20);
+  EXPECT_FALSE(self);
+}
+
+}  // namespace

@@ -252,6 +252,18 @@ TEST_F(BrickKinds, ATargetDestroyedDuringTheWaitIsNotStruckOrScoredAgain) {
   EXPECT_EQ(GameManager::Score, 20) << "(1,0) and (3,0) only";
 }
 
+// The wait after a strike is drawn whether or not another target is left, so the
+// game's later draws (pitches, new rows) do not depend on what the bolt had left.
+TEST_F(BrickKinds, LightningDrawsItsWaitAfterTheLastStrikeToo) {
+  auto drawAfterKill = [&](const std::string& row) {
+    Build();
+    StartPuzzle({row}, {"l" + std::string(row.size() - 1, '.')});
+    At(0, 0)->Kill();  // strikes (3,0) at once
+    return scene->GetRandom().Range(0, 1 << 30);
+  };
+  EXPECT_EQ(drawAfterKill("1..1"), drawAfterKill("1..1.1"));
+}
+
 TEST_F(BrickKinds, UpperLiftsTheWallOneStep) {
   StartPuzzle({"00", "01"}, {"..", ".u"});
   At(1, 1)->Kill();
