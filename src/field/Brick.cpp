@@ -110,7 +110,7 @@ void Brick::SetMaterial(BrickType type, int colorNum) {
     renderer->Material().Color = BrickColor;
   }
   if (!Destroyed) {
-    const bool endless = GameManager::Endless;
+    const bool endless = Field().EndlessGame();
     Field().SaveBrick(SaveKeys::BrickKey(endless, X, Y), endless ? ColorNum : ColorNum + 1, static_cast<int>(Type));
   }
 }
@@ -134,7 +134,7 @@ void Brick::SetType(BrickType type) {
   collisionSound = metal ? "metallCollision" : "collision";
 }
 
-void Brick::DeleteFromSave() { Field().DeleteBrick(SaveKeys::BrickKey(GameManager::Endless, X, Y)); }
+void Brick::DeleteFromSave() { Field().DeleteBrick(SaveKeys::BrickKey(Field().EndlessGame(), X, Y)); }
 
 void Brick::Hide() { Brick3D()->SetActive(false); }
 

@@ -63,6 +63,7 @@ void Bricks::Init(bool continueSavedGame, bool endlessMode) {
   // Checked before anything changes, so a missing level leaves the old wall in place.
   if (!endlessMode && !LevelProfile::main) throw engine::MissingReference("Bricks: no level profile to build");
   StopAllRoutines();
+  endlessGame = endlessMode;
   moveDistance = 0;
   if (TopObject) TopObject->SetActive(!endlessMode);
   if (!continueSavedGame && !endlessMode) ResetPosition();
@@ -242,7 +243,7 @@ void Bricks::DestroyBrick(Brick* brick) {
   auto it = std::find_if(bricks.begin(), bricks.end(), [brick](const engine::Handle<Brick>& h) { return h.Get() == brick; });
   if (it != bricks.end()) bricks.erase(it);
   BricksPool().Return(&brick->Owner());
-  if (GameManager::Endless) return;
+  if (endlessGame) return;
   --CountBricks;
   if (CountBricks == 0 && GameManager::State() == GameState::Playing) {
     if (GameManager* gm = GameManager::i()) gm->OnLevelComplete();
@@ -307,7 +308,7 @@ engine::Routine Bricks::MoveBricks(bool down) {
     co_await engine::NextFrame();
     frame += MOVING_SPEED * GetScene().GetTime().timeScale();
   }
-  if (!GameManager::Endless) {
+  if (!endlessGame) {
     SetCurrPosY(Owner().Position().y);
     co_return;
   }

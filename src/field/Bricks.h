@@ -59,6 +59,10 @@ class Bricks : public engine::Component {
   int Count() const { return static_cast<int>(bricks.size()); }
   /// Distance between neighbouring brick centres, and the size factor of every brick.
   float Scale() const { return scale; }
+  /// The mode the wall was last built for. Bricks save under its keys and the steps
+  /// follow its rules, also in the frame in which the game manager's Endless flag has
+  /// already changed on the way to the menus, so one mode never writes into the other's game.
+  bool EndlessGame() const { return endlessGame; }
   /// Endless only: downward travel gathered since the last new row.
   float MoveDistance() const { return moveDistance; }
   /// The field's height in a puzzle game, kept in the store.
@@ -121,4 +125,5 @@ class Bricks : public engine::Component {
   std::vector<engine::Handle<Brick>> bricks;
   float scale = 1.0f;
   float moveDistance = 0;
+  bool endlessGame = false;
 };

@@ -225,13 +225,18 @@ TEST_F(BricksCompletion, TheLastRemovalCompletesAPuzzleLevelOnlyWhilePlaying) {
                         Case{true, GameState::Playing, false}}) {
     Build();
     StartPuzzle({"00"});
+    if (c.endless) {
+      GameManager::Endless = true;
+      field->Init(false, true);
+    }
     GameManager::CurrentLevel = 3;
     GameManager::MaxLevel = 2;
-    GameManager::Endless = c.endless;
     GameManager::SetState(c.state);
-    At(0, 0)->Destroy();
+    std::vector<engine::Handle<Brick>> all(field->Items().begin(), field->Items().end());
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) all[i]->Destroy();
     EXPECT_EQ(GameManager::State(), c.state);
-    At(1, 0)->Kill();
+    all.back()->SetType(BrickType::Simple);
+    all.back()->Kill();  // the last one leaves at the end of its delay
     Seconds(2);
     EXPECT_EQ(field->Count(), 0);
     EXPECT_EQ(GameManager::State() == GameState::LevelComplete, c.completes) << static_cast<int>(c.state);
@@ -376,4 +381,29 @@ TEST_F(BricksEndlessRows, NoRowIsAddedOnceTheTopRowIsGone) {
   EXPECT_EQ(MaxRow(), 11);
   EXPECT_EQ(At(0, 0), nullptr);
   EXPECT_EQ(Entry("E0,0"), "");
+}
+
+// Leaving for the level list clears the game manager's Endless flag a frame before the
+// field is put away; what the endless wall still does then must not touch the puzzle.
+TEST_F(BricksEndlessRows, AnEndlessWallNeverWritesIntoTheSavedPuzzle) {
+  StartPuzzle({"0000", "0000"});
+  At(0, 0)->SetColor(3);  // a puzzle game left for the menu
+  const float puzzleHeight = field->CurrPosY();
+  StartEndless();
+  for (int c = 0; c < 10; ++c) At(c, 0)->Destroy();  // so the step below adds no row
+  Brick* brush = At(4, 5);
+  brush->SetType(BrickType::Brush);
+  const int brushColour = brush->ColorNum;
+  brush->Kill();
+  field->StartMoving(true);
+  GameManager::Endless = false;
+  Frames(40);
+  EXPECT_EQ(Entry("P0,0"), "4,0");
+  for (int c = 1; c < 4; ++c) EXPECT_EQ(Entry(SaveKeys::PuzzleBrick(c, 1)), "1,0");
+  for (int x = 3; x <= 5; ++x)
+    for (int y = 4; y <= 6; ++y) EXPECT_EQ(Entry(SaveKeys::PuzzleBrick(x, y)), "<absent>") << x << "," << y;
+  EXPECT_FLOAT_EQ(field->CurrPosY(), puzzleHeight) << "an endless step never saves the puzzle's height";
+  Brick* recoloured = At(3, 4);
+  EXPECT_EQ(recoloured->ColorNum, brushColour);
+  EXPECT_EQ(Entry(SaveKeys::EndlessBrick(3, 4)), BrickSave::Encode(brushColour, static_cast<int>(recoloured->Type)));
 }

@@ -14,6 +14,7 @@
 
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "ads/AdManager.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "effects/Particles.h"
@@ -45,6 +46,7 @@ class FieldTest : public ::testing::Test {
     scene.reset();
     Singleton<GameManager>::ResetForNewScene();
     Singleton<SoundManager>::ResetForNewScene();
+    Singleton<AdManager>::ResetForNewScene();
     GameManager::ResetStaticsForNewScene();
     LevelProfile::main.reset();
     scene = std::make_unique<engine::Scene>(7);
