@@ -336,13 +336,15 @@ bool Brick::HasConnectionWithBase() {
                      [](const engine::Handle<Brick>& b) { return b && b->IsBase(); });
 }
 
-void Brick::HasConnectionWithBase(Brick* brick) {
+void Brick::HasConnectionWithBase(Brick* brick) { Visit(brick, false); }
+
+void Brick::Visit(Brick* brick, bool throughBase) {
   for (std::size_t i = 0; i < brick->JoinedBricks.size(); ++i) {
     Brick* n = brick->JoinedBricks[i].Get();
     if (!n || n->visitMark == traversal) continue;
     n->visitMark = traversal;
     bricksInChain.emplace_back(n);
-    if (!n->IsBase()) HasConnectionWithBase(n);
+    if (throughBase || !n->IsBase()) Visit(n, throughBase);
   }
 }
 
@@ -364,15 +366,7 @@ std::vector<engine::Handle<Brick>>& Brick::GetLinkedBricks() {
   return bricksInChain;
 }
 
-void Brick::GetLinkedBricks(Brick* brick) {
-  for (std::size_t i = 0; i < brick->JoinedBricks.size(); ++i) {
-    Brick* n = brick->JoinedBricks[i].Get();
-    if (!n || n->visitMark == traversal) continue;
-    n->visitMark = traversal;
-    bricksInChain.emplace_back(n);
-    GetLinkedBricks(n);
-  }
-}
+void Brick::GetLinkedBricks(Brick* brick) { Visit(brick, true); }
 
 void Brick::CreateWave() {
   waveNum = 1;

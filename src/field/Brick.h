@@ -155,6 +155,10 @@ class Brick : public engine::Component {
   /// The next live brick of this colour for a lightning strike.
   Brick* NextLightningTarget() const;
 
+  /// Depth-first walk along links from `brick`, appending each brick reached once to
+  /// bricksInChain; with throughBase false it does not go on through base bricks.
+  void Visit(Brick* brick, bool throughBase);
+
   // Marks of the current base/link traversal, so "already visited" costs O(1).
   int visitMark = 0;
   static inline int traversal = 0;
