@@ -107,6 +107,7 @@ void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
     return;
   }
 
+  if (!LevelProfile::main) throw engine::MissingReference("Bricks: no level profile to build");
   const LevelProfile& level = *LevelProfile::main;
   scale = level.BrickSize;
   for (int r = 0; r < level.height; ++r) {
