@@ -44,6 +44,11 @@ Particles& Effects() {
 
 engine::Vector2 XY(engine::Vector3 p) { return {p.x, p.y}; }
 
+// Handles to bricks whose kills may take other bricks off the field on the way.
+std::vector<engine::Handle<Brick>> Held(const std::vector<Brick*>& bricks) {
+  return {bricks.begin(), bricks.end()};
+}
+
 bool Contains(const std::vector<engine::Handle<Brick>>& list, const Brick* b) {
   return std::any_of(list.begin(), list.end(), [b](const engine::Handle<Brick>& h) { return h.Get() == b; });
 }
@@ -221,9 +226,7 @@ engine::Routine Brick::ProcessBomb() {
   PlaySound("bombExplosion");
   Effects().EmitBomb(Position2D());
   co_await engine::WaitForSeconds(BOMB_DELAY);
-  std::vector<engine::Handle<Brick>> near;
-  for (Brick* b : GetBricksNear()) near.emplace_back(b);
-  for (const engine::Handle<Brick>& b : near) {
+  for (const engine::Handle<Brick>& b : Held(GetBricksNear())) {
     if (!b) continue;
     b->Kill();
     Effects().EmitScore(XY(b->Position()), KIND_POINTS);
@@ -244,9 +247,7 @@ engine::Routine Brick::ProcessIce() {
   Effects().EmitFreeze(Position2D());
   SetType(BrickType::Frozen);
   co_await engine::WaitForSeconds(ICE_DELAY);
-  std::vector<engine::Handle<Brick>> near;
-  for (Brick* b : GetBricksNear()) near.emplace_back(b);
-  for (const engine::Handle<Brick>& b : near) {
+  for (const engine::Handle<Brick>& b : Held(GetBricksNear())) {
     if (!b) continue;
     if (b->Type == BrickType::Ice) {
       b->Kill();

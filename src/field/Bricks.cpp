@@ -335,18 +335,12 @@ void Bricks::AddRow() {
   for (const auto& [x, y] : before)
     if (!after.count({x, y})) DeleteBrick(SaveKeys::EndlessBrick(x, y));
 
-  Brick* top = nullptr;
-  for (const engine::Handle<Brick>& b : bricks) {
-    if (b && b->Y == 1) {
-      top = b.Get();
-      break;
-    }
-  }
-  if (!top) return;
+  // The former top row, now row 1; the new row goes one pitch above its first brick.
   std::vector<engine::Handle<Brick>> below;
   for (const engine::Handle<Brick>& b : bricks)
     if (b && b->Y == 1) below.push_back(b);
-  std::vector<Brick*> line = CreateBricksLine(top->Position().y + scale);
+  if (below.empty()) return;
+  std::vector<Brick*> line = CreateBricksLine(below.front()->Position().y + scale);
   std::vector<engine::Handle<Brick>> candidates = below;
   for (Brick* n : line) candidates.emplace_back(n);
   const float reach = scale * ROW_JOIN_REACH;
