@@ -302,6 +302,8 @@ void Brick::Unjoin(Brick* brick) {
   RemoveFirst(brick->JoinedBricks, this);
 }
 
+bool Brick::IsJoinedTo(const Brick* brick) const { return Contains(JoinedBricks, brick); }
+
 void Brick::ClearJoints() {
   std::vector<engine::Handle<Brick>> copy = JoinedBricks;
   for (const engine::Handle<Brick>& n : copy) {

@@ -117,6 +117,8 @@ class Brick : public engine::Component {
   void Join(Brick* brick);
   /// Removes one entry from each side.
   void Unjoin(Brick* brick);
+  /// Whether `brick` is among this brick's links.
+  bool IsJoinedTo(const Brick* brick) const;
   /// Removes every link at once; each former neighbour checks its base connection.
   void ClearJoints();
   /// Removes one link per frame; each former neighbour checks its base connection

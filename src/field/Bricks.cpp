@@ -196,9 +196,7 @@ void Bricks::CreateJoints() {
       Brick* c = bricks[j].Get();
       if (!c || c == b) continue;
       if ((at[i] - at[j]).Magnitude() >= reach) continue;
-      const bool linked = std::any_of(b->JoinedBricks.begin(), b->JoinedBricks.end(),
-                                      [c](const engine::Handle<Brick>& h) { return h.Get() == c; });
-      if (!linked) near.push_back(c);
+      if (!b->IsJoinedTo(c)) near.push_back(c);
     }
     for (Brick* c : near) b->Join(c);
   }
