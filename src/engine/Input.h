@@ -17,6 +17,13 @@ class Input {
   Vector3 PointerPosition() const { return pointerPosition_; }
   /// The back key (Escape; the system back button on a phone) went down this frame.
   bool GetBackDown() const { return backDown_; }
+  /// The back key went down this frame and no one has taken this press yet; takes it,
+  /// so one press acts once however many listeners poll it.
+  bool TakeBackDown() {
+    if (!backDown_ || backTaken_) return false;
+    backTaken_ = true;
+    return true;
+  }
 
   /// Queues a press for a coming frame (taken one per frame, in order).
   void QueuePointerPress(Vector2 screenPosition) { presses_.push_back(screenPosition); }
@@ -32,6 +39,7 @@ class Input {
       presses_.pop_front();
     }
     backDown_ = backPresses_ > 0;
+    backTaken_ = false;
     if (backDown_) --backPresses_;
   }
 
@@ -40,6 +48,7 @@ class Input {
   int backPresses_ = 0;
   bool pointerDown_ = false;
   bool backDown_ = false;
+  bool backTaken_ = false;
   Vector3 pointerPosition_{};
 };
 

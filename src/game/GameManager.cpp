@@ -1,9 +1,22 @@
 #include "game/GameManager.h"
 
 #include "ads/AdManager.h"
+#include "audio/SoundManager.h"
+#include "engine/Application.h"
+#include "balls/Balls.h"
 #include "engine/GameObject.h"
 #include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Tween.h"
+#include "field/Bricks.h"
 #include "field/LevelProfile.h"
+#include "host/WinBridge.h"
+#include "ui/GameplayMenu.h"
+#include "ui/LeaderboardClient.h"
+#include "ui/LevelButton.h"
+#include "ui/MainMenu.h"
+#include "ui/MenuScreen.h"
+#include "ui/MenuSystem.h"
 
 namespace {
 StoredInt& StateValue() {
@@ -55,12 +68,264 @@ void GameManager::SetStarsCount(int levelNum, int count) {
 }
 
 void GameManager::OnLevelComplete() {
-  if (AdManager* ads = AdManager::i()) ads->ShowInterstitial();
+  ShowInterstitial();
   Save();
   ContinuePuzzle = false;
   CurrentLevel = 0;
   if (LevelProfile::main && MaxLevel < LevelProfile::main->level + 1) MaxLevel = LevelProfile::main->level + 1;
   SetState(GameState::LevelComplete);
+  Menus().HUD()->Hide();
+  Menus().ShowScreen(levelCompleteMenu.Get());
+}
+
+// ---- scene parts ----
+
+MenuSystem& GameManager::Menus() const {
+  if (!menuSystem) throw engine::MissingReference("GameManager: no menu system");
+  if (!menuSystem->HUD()) throw engine::MissingReference("GameManager: the menu system has no HUD");
+  return *menuSystem;
+}
+
+Balls& GameManager::Launcher() const {
+  if (!Balls) throw engine::MissingReference("GameManager: no ball launcher set");
+  return *Balls;
+}
+
+Bricks& GameManager::Wall() const {
+  if (!Bricks) throw engine::MissingReference("GameManager: no brick field set");
+  return *Bricks;
+}
+
+MenuScreen& GameManager::ScreenOf(const engine::Handle<MenuScreen>& screen, const char* name) {
+  if (!screen) throw engine::MissingReference(std::string("GameManager: no screen '") + name + "'");
+  return *screen;
+}
+
+// ---- start-up and settings ----
+
+void GameManager::Start() {
+  if (GameCamera) GameCamera->Orthographic = OrthographicCamera();
+  if (ClearMemory) GetScene().Store().DeleteAll();
+  SetState(GameState::MainMenu);
+  UpdateSoundState();
+  leaderboardClient = LeaderboardClient::Find(GetScene());
+  menuSystem = GetScene().FindObjectOfType<MenuSystem>();
+  if (!menuSystem) throw engine::MissingReference("GameManager: no menu system in the scene");
+  aboutMenu = menuSystem->GetScreen("About");
+  gameOverMenu = menuSystem->GetScreen("GameOver");
+  leaderboardMenu = menuSystem->GetScreen("Leaderboard");
+  mainMenu = menuSystem->GetScreen("MainMenu");
+  pauseMenu = menuSystem->GetScreen("Pause");
+  settingsMenu = menuSystem->GetScreen("Settings");
+  levelListMenu = menuSystem->GetScreen("LevelList");
+  levelCompleteMenu = menuSystem->GetScreen("LevelComplete");
+  MoreLevelsMenu = menuSystem->GetScreen("MoreLevelsMenu");
+  NoBallsMenu = menuSystem->GetScreen("NoBallsMenu");
+  engine::GameObject* fade = GetScene().Find("ScreenFade");
+  screenFade = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
+  if (!screenFade) throw engine::MissingReference("GameManager: no \"ScreenFade\" object with a CanvasGroup");
+  screenFade->Alpha = 1;
+  OnShowMainMenuPressed();
+}
+
+bool GameManager::OrthographicCamera() const { return orthographicCamera; }
+
+void GameManager::SetOrthographicCamera(bool orthographic) {
+  if (GameCamera) GameCamera->Orthographic = orthographic;
+  orthographicCamera = orthographic;
+}
+
+void GameManager::ChangeSound() {
+  SoundOff = !SoundOff;
+  UpdateSoundState();
+}
+
+void GameManager::UpdateSoundState() {
+  if (SoundManager* sound = SoundManager::i()) sound->SetSoundVolume(SoundOff ? 0.0f : 1.0f);
+}
+
+// ---- menu actions ----
+
+void GameManager::OnShowMainMenuPressed() {
+  ScreenOf(pauseMenu, "Pause").Hide(MenuScreen::TransitionDirection::Back);
+  GetScene().GetTime().SetTimeScale(1);
+  SetState(GameState::MainMenu);
+  Menus().HUD()->Hide();
+  Menus().ExitAll();
+  engine::Handle<GameManager> self = this;
+  ScreenFaderFadeIn([self] {
+    if (self) self->OnEnterMainMenu();
+  });
+}
+
+void GameManager::OnEnterMainMenu() {
+  if (Field) Field->SetActive(false);
+  Menus().ShowScreen(mainMenu.Get());
+  SetState(GameState::MainMenu);
+  ScreenFaderFadeOut();
+}
+
+void GameManager::OnSelectLevelPressed() {
+  ContinuePuzzle = false;
+  Endless = false;
+  GetScene().GetTime().SetTimeScale(1);
+  Menus().ExitAll();
+  engine::Handle<GameManager> self = this;
+  ScreenFaderFadeIn([self] {
+    if (self) self->OnEnterLevelListMenu();
+  });
+}
+
+void GameManager::OnEnterLevelListMenu() {
+  if (Field) Field->SetActive(false);
+  Menus().ShowScreen(levelListMenu.Get());
+  SetState(GameState::LevelList);
+  ScreenFaderFadeOut();
+}
+
+void GameManager::OnContinuePressed() {
+  ContinuePuzzle = true;
+  Endless = false;
+  auto it = LevelButton::all.find(CurrentLevel);
+  if (it == LevelButton::all.end() || !it->second) {
+    // The level in progress has no button any more: forget it and stay here.
+    engine::Log::Warning("GameManager: no level button for level " + std::to_string(CurrentLevel.Get()) +
+                         "; the level in progress is dropped");
+    CurrentLevel = 0;
+    ContinuePuzzle = false;
+    if (auto* menu = dynamic_cast<MainMenu*>(mainMenu.Get())) menu->SetActiveContinueButton(false);
+    return;
+  }
+  it->second->LoadLevel();
+}
+
+void GameManager::OnEndlessPressed() {
+  Endless = true;
+  Menus().ExitAll();
+  if (Field) Field->SetActive(true);
+  Menus().HUD()->Show();
+  if (!ContinueEndless) EndlessScore = 0;
+  Score = EndlessScore;
+  BestScore = EndlessBestScore;
+  Wall().Init(ContinueEndless, true);
+  Launcher().StartNew();
+  ContinueEndless = true;
+  SetState(GameState::Playing);
+}
+
+void GameManager::OnRestartGamePressed() {
+  GetScene().GetTime().SetTimeScale(1);
+  Menus().ExitAll();
+  ScreenOf(pauseMenu, "Pause").Hide(MenuScreen::TransitionDirection::Back);
+  ShowInterstitial();
+  if (Endless) {
+    ContinueEndless = false;
+    OnEndlessPressed();
+  } else {
+    ContinuePuzzle = false;
+    LoadLevel();
+  }
+}
+
+void GameManager::PlayNextLevel() {
+  int next = LevelProfile::main ? LevelProfile::main->level + 1 : 1;
+  auto it = LevelButton::all.find(next);
+  if (it != LevelButton::all.end() && it->second) {
+    it->second->LoadLevel();
+    return;
+  }
+  OnShowMoreLevelsComingSoon();
+}
+
+void GameManager::OnShowMoreLevelsComingSoon() { Menus().ShowScreen(MoreLevelsMenu.Get()); }
+void GameManager::OnShowAboutPressed() { Menus().ShowScreen(aboutMenu.Get()); }
+void GameManager::OnShowLederboardPressed() { Menus().ShowScreen(leaderboardMenu.Get()); }
+void GameManager::OnShowSettingsPressed() { Menus().ShowScreen(settingsMenu.Get()); }
+void GameManager::OnEnterGameOver() { Menus().ShowScreen(gameOverMenu.Get()); }
+
+void GameManager::PauseGame() {
+  if (State() != GameState::Playing) return;
+  GetScene().GetTime().SetTimeScale(0);
+  SetState(GameState::Paused);
+  ScreenOf(pauseMenu, "Pause").Show(MenuScreen::TransitionDirection::Forward);
+}
+
+void GameManager::ResumeGame() {
+  GetScene().GetTime().SetTimeScale(1);
+  SetState(GameState::Playing);
+  ScreenOf(pauseMenu, "Pause").Hide(MenuScreen::TransitionDirection::Back);
+}
+
+void GameManager::OnSharePressed() { WinBridge::Share(); }
+
+void GameManager::OnQuitPressed() { GetScene().App().Quit(); }
+
+void GameManager::OnLikePressed(const std::string& appId) { GetScene().App().OpenURL(StorePagePrefix + appId); }
+
+// ---- game starts and ends ----
+
+void GameManager::LoadLevel() {
+  if (!LevelProfile::main) throw engine::MissingReference("GameManager: LoadLevel without a current level");
+  Menus().ExitAll();
+  if (Field) Field->SetActive(true);
+  Menus().HUD()->Show();
+  if (!ContinuePuzzle) PuzzleScore = 0;
+  Score = PuzzleScore;
+  BestScore = GetBestScore(LevelProfile::main->level);
+  Wall().Init(ContinuePuzzle, false);
+  Launcher().StartNew();
+  SetState(GameState::Playing);
+  CurrentLevel = LevelProfile::main->level;
+  ScreenOf(levelListMenu, "LevelList").Hide(MenuScreen::TransitionDirection::Back);
+  // A level left in the moments after its last brick was hit comes back with no
+  // brick to remove; it is complete.
+  if (Wall().Count() == 0) OnLevelComplete();
+}
+
+void GameManager::GameOver() {
+  if (Endless) {
+    ContinueEndless = false;
+  } else {
+    CurrentLevel = 0;
+    ContinuePuzzle = false;
+  }
+  if (Endless && EndlessBestScore >= 1) {
+    std::string name = PlayerName;
+    PlayerName = name;  // fixes a made-up default name
+    if (leaderboardClient) leaderboardClient->AddScore(name, EndlessBestScore);
+  }
+  SetState(GameState::GameOver);
+  Menus().HUD()->Hide();
+  Menus().ShowScreen(gameOverMenu.Get());
+}
+
+void GameManager::NoBalls() {
+  CurrentLevel = 0;
+  ContinuePuzzle = false;
+  SetState(GameState::GameOver);
+  Menus().HUD()->Hide();
+  Menus().ShowScreen(NoBallsMenu.Get());
+}
+
+// ---- fader and ads ----
+
+void GameManager::ScreenFaderFadeIn(std::function<void()> onCompletedCB) {
+  if (!screenFade) throw engine::MissingReference("GameManager: no screen fader");
+  screenFade->Owner().SetActive(true);
+  screenFade->Alpha = 0;
+  engine::Handle<engine::CanvasGroup> fade = screenFade;
+  GetScene()
+      .Tweens()
+      .To([fade] { return fade ? fade->Alpha : 0.0f; }, [fade](float a) { if (fade) fade->Alpha = a; }, 1.0f, 0.0f)
+      .OnComplete(std::move(onCompletedCB));
+}
+
+void GameManager::ScreenFaderFadeOut() {
+  if (screenFade) screenFade->Owner().SetActive(false);
+}
+
+void GameManager::ShowInterstitial() {
+  if (AdManager* ads = AdManager::i()) ads->ShowInterstitial();
 }
 
 void GameManager::Save() { engine::Scene::Current()->Store().Flush(); }

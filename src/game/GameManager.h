@@ -5,9 +5,11 @@
 // screens show and are reloaded from the store whenever a game starts.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/Camera.h"
+#include "engine/CanvasGroup.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "engine/MeshExplosion.h"
@@ -16,7 +18,11 @@
 #include "game/Singleton.h"
 #include "game/StoredValue.h"
 
+class Balls;
 class Bricks;
+class LeaderboardClient;
+class MenuScreen;
+class MenuSystem;
 class Particles;
 
 class GameManager : public Singleton<GameManager> {
@@ -41,6 +47,10 @@ class GameManager : public Singleton<GameManager> {
   engine::Handle<::Particles> Particles;
   /// The camera whose projection OrthographicCamera switches.
   engine::Handle<engine::Camera> GameCamera;
+  /// The ball launcher.
+  engine::Handle<::Balls> Balls;
+  /// Store page address up to the app id (its path /store/apps/details, query key id).
+  std::string StorePagePrefix = "https://store.invalid/store/apps/details?id=";
 
   // Process-wide values shown on screen (not stored).
   /// True in the endless game, false in puzzle levels.
@@ -61,6 +71,9 @@ class GameManager : public Singleton<GameManager> {
   static inline StoredInt CurrentLevel{std::string(SaveKeys::CURRENT_LEVEL)};
   static inline StoredInt MaxLevel{std::string(SaveKeys::MAX_LEVEL), SaveKeys::MAX_LEVEL_DEFAULT};
   static inline StoredBool SoundOff{std::string(SaveKeys::SOUND)};
+  /// Name used on the online leaderboard; while none is stored each read makes up
+  /// "Player" and a random number (not stored by the read).
+  static inline StoredPlayerName PlayerName;
   /// Balls left in the puzzle level in progress.
   StoredInt BallsCount{std::string(SaveKeys::BALLS_COUNT)};
 
@@ -70,6 +83,62 @@ class GameManager : public Singleton<GameManager> {
   static GameState CurrentState() { return State(); }
   /// Stores the state.
   static void SetState(GameState state);
+
+  /// The camera uses an orthographic projection (stored).
+  bool OrthographicCamera() const;
+  /// Switches GameCamera's projection at once and stores the flag.
+  void SetOrthographicCamera(bool orthographic);
+
+  // Start-up and sound.
+  /// Camera, optional erase, state MainMenu, sound, the leaderboard client, the
+  /// menu screens and the fader; then the main menu.
+  void Start() override;
+  /// Button: mutes or unmutes the sound effects.
+  void ChangeSound();
+  /// Effects volume 0 when SoundOff, else 1.
+  void UpdateSoundState();
+
+  // Menu actions (buttons and back keys).
+  void OnShowMainMenuPressed();
+  void OnSelectLevelPressed();
+  /// Resumes the puzzle level in progress; without a button for it, forgets it.
+  void OnContinuePressed();
+  /// Starts or resumes the endless game.
+  void OnEndlessPressed();
+  /// Restarts the current mode afresh.
+  void OnRestartGamePressed();
+  /// The next level's button, or the "more levels" screen after the last one.
+  void PlayNextLevel();
+  void OnShowMoreLevelsComingSoon();
+  void OnShowAboutPressed();
+  void OnShowLederboardPressed();
+  void OnShowSettingsPressed();
+  void OnEnterGameOver();
+  /// Only while Playing: time stops, state Paused, the pause screen over the game.
+  void PauseGame();
+  /// Time runs, state Playing, the pause screen hidden.
+  void ResumeGame();
+  void OnSharePressed();
+  void OnQuitPressed();
+  /// Opens the store page of `appId` in the system browser.
+  void OnLikePressed(const std::string& appId);
+
+  // Game starts and ends.
+  /// Starts (or, with ContinuePuzzle, resumes) the level LevelProfile::main.
+  void LoadLevel();
+  /// The wall reached the bottom.
+  void GameOver();
+  /// The counted balls ran out while bricks remain.
+  void NoBalls();
+
+  // Screen fader.
+  /// Shows the cover at once (opaque at the tween runner's next update), then runs the callback.
+  void ScreenFaderFadeIn(std::function<void()> onCompletedCB);
+  /// Hides the cover.
+  void ScreenFaderFadeOut();
+
+  /// Asks the ad manager for an interstitial (it decides whether one is shown).
+  void ShowInterstitial();
 
   // Scoring and progress.
   /// Adds points to the game under way; ignored unless the state is Playing.
@@ -84,7 +153,8 @@ class GameManager : public Singleton<GameManager> {
   void SetStarsCount(int levelNum, int count);
 
   /// The puzzle level's last brick is gone: records the progress (the next level is
-  /// unlocked, the level is no longer in progress) and stores LevelComplete.
+  /// unlocked, the level is no longer in progress), stores LevelComplete and shows
+  /// the level-complete screen.
   void OnLevelComplete();
 
   /// Flushes the store to disk.
@@ -102,4 +172,17 @@ class GameManager : public Singleton<GameManager> {
 
  private:
   static void Explode(engine::MeshExplosion* blast, engine::Vector3 pos);
+  void OnEnterMainMenu();
+  void OnEnterLevelListMenu();
+  ::MenuSystem& Menus() const;
+  ::Balls& Launcher() const;
+  ::Bricks& Wall() const;
+  static MenuScreen& ScreenOf(const engine::Handle<MenuScreen>& screen, const char* name);
+
+  StoredBool orthographicCamera{std::string(SaveKeys::ORTHOGRAPHIC_CAMERA)};
+  engine::Handle<::MenuSystem> menuSystem;
+  engine::Handle<MenuScreen> aboutMenu, gameOverMenu, leaderboardMenu, mainMenu, pauseMenu, settingsMenu,
+      levelListMenu, levelCompleteMenu, MoreLevelsMenu, NoBallsMenu;
+  engine::Handle<engine::CanvasGroup> screenFade;
+  engine::Handle<::LeaderboardClient> leaderboardClient;
 };

@@ -15,6 +15,7 @@
 
 #include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
+#include "game/SaveKeys.h"
 
 template <class T>
 class StoredValue {
@@ -78,3 +79,23 @@ using StoredInt = StoredValue<int>;
 using StoredBool = StoredValue<bool>;
 using StoredFloat = StoredValue<float>;
 using StoredString = StoredValue<std::string>;
+
+/// The leaderboard name: stored under "playerName"; while absent, every read makes up
+/// "Player" followed by a random 0..99998, which the read does not store.
+class StoredPlayerName {
+ public:
+  std::string Get() const {
+    engine::Scene& scene = *engine::Scene::Current();
+    const std::string key(SaveKeys::PLAYER_NAME);
+    if (scene.Store().HasKey(key)) return scene.Store().GetString(key, "");
+    return std::string(SaveKeys::PLAYER_NAME_PREFIX) +
+           std::to_string(scene.GetRandom().Range(0, SaveKeys::PLAYER_NAME_RANDOM_MAX + 1));
+  }
+  void Set(const std::string& name) { engine::Scene::Current()->Store().SetString(std::string(SaveKeys::PLAYER_NAME), name); }
+  operator std::string() const { return Get(); }
+  StoredPlayerName& operator=(const std::string& name) {
+    Set(name);
+    return *this;
+  }
+};
+

@@ -1,0 +1,72 @@
+#include "ui/GameplayMenu.h"
+
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "field/LevelProfile.h"
+#include "game/GameManager.h"
+#include "ui/MenuSystem.h"
+
+namespace {
+// Any shown menu screen (the pause screen above all) has the first claim on the back key.
+bool AnyScreenShown(engine::Scene& scene) {
+  for (MenuScreen* screen : scene.FindObjectsOfType<MenuScreen>())
+    if (screen->CanvasGroup() && screen->CanvasGroup()->Alpha > 0) return true;
+  return false;
+}
+}  // namespace
+
+engine::Text* GameplayMenu::ChildText(const char* name) const {
+  engine::GameObject* child = Owner().FindChild(name);
+  engine::Text* text = child ? child->GetComponent<engine::Text>() : nullptr;
+  if (!text) throw engine::MissingReference(std::string("HUD has no child text '") + name + "'");
+  return text;
+}
+
+void GameplayMenu::FindParts() {
+  if (canvasGroup && scoreText && bestScoreText && levelNumText) return;
+  canvasGroup = GetComponent<engine::CanvasGroup>();
+  if (!canvasGroup) throw engine::MissingReference("HUD has no CanvasGroup");
+  scoreText = ChildText("Score");
+  bestScoreText = ChildText("BestScore");
+  levelNumText = ChildText("LevelNum");
+}
+
+void GameplayMenu::Start() {
+  // A Show() made before this still wins: its tween runs after Start.
+  FindParts();
+  canvasGroup->Alpha = 0;
+}
+
+void GameplayMenu::Update() {
+  FindParts();
+  scoreText->SetText("SCORE:" + std::to_string(GameManager::Score));
+  bestScoreText->SetText("BEST:" + std::to_string(GameManager::BestScore));
+  if (!AnyScreenShown(GetScene()) && GetScene().GetInput().TakeBackDown()) {
+    if (GameManager* gm = GameManager::i()) gm->PauseGame();
+  }
+}
+
+void GameplayMenu::Show() {
+  FindParts();
+  engine::Handle<engine::CanvasGroup> group = canvasGroup;
+  GetScene().Tweens().To([group] { return group ? group->Alpha : 0.0f; },
+                         [group](float a) { if (group) group->Alpha = a; }, 1.0f, 0.0f);
+  if (GameManager::Endless) {
+    levelNumText->SetText("");
+  } else if (LevelProfile::main) {
+    levelNumText->SetText("LEVEL:" + std::to_string(LevelProfile::main->level));
+  }
+}
+
+void GameplayMenu::Hide() {
+  FindParts();
+  engine::Handle<engine::CanvasGroup> group = canvasGroup;
+  GetScene()
+      .Tweens()
+      .To([group] { return group ? group->Alpha : 0.0f; }, [group](float a) { if (group) group->Alpha = a; }, 0.0f,
+          0.0f)
+      .SetEase(engine::Ease::InQuad);
+}

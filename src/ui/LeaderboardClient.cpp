@@ -1,0 +1,12 @@
+#include "ui/LeaderboardClient.h"
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+LeaderboardClient* LeaderboardClient::Find(engine::Scene& scene) {
+  auto* client = scene.FindObjectOfType<LeaderboardClient>();
+  if (!client) engine::Log::Error("LeaderboardClient: no leaderboard client in the scene");
+  return client;
+}
+
+void OfflineLeaderboardClient::AddScore(const std::string&, int) {}

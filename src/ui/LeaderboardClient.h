@@ -1,0 +1,47 @@
+// LeaderboardClient: the game's door to the online leaderboard. One lives in the
+// scene; the game posts scores through it and reads the last list it received.
+// Posting is fire-and-forget: nothing is reported back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace engine {
+class Scene;
+}
+
+/// One entry of the board, in the service's field order.
+struct LeaderboardRecord {
+  std::string playerName;
+  int score = 0;
+  int seconds = 0;
+  std::string shortText;
+  std::string dateText;
+};
+
+class LeaderboardClient : public engine::Component {
+ public:
+  /// The client in the scene; logs an error and returns nullptr when there is none.
+  static LeaderboardClient* Find(engine::Scene& scene);
+
+  /// Sends the score in the background and returns at once; the reply, when it
+  /// comes, becomes the client's list.
+  virtual void AddScore(const std::string& playerName, int score) = 0;
+  /// The last list received, highest score first (empty until a reply with entries).
+  virtual std::vector<LeaderboardRecord> ToListHighToLow() const = 0;
+
+  LeaderboardClient() = default;
+  LeaderboardClient(const LeaderboardClient&) = default;
+};
+
+/// A client that reaches no network: scores go nowhere and the list stays empty.
+class OfflineLeaderboardClient : public LeaderboardClient {
+ public:
+  void AddScore(const std::string& playerName, int score) override;
+  std::vector<LeaderboardRecord> ToListHighToLow() const override { return {}; }
+
+  OfflineLeaderboardClient() = default;
+  OfflineLeaderboardClient(const OfflineLeaderboardClient&) = default;
+};

@@ -1,0 +1,24 @@
+#include "ui/MainMenu.h"
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Application.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "game/GameManager.h"
+
+void MainMenu::OnEnable() { SetActiveContinueButton(GameManager::CurrentLevel != 0); }
+
+void MainMenu::SetActiveContinueButton(bool isActive) {
+  if (!continueBtn) throw engine::MissingReference("MainMenu: no continue button set");
+  auto* image = continueBtn->GetComponent<engine::Image>();
+  // Searched also among inactive children: the label is found whatever its state.
+  auto* text = continueBtn->Owner().GetComponentInChildren<engine::Text>(true);
+  continueBtn->SetEnabled(isActive);
+  if (image) image->Color = (isActive ? enabledBtnColor : disabledBtnColor).ToColor();
+  if (text) text->Color = (isActive ? enabledTextColor : disabledTextColor).ToColor();
+}
+
+void MainMenu::Update() {
+  if (TakeBackKey()) GetScene().App().Quit();
+}

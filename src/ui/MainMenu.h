@@ -1,0 +1,29 @@
+// MainMenu: the first screen. Its continue button is usable, and coloured so, only
+// while a puzzle level is in progress; the back key quits the game.
+#pragma once
+
+#include "engine/Button.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "ui/MenuScreen.h"
+
+class MainMenu : public MenuScreen {
+ public:
+  /// The continue button.
+  engine::Handle<engine::Button> continueBtn;
+  engine::Color32 enabledBtnColor{108, 196, 253, 255};
+  engine::Color32 disabledBtnColor{64, 64, 64, 255};
+  engine::Color32 enabledTextColor{255, 204, 0, 255};
+  engine::Color32 disabledTextColor{128, 128, 128, 255};
+
+  /// Enables or disables the continue button and colours its image and text.
+  void SetActiveContinueButton(bool isActive);
+
+  /// The continue button follows whether a level is in progress.
+  void OnEnable() override;
+  /// The back key quits.
+  void Update() override;
+
+  MainMenu() = default;
+  MainMenu(const MainMenu&) = default;
+};
