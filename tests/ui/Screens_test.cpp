@@ -128,8 +128,8 @@ TEST_F(ScreensTest, SettingsShowTheStoredValuesAndWriteChangesThrough) {
 }
 
 TEST_F(ScreensTest, LeaderboardShowsAndStoresThePlayerName) {
-  GameManager::PlayerName = "Ann";
   Build();
+  GameManager::PlayerName = "Ann";  // before the screen's first frame
   Frames(1);
   EXPECT_EQ(leaderboard->UserNameInput->GetText(), "Ann");
   leaderboard->UserNameInput->SetText("");
