@@ -59,6 +59,20 @@ TEST_F(LevelButtonTest, ClickOnALockedLevelDoesNothing) {
   EXPECT_EQ(GameManager::CurrentLevel, 0);
 }
 
+TEST_F(LevelButtonTest, ClickOnAnUnlockedLevelStartsIt) {
+  Build({.playable = true});
+  Frames(1);
+  gm->OnSelectLevelPressed();
+  Frames(1);
+  ASSERT_TRUE(Shown("LevelList"));
+  ButtonObject(1).GetComponent<engine::Button>()->OnPointerClick({});
+  EXPECT_EQ(LevelProfile::main, levelProfiles[0]);
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_EQ(GameManager::CurrentLevel, 1);
+  EXPECT_TRUE(ActiveScreens().empty());
+  EXPECT_EQ(hudLevel->GetText(), "LEVEL:1");
+}
+
 TEST_F(LevelButtonTest, AHigherMaxLevelUnlocksOnTheNextVisit) {
   GameManager::MaxLevel = 2;
   EXPECT_EQ(NumberText(2), "") << "the display waits for the next visit";

@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "FieldContent.h"
 #include "ads/AdManager.h"
+#include "balls/Ball.h"
+#include "balls/Balls.h"
+#include "engine/CircleCollider2D.h"
+#include "engine/Rigidbody2D.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "engine/Button.h"
@@ -54,6 +59,8 @@ struct MenuSceneOptions {
   bool gameManager = true;
   /// Level buttons in the level list, named "1", "2", ...
   int levelButtons = 3;
+  /// Add the real brick field and a launcher, so that levels can be started.
+  bool playable = false;
 };
 
 class MenuTest : public ::testing::Test {
@@ -100,6 +107,37 @@ class MenuTest : public ::testing::Test {
     menus = scene->CreateObject("MenuSystem")->AddComponent<MenuSystem>();
     if (options.gameManager) gm = scene->CreateObject("GameManager")->AddComponent<GameManager>();
     else gm = nullptr;
+    if (options.playable && gm) MakeGame();
+  }
+
+  /// The field and a launcher with a bare ball template; each level profile gets one
+  /// row of three bricks and five balls.
+  void MakeGame() {
+    engine::GameObject* templates = scene->CreateObject("Templates");
+    templates->SetActive(false);
+    std::vector<engine::Color> palette;
+    for (int i = 0; i < GameManager::ColorsCount; ++i) palette.push_back({0.1f * static_cast<float>(i), 0.5f, 0.5f, 1});
+    brickfall::FieldContent field = brickfall::BuildField(*scene, templates, palette);
+    gm->Bricks = field.Bricks;
+    gm->Field = field.Field;
+    gm->SimpleBlast = field.SimpleBlast;
+    gm->BombBlast = field.BombBlast;
+    engine::GameObject* ball = scene->CreateObject("Ball");
+    ball->SetParent(templates);
+    ball->AddComponent<engine::Rigidbody2D>();
+    ball->AddComponent<engine::CircleCollider2D>();
+    ball->AddComponent<Ball>();
+    engine::GameObject* launcher = scene->CreateObject("Launcher");
+    launcher->SetPosition({0, -8, 0});
+    auto* balls = launcher->AddComponent<Balls>();
+    balls->BallTemplate = ball;
+    gm->Balls = balls;
+    for (auto& profile : levelProfiles) {
+      profile->width = 3;
+      profile->height = 1;
+      profile->BallsCount = 5;
+      for (int x = 0; x < 3; ++x) profile->SetBrickColor(x, 0, 1);
+    }
   }
 
   /// A text object under `parent`.
