@@ -1,11 +1,17 @@
-// A small scene for the menus: the menu system, the ten named screens with their
-// real classes and their controls, the HUD, the screen fader, an offline
-// leaderboard client, an event system, the sound manager and the game manager.
-// Statics that outlive a scene are reset on every build.
+// Menu scenes for tests. Two sizes:
+// - BuildMenus(scene): the least the game manager's start-up and its game ends
+//   need: the ten named screens as plain MenuScreens, the HUD with its texts, the
+//   screen fader, an offline leaderboard client and the menu system. Call before
+//   the scene's first frame: the screens register when the menu system is made.
+// - MenuTest: a fixture with the ten screens as their real classes with their
+//   controls, the HUD, the fader, the leaderboard client, an event system, the
+//   sound manager and the game manager (optionally a field and a launcher).
+// Statics that outlive a scene are reset on every MenuTest build.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,6 +56,32 @@
 #include "ui/SettingsMenu.h"
 
 namespace ui_test {
+
+inline constexpr std::array<const char*, 10> SCREEN_NAMES = {
+    "About", "GameOver", "Leaderboard", "MainMenu", "Pause", "Settings", "LevelList", "LevelComplete",
+    "MoreLevelsMenu", "NoBallsMenu"};
+
+/// Builds the least menus (plain screens); returns the menu system.
+inline MenuSystem* BuildMenus(engine::Scene& scene) {
+  for (const char* name : SCREEN_NAMES) {
+    engine::GameObject* screen = scene.CreateObject(name);
+    screen->AddComponent<engine::CanvasGroup>();
+    screen->AddComponent<MenuScreen>();
+  }
+  engine::GameObject* hud = scene.CreateObject("HUD");
+  hud->AddComponent<engine::CanvasGroup>();
+  for (const char* name : {"Score", "BestScore", "LevelNum"}) scene.CreateObject(name, hud)->AddComponent<engine::Text>();
+  hud->AddComponent<GameplayMenu>();
+  scene.CreateObject("ScreenFade")->AddComponent<engine::CanvasGroup>();
+  scene.CreateObject("LeaderboardClient")->AddComponent<OfflineLeaderboardClient>();
+  return scene.CreateObject("MenuSystem")->AddComponent<MenuSystem>();
+}
+
+/// True when the named screen is up.
+inline bool Shown(MenuSystem& menus, const char* name) {
+  MenuScreen* s = menus.GetScreen(name);
+  return s->Owner().ActiveSelf() && s->CanvasGroup() && s->CanvasGroup()->Alpha == 1;
+}
 
 /// How the menu scene is put together.
 struct MenuSceneOptions {
