@@ -5,6 +5,7 @@
 #include "BrickPalette.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "UiContent.h"
 #include "ads/AdManager.h"
 #include "effects/CameraShake.h"
 #include "effects/Particles.h"
@@ -16,6 +17,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "field/LevelLoader.h"
+#include "ui/LevelButton.h"
 
 namespace brickfall {
 
@@ -68,6 +70,11 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   gm->BombBlast = field.BombBlast;
   gm->Particles = effects->GetComponent<Particles>();
   gm->GameCamera = camera;
+
+  // Level buttons register as the UI is made; a new scene starts a new registry.
+  LevelButton::all.clear();
+  UiContent ui = BuildUi(scene, gm, levels.Levels);
+  (void)ui;
   return true;
 }
 

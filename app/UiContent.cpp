@@ -1,0 +1,381 @@
+#include "UiContent.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/EventSystem.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/RectTransform.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
+#include "game/GameManager.h"
+#include "ui/AboutMenu.h"
+#include "ui/GameBanners.h"
+#include "ui/GameOverMenu.h"
+#include "ui/GameVersion.h"
+#include "ui/GameplayMenu.h"
+#include "ui/LeaderboardClient.h"
+#include "ui/LeaderboardMenu.h"
+#include "ui/LevelButton.h"
+#include "ui/LevelButtonLocker.h"
+#include "ui/LevelButtonStars.h"
+#include "ui/LevelCompletedMenu.h"
+#include "ui/LevelListMenu.h"
+#include "ui/MainMenu.h"
+#include "ui/MenuSystem.h"
+#include "ui/NoBallsMenu.h"
+#include "ui/PauseMenu.h"
+#include "ui/ScoreStars.h"
+#include "ui/SettingsMenu.h"
+#include "ui/SoundButton.h"
+
+namespace brickfall {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vector2;
+
+// Layout in canvas units of the portrait reference canvas (1080 x 1920).
+constexpr Vector2 CENTER{0.5f, 0.5f};
+constexpr Vector2 TOP{0.5f, 1.0f};
+constexpr Vector2 BUTTON_SIZE{640, 140};
+constexpr float BUTTON_STEP = 170;
+constexpr int TITLE_FONT = 110;
+constexpr int BUTTON_FONT = 56;
+constexpr int LINE_FONT = 64;
+constexpr int HUD_FONT = 52;
+constexpr engine::Color32 PANEL_COLOR{18, 20, 28, 235};
+constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
+constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
+constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
+// The level list's grid.
+constexpr int LEVEL_COLUMNS = 5;
+constexpr float LEVEL_BUTTON_SIZE = 170;
+constexpr float LEVEL_BUTTON_STEP = 196;
+// The HUD keeps its controls in the top sixth of the screen, where taps never shoot.
+constexpr float HUD_LINE_Y = -70;
+// The promoted app of the banner and the app id of the like button.
+constexpr const char* OWN_APP_ID = "game.brickfall";
+
+GameObject* Element(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 pos,
+                    bool active = true) {
+  GameObject* o = parent->GetScene().CreateObject(name, parent);
+  if (!active) o->SetActive(false);
+  o->AddComponent<engine::RectTransform>()->SetFixed(anchor, size, pos);
+  return o;
+}
+
+engine::Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 anchor,
+                    Vector2 pos, int fontSize, Vector2 size = {1000, 120}) {
+  GameObject* o = Element(parent, name, anchor, size, pos);
+  auto* t = o->AddComponent<engine::Text>();
+  t->SetText(text);
+  t->FontSize = fontSize;
+  t->Color = TEXT_COLOR.ToColor();
+  return t;
+}
+
+engine::Button* MakeButton(GameObject* parent, const std::string& name, const std::string& label, Vector2 pos,
+                           std::function<void()> onClick, Vector2 size = BUTTON_SIZE, Vector2 anchor = CENTER) {
+  GameObject* o = Element(parent, name, anchor, size, pos);
+  o->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+  auto* b = o->AddComponent<engine::Button>();
+  if (onClick) b->OnClick.AddListener(std::move(onClick));
+  Label(o, "Text", label, CENTER, {}, BUTTON_FONT, size);
+  return b;
+}
+
+// A full-screen screen object, inactive until its component is set up.
+GameObject* ScreenObject(GameObject* canvas, const std::string& name) {
+  GameObject* o = canvas->GetScene().CreateObject(name, canvas);
+  o->SetActive(false);
+  o->AddComponent<engine::RectTransform>()->SetStretch();
+  o->AddComponent<engine::CanvasGroup>();
+  o->AddComponent<engine::Image>()->Color = PANEL_COLOR.ToColor();
+  return o;
+}
+
+// Calls a game manager action through a handle: the manager may be gone.
+std::function<void()> Call(GameManager* gm, void (GameManager::*action)()) {
+  engine::Handle<GameManager> h = gm;
+  return [h, action] {
+    if (h) (h.Get()->*action)();
+  };
+}
+
+struct Builder {
+  engine::Scene& scene;
+  GameManager* gm;
+  GameObject* canvas = nullptr;
+
+  std::function<void()> Back() {
+    engine::Scene* s = &scene;
+    return [s] {
+      if (auto* menus = s->FindObjectOfType<MenuSystem>()) menus->GoBack();
+    };
+  }
+
+  void MainMenuScreen() {
+    GameObject* o = ScreenObject(canvas, "MainMenu");
+    Label(o, "Title", "BRICKFALL", TOP, {0, -260}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
+    float y = 380;
+    engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
+    MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
+    MakeButton(o, "EndlessButton", "ENDLESS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnEndlessPressed));
+    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, y -= BUTTON_STEP},
+               Call(gm, &GameManager::OnShowLederboardPressed));
+    MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
+    MakeButton(o, "AboutButton", "ABOUT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowAboutPressed));
+    MakeButton(o, "QuitButton", "QUIT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnQuitPressed));
+
+    engine::Button* sound =
+        MakeButton(o, "SoundButton", "SOUND", {-380, 120}, Call(gm, &GameManager::ChangeSound), {220, 120}, {0.5f, 0});
+    GameObject* lock = Element(&sound->Owner(), "Lock", CENTER, {220, 120}, {});
+    lock->AddComponent<engine::Image>()->Color = engine::Color{0.8f, 0.1f, 0.1f, 0.6f};
+    sound->Owner().AddComponent<SoundButton>()->Lock = lock;
+
+    GameObject* version = Element(o, "Version", {1, 0}, {400, 80}, {-220, 60});
+    auto* versionText = version->AddComponent<engine::Text>();
+    versionText->FontSize = 36;
+    versionText->Color = TEXT_COLOR.ToColor();
+    version->AddComponent<GameVersion>();
+
+    auto* menu = o->AddComponent<MainMenu>();
+    menu->continueBtn = cont;
+    menu->defaultUIItem = &cont->Owner();
+    o->SetActive(true);
+  }
+
+  void AboutScreen() {
+    GameObject* o = ScreenObject(canvas, "About");
+    Label(o, "Title", "ABOUT", TOP, {0, -260}, TITLE_FONT);
+    Label(o, "Body", "Tap to fire a ball of the lowest bricks' colour.\nBurst bricks of its colour, cut the wall loose,\nand keep it from reaching the bottom.",
+          CENTER, {0, 300}, 44, {1000, 400});
+    engine::Handle<GameManager> h = gm;
+    MakeButton(o, "LikeButton", "LIKE", {0, 0}, [h] { if (h) h->OnLikePressed(OWN_APP_ID); });
+    MakeButton(o, "ShareButton", "SHARE", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnSharePressed));
+    MakeButton(o, "BackButton", "BACK", {0, -2 * BUTTON_STEP}, Back());
+
+    GameObject* bannerObject = Element(o, "Banner", {0.5f, 0}, {960, 240}, {0, 220});
+    bannerObject->AddComponent<engine::Image>();
+    auto* bannerButton = bannerObject->AddComponent<engine::Button>();
+    auto* banners = bannerObject->AddComponent<GameBanners>();
+    banners->Banners.push_back(Banner{OWN_APP_ID, engine::Sprite{"banner_brickfall", {960, 240}}});
+    engine::Handle<GameBanners> bh = banners;
+    bannerButton->OnClick.AddListener([bh] { if (bh) bh->OnClick(); });
+    o->AddComponent<AboutMenu>();
+    o->SetActive(true);
+  }
+
+  void SettingsScreen() {
+    GameObject* o = ScreenObject(canvas, "Settings");
+    Label(o, "Title", "SETTINGS", TOP, {0, -260}, TITLE_FONT);
+    Label(o, "SoundLabel", "SOUND VOLUME", CENTER, {0, 360}, LINE_FONT);
+    GameObject* sliderObject = Element(o, "SoundSlider", CENTER, {800, 80}, {0, 250});
+    sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+    auto* slider = sliderObject->AddComponent<engine::Slider>();
+    Label(o, "CameraLabel", "FLAT CAMERA", CENTER, {-120, 60}, LINE_FONT, {700, 120});
+    GameObject* toggleObject = Element(o, "CameraToggle", CENTER, {120, 120}, {330, 60});
+    toggleObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+    GameObject* check = Element(toggleObject, "Checkmark", CENTER, {80, 80}, {});
+    auto* checkImage = check->AddComponent<engine::Image>();
+    checkImage->Color = ACCENT_COLOR.ToColor();
+    auto* toggle = toggleObject->AddComponent<engine::Toggle>();
+    toggle->Checkmark = checkImage;
+    MakeButton(o, "BackButton", "BACK", {0, -300}, Back());
+    auto* menu = o->AddComponent<SettingsMenu>();
+    menu->SoundSlider = slider;
+    menu->CameraToggle = toggle;
+    o->SetActive(true);
+  }
+
+  void LeaderboardScreen() {
+    GameObject* o = ScreenObject(canvas, "Leaderboard");
+    Label(o, "Title", "LEADERBOARD", TOP, {0, -260}, TITLE_FONT);
+    Label(o, "NameLabel", "YOUR NAME", TOP, {0, -420}, LINE_FONT);
+    GameObject* inputObject = Element(o, "UserName", TOP, {800, 110}, {0, -540});
+    inputObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+    engine::Text* inputText = Label(inputObject, "Text", "", CENTER, {}, BUTTON_FONT, {780, 110});
+    auto* input = inputObject->AddComponent<engine::InputField>();
+    input->TextComponent = inputText;
+    input->CharacterLimit = 24;
+    Label(o, "Loading", "LOADING...", CENTER, {0, 100}, LINE_FONT);
+    MakeButton(o, "BackButton", "BACK", {0, 180}, Back(), BUTTON_SIZE, {0.5f, 0});
+    auto* menu = o->AddComponent<LeaderboardMenu>();
+    menu->UserNameInput = input;
+    engine::Handle<LeaderboardMenu> mh = menu;
+    input->OnEndEdit.AddListener([mh](const std::string&) { if (mh) mh->UdpatePlayerName(); });
+    o->SetActive(true);
+  }
+
+  std::vector<GameObject*> LevelListScreen(const std::vector<std::shared_ptr<LevelProfile>>& levels) {
+    GameObject* o = ScreenObject(canvas, "LevelList");
+    Label(o, "Title", "LEVELS", TOP, {0, -200}, TITLE_FONT);
+    // The grid holds nothing but the level buttons, in level order: a button's
+    // number is its place among its siblings.
+    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, 1300}, {0, 60});
+    std::vector<GameObject*> buttons;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      int number = static_cast<int>(i) + 1;
+      int col = static_cast<int>(i) % LEVEL_COLUMNS, row = static_cast<int>(i) / LEVEL_COLUMNS;
+      Vector2 pos{(col - (LEVEL_COLUMNS - 1) / 2.0f) * LEVEL_BUTTON_STEP, -LEVEL_BUTTON_STEP / 2 - row * LEVEL_BUTTON_STEP};
+      GameObject* b = Element(grid, std::to_string(number), TOP, {LEVEL_BUTTON_SIZE, LEVEL_BUTTON_SIZE}, pos, false);
+      b->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+      b->AddComponent<engine::Button>();
+      Label(b, "Text", std::to_string(number), CENTER, {0, 12}, LINE_FONT, {LEVEL_BUTTON_SIZE, 100});
+      GameObject* stars = Element(b, "Stars", {0.5f, 0}, {150, 50}, {0, 32});
+      stars->AddComponent<engine::Image>()->RaycastTarget = false;
+      auto* starMark = stars->AddComponent<LevelButtonStars>();
+      starMark->OneStarsTexture = engine::Sprite{"stars_1", {150, 50}};
+      starMark->TwoStarsTexture = engine::Sprite{"stars_2", {150, 50}};
+      starMark->ThreeStarsTexture = engine::Sprite{"stars_3", {150, 50}};
+      GameObject* lock = Element(b, "Lock", CENTER, {90, 90}, {});
+      auto* lockImage = lock->AddComponent<engine::Image>();
+      lockImage->Sprite = engine::Sprite{"lock", {90, 90}};
+      lockImage->RaycastTarget = false;
+      auto* button = b->AddComponent<LevelButton>();
+      button->profile = levels[i];
+      b->AddComponent<LevelButtonLocker>();
+      buttons.push_back(b);
+    }
+    for (GameObject* b : buttons) b->SetActive(true);
+    MakeButton(o, "BackButton", "BACK", {0, 180}, Call(gm, &GameManager::OnShowMainMenuPressed), BUTTON_SIZE,
+               {0.5f, 0});
+    o->AddComponent<LevelListMenu>();
+    o->SetActive(true);
+    return buttons;
+  }
+
+  void PauseScreen() {
+    GameObject* o = ScreenObject(canvas, "Pause");
+    Label(o, "Title", "PAUSED", TOP, {0, -400}, TITLE_FONT);
+    engine::Button* resume = MakeButton(o, "ResumeButton", "RESUME", {0, BUTTON_STEP}, Call(gm, &GameManager::ResumeGame));
+    MakeButton(o, "RestartButton", "RESTART", {0, 0}, Call(gm, &GameManager::OnRestartGamePressed));
+    MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    o->AddComponent<PauseMenu>()->defaultUIItem = &resume->Owner();
+    o->SetActive(true);
+  }
+
+  void GameOverScreen() {
+    GameObject* o = ScreenObject(canvas, "GameOver");
+    Label(o, "Title", "GAME OVER", TOP, {0, -400}, TITLE_FONT);
+    Label(o, "ScoreText", "SCORE:0", CENTER, {0, 360}, LINE_FONT);
+    Label(o, "BestScoreText", "BEST:0", CENTER, {0, 260}, LINE_FONT);
+    MakeButton(o, "RestartButton", "RESTART", {0, 40}, Call(gm, &GameManager::OnRestartGamePressed));
+    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, 40 - BUTTON_STEP},
+               Call(gm, &GameManager::OnShowLederboardPressed));
+    MakeButton(o, "MenuButton", "MAIN MENU", {0, 40 - 2 * BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    o->AddComponent<GameOverMenu>();
+    o->SetActive(true);
+  }
+
+  void NoBallsScreen() {
+    GameObject* o = ScreenObject(canvas, "NoBallsMenu");
+    Label(o, "Title", "OUT OF BALLS", TOP, {0, -400}, TITLE_FONT);
+    MakeButton(o, "RestartButton", "TRY AGAIN", {0, 0}, Call(gm, &GameManager::OnRestartGamePressed));
+    MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    o->AddComponent<NoBallsMenu>();
+    o->SetActive(true);
+  }
+
+  void LevelCompleteScreen() {
+    GameObject* o = ScreenObject(canvas, "LevelComplete");
+    Label(o, "Title", "LEVEL COMPLETE", TOP, {0, -260}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
+    engine::Text* levelNum = Label(o, "LevelNum", "LEVEL 1", TOP, {0, -400}, LINE_FONT);
+    // Named apart from the game-over screen's "ScoreText"/"BestScoreText", which that
+    // screen finds by name in the whole scene.
+    engine::Text* score = Label(o, "LevelScore", "SCORE:0", CENTER, {0, 420}, LINE_FONT);
+    engine::Text* best = Label(o, "LevelBestScore", "BEST:0", CENTER, {0, 320}, LINE_FONT);
+    engine::Text* balls = Label(o, "LevelBalls", "BALLS:0", CENTER, {0, 220}, LINE_FONT);
+    GameObject* marks[3];
+    for (int i = 0; i < 3; ++i) {
+      GameObject* star = Element(o, "Star" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, 40});
+      auto* img = star->AddComponent<engine::Image>();
+      img->Sprite = engine::Sprite{"star", {160, 160}};
+      img->Color = ACCENT_COLOR.ToColor();
+      img->RaycastTarget = false;
+      marks[i] = star;
+    }
+    engine::Button* next = MakeButton(o, "NextLevelButton", "NEXT LEVEL", {0, -200}, Call(gm, &GameManager::PlayNextLevel));
+    engine::Button* menuButton =
+        MakeButton(o, "MenuButton", "MAIN MENU", {0, -200 - BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    auto* stars = o->AddComponent<ScoreStars>();
+    stars->ScoreText = score;
+    stars->BestScoreText = best;
+    stars->First = marks[0];
+    stars->Second = marks[1];
+    stars->Third = marks[2];
+    stars->MainMenuButton = &menuButton->Owner();
+    stars->NextLevelButton = &next->Owner();
+    auto* menu = o->AddComponent<LevelCompletedMenu>();
+    menu->BallsCountText = balls;
+    menu->LevelNumText = levelNum;
+    o->SetActive(true);
+  }
+
+  void MoreLevelsScreen() {
+    GameObject* o = ScreenObject(canvas, "MoreLevelsMenu");
+    Label(o, "Title", "MORE LEVELS\nCOMING SOON", CENTER, {0, 300}, TITLE_FONT, {1000, 300});
+    MakeButton(o, "EndlessButton", "PLAY ENDLESS", {0, 0}, Call(gm, &GameManager::OnEndlessPressed));
+    MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    o->AddComponent<MenuScreen>();
+    o->SetActive(true);
+  }
+
+  engine::Text* Hud() {
+    GameObject* o = scene.CreateObject("HUD", canvas);
+    o->AddComponent<engine::RectTransform>()->SetStretch();
+    o->AddComponent<engine::CanvasGroup>()->Alpha = 0;
+    Label(o, "Score", "SCORE:0", {0, 1}, {230, HUD_LINE_Y}, HUD_FONT, {420, 90})->Alignment = engine::TextAnchor::MiddleLeft;
+    Label(o, "LevelNum", "", TOP, {0, HUD_LINE_Y}, HUD_FONT, {300, 90});
+    Label(o, "BestScore", "BEST:0", {1, 1}, {-330, HUD_LINE_Y}, HUD_FONT, {380, 90})->Alignment =
+        engine::TextAnchor::MiddleRight;
+    engine::Text* balls = Label(o, "BallsCount", "BALLS:0", {0, 1}, {230, HUD_LINE_Y - 90}, HUD_FONT, {420, 90});
+    balls->Alignment = engine::TextAnchor::MiddleLeft;
+    MakeButton(o, "PauseButton", "II", {-70, HUD_LINE_Y}, Call(gm, &GameManager::PauseGame), {110, 110}, {1, 1});
+    o->AddComponent<GameplayMenu>();
+    return balls;
+  }
+};
+
+}  // namespace
+
+UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::shared_ptr<LevelProfile>>& levels) {
+  UiContent ui;
+  scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
+  scene.CreateObject("LeaderboardClient")->AddComponent<OfflineLeaderboardClient>();
+
+  Builder b{scene, gm};
+  b.canvas = scene.CreateObject("Canvas");
+  b.canvas->AddComponent<engine::Canvas>()->MatchWidthOrHeight = 0.5f;
+  ui.BallsCountText = b.Hud();
+  b.MainMenuScreen();
+  b.AboutScreen();
+  b.SettingsScreen();
+  b.LeaderboardScreen();
+  ui.LevelButtons = b.LevelListScreen(levels);
+  b.PauseScreen();
+  b.GameOverScreen();
+  b.NoBallsScreen();
+  b.LevelCompleteScreen();
+  b.MoreLevelsScreen();
+
+  // The fader covers everything, on its own canvas above the menus.
+  GameObject* fadeCanvas = scene.CreateObject("FadeCanvas");
+  fadeCanvas->AddComponent<engine::Canvas>()->SortingOrder = 100;
+  GameObject* fade = scene.CreateObject("ScreenFade", fadeCanvas);
+  fade->AddComponent<engine::RectTransform>()->SetStretch();
+  fade->AddComponent<engine::CanvasGroup>();
+  fade->AddComponent<engine::Image>()->Color = engine::Color{0, 0, 0, 1};
+
+  // Made last: it registers every screen made above and finds the HUD.
+  ui.Menus = scene.CreateObject("MenuSystem")->AddComponent<MenuSystem>();
+  return ui;
+}
+
+}  // namespace brickfall

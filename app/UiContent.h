@@ -1,0 +1,33 @@
+// The menus' and HUD's scene content: the canvases, the event system, the ten menu
+// screens with their controls bound to the game manager's actions, the level list
+// with one button per authored level, the HUD, the screen fader and the
+// leaderboard client.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Text.h"
+#include "field/LevelProfile.h"
+
+class GameManager;
+class MenuSystem;
+
+namespace brickfall {
+
+struct UiContent {
+  ::MenuSystem* Menus = nullptr;
+  /// The HUD's line for the launcher's ball supply.
+  engine::Text* BallsCountText = nullptr;
+  /// The level list's buttons, in level order.
+  std::vector<engine::GameObject*> LevelButtons;
+};
+
+/// Builds the whole UI. The buttons call `gm` (the scene's game manager); `levels`
+/// become the level list's buttons, level n the n-th. Call before the first frame:
+/// the screens register with the menu system as they are made.
+UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::shared_ptr<LevelProfile>>& levels);
+
+}  // namespace brickfall

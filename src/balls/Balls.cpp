@@ -1,0 +1,148 @@
+#include "balls/Balls.h"
+
+#include <string>
+#include <vector>
+
+#include "balls/Ball.h"
+#include "engine/CircleCollider2D.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/Scene.h"
+#include "field/Brick.h"
+#include "field/Bricks.h"
+#include "field/LevelProfile.h"
+#include "game/GameManager.h"
+
+namespace {
+
+GameManager& Manager() {
+  GameManager* gm = GameManager::i();
+  if (!gm) throw engine::MissingReference("Balls: no game manager");
+  return *gm;
+}
+
+Bricks& Wall() {
+  Bricks* field = Manager().Bricks.Get();
+  if (!field) throw engine::MissingReference("Balls: no brick field set");
+  return *field;
+}
+
+std::string CountText(int count) { return "BALLS:" + std::to_string(count); }
+
+}  // namespace
+
+void Balls::Update() {
+  if (GameManager::State() != GameState::Playing) return;
+  engine::Input& input = GetScene().GetInput();
+  if (input.GetPointerDown()) Shot(input.PointerPosition());
+}
+
+bool Balls::CanShot() const {
+  if (!BallForShot) return false;
+  if (BallForShot->Owner().LocalScale().x != 1.0f) return false;
+  return ballsCount > 0 || GameManager::Endless;
+}
+
+engine::Vector3 Balls::GetShotDirection(engine::Vector3 touchPos) const {
+  if (!Camera) throw engine::MissingReference("Balls: no camera set");
+  const engine::Vector3 launcher = Camera->WorldToScreenPoint(Owner().Position());
+  return (touchPos - launcher).Normalized();
+}
+
+void Balls::Shot(engine::Vector3 touchPos) {
+  if (!CanShot()) return;
+  const float limit = static_cast<float>(GetScene().GetScreen().height) / SHOT_LIMIT_DIVISOR;
+  if (!(touchPos.y < limit)) return;
+  const engine::Vector2 direction = GetShotDirection(touchPos).XY();
+  Ball& ball = *BallForShot;
+  ball.IsKinematic = false;
+  auto* collider = ball.GetComponent<engine::CircleCollider2D>();
+  auto* body = ball.GetComponent<engine::Rigidbody2D>();
+  if (!collider || !body) throw engine::MissingReference("Balls: the ball has no body or no circle collider");
+  collider->SetTrigger(false);
+  body->SetKinematic(false);
+  body->AddImpulse(direction * SHOT_IMPULSE);
+  BallForShot = nullptr;
+}
+
+engine::Routine Balls::Charge() {
+  if (!limitedBalls || ballsCount >= 1) {
+    BallForShot = CreateBall(GetNesesaryColorNum());
+    for (int i = 0; i < GROW_STEPS; ++i) {
+      // Whatever ball waits now: a second charge may have replaced the first one's.
+      const float scale = static_cast<float>(i) / static_cast<float>(GROW_STEPS - 1);
+      if (BallForShot) BallForShot->Owner().SetLocalScale({scale, scale, scale});
+      co_await engine::NextFrame();
+    }
+  }
+  if (limitedBalls && ballsCount == 0 && GameManager::State() == GameState::Playing && !Wall().AllBricksDestroyed())
+    Manager().NoBalls();
+}
+
+void Balls::Reload() {
+  if (clearingBalls || BallForShot) return;
+  StartRoutine(Charge());
+  Wall().StartMoving(true);
+}
+
+void Balls::DecreseBalls() {
+  if (clearingBalls || !limitedBalls) return;
+  --ballsCount;
+  if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
+  Manager().BallsCount = ballsCount;
+}
+
+void Balls::StartNew() {
+  // An old charge would keep scaling (and could end) the new game.
+  StopAllRoutines();
+  {
+    // The balls of the game being left are not counted off and do not step the new wall.
+    struct Clearing {
+      bool& flag;
+      explicit Clearing(bool& f) : flag(f) { flag = true; }
+      ~Clearing() { flag = false; }
+    } clearing(clearingBalls);
+    DestroyBalls();
+  }
+  GameManager& gm = Manager();
+  limitedBalls = !GameManager::Endless;
+  if (!limitedBalls) {
+    if (BallsCountText) BallsCountText->SetText("BALLS:∞");
+  } else {
+    if (!GameManager::ContinuePuzzle && !LevelProfile::main)
+      throw engine::MissingReference("Balls: no level profile for the supply");
+    ballsCount = GameManager::ContinuePuzzle ? gm.BallsCount.Get() : LevelProfile::main->BallsCount;
+    gm.BallsCount = ballsCount;
+    if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
+  }
+  if (!BallForShot) StartRoutine(Charge());
+}
+
+void Balls::DestroyBalls() {
+  std::vector<engine::Handle<Ball>> balls;
+  for (Ball* ball : GetScene().FindObjectsOfType<Ball>())
+    if (!BallTemplate || &ball->Owner() != BallTemplate.Get()) balls.emplace_back(ball);
+  for (auto& ball : balls)
+    if (ball) ball->Destroy();
+  BallForShot = nullptr;
+}
+
+Ball* Balls::CreateBall(int colorNum) {
+  if (!BallTemplate) throw engine::MissingReference("Balls: no ball template set");
+  engine::GameObject* copy =
+      GetScene().Instantiate(*BallTemplate, Owner().Position(), engine::Quaternion::Identity(), &Owner());
+  copy->SetLocalScale({0, 0, 0});
+  copy->SetParent(&Owner(), false);
+  copy->SetLocalPosition({0, 0, 0});
+  copy->SetActive(true);
+  Ball* ball = copy->GetComponent<Ball>();
+  if (!ball) throw engine::MissingReference("Balls: the ball template carries no Ball");
+  ball->SetColor(colorNum);
+  return ball;
+}
+
+int Balls::GetNesesaryColorNum() {
+  const std::vector<Brick*> lower = Wall().GetLowerBricks();
+  if (lower.empty()) return 0;
+  const int index = GetScene().GetRandom().Range(0, static_cast<int>(lower.size()));
+  return lower[static_cast<std::size_t>(index)]->ColorNum;
+}

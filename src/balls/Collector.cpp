@@ -1,0 +1,48 @@
+#include "balls/Collector.h"
+
+#include "balls/Ball.h"
+#include "balls/Balls.h"
+#include "effects/Particles.h"
+#include "engine/Collider2D.h"
+#include "engine/GameObject.h"
+#include "field/Brick.h"
+#include "game/GameManager.h"
+
+namespace {
+
+GameManager& Manager() {
+  GameManager* gm = GameManager::i();
+  if (!gm) throw engine::MissingReference("Collector: no game manager");
+  return *gm;
+}
+
+// Speed handed to the explosion of a collected brick.
+constexpr float COLLECTED_BLAST_SPEED = 10;
+
+}  // namespace
+
+void Collector::OnTriggerEnter2D(engine::Collider2D& other) {
+  engine::GameObject& object = other.Owner();
+  if (Brick* brick = object.GetComponent<Brick>()) {
+    if (!brick->IsKinematic()) {
+      GameManager& gm = Manager();
+      const engine::Vector3 at = brick->Position();
+      if (!gm.Particles) throw engine::MissingReference("Collector: no particle factory set");
+      gm.Particles->EmitScore({at.x, at.y + 1}, FALLEN_BRICK_POINTS);
+      gm.AddPoints(FALLEN_BRICK_POINTS);
+      brick->Kill();
+      if (brick->Destroyed)
+        GameManager::SimpleExplode(brick->Position(), COLLECTED_BLAST_SPEED);
+      else
+        brick->Destroy();
+    } else if (GameManager::State() == GameState::Playing) {
+      Manager().GameOver();
+    }
+    return;
+  }
+  if (Ball* ball = object.GetComponent<Ball>()) {
+    if (!Manager().Balls) throw engine::MissingReference("Collector: no ball launcher set");
+    Manager().Balls->Reload();
+    ball->Destroy();
+  }
+}

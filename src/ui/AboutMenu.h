@@ -1,0 +1,13 @@
+// AboutMenu: the about screen. The back key returns to the main menu.
+#pragma once
+
+#include "ui/MenuScreen.h"
+
+class AboutMenu : public MenuScreen {
+ public:
+  /// The back key returns to the main menu.
+  void Update() override;
+
+  AboutMenu() = default;
+  AboutMenu(const AboutMenu&) = default;
+};

@@ -1,0 +1,13 @@
+// Banner: one promoted app, its store id and its picture.
+#pragma once
+
+#include <string>
+
+#include "engine/Sprite.h"
+
+struct Banner {
+  /// The store's id of the promoted app.
+  std::string AppId;
+  /// Its picture.
+  engine::Sprite Image;
+};

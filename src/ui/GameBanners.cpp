@@ -1,0 +1,24 @@
+#include "ui/GameBanners.h"
+
+#include "engine/Application.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/Scene.h"
+#include "game/GameManager.h"
+
+void GameBanners::OnEnable() {
+  if (Banners.empty()) return;
+  int index = GetScene().GetRandom().Range(0, static_cast<int>(Banners.size()));
+  const Banner& banner = Banners[static_cast<std::size_t>(index)];
+  auto* image = Owner().GetComponentInChildren<engine::Image>();
+  if (!image) throw engine::MissingReference("GameBanners: no image on '" + Owner().Name() + "'");
+  image->Sprite = banner.Image;
+  image->SetNativeSize();
+  AppId = banner.AppId;
+}
+
+void GameBanners::OnClick() {
+  GameManager* gm = GameManager::i();
+  if (!gm) throw engine::MissingReference("GameBanners: no game manager");
+  GetScene().App().OpenURL(gm->StorePagePrefix + AppId);
+}

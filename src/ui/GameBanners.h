@@ -1,0 +1,29 @@
+// GameBanners: a cross-promotion banner. Each time it is shown it picks one of its
+// banners at random; a click opens that app's store page.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "ui/Banner.h"
+
+class GameBanners : public engine::Component {
+ public:
+  /// The apps to promote.
+  std::vector<Banner> Banners;
+
+  /// The id of the banner on show (empty when none).
+  const std::string& CurrentAppId() const { return AppId; }
+
+  /// Opens the store page of the banner on show.
+  void OnClick();
+  /// Picks a banner at random and shows its picture.
+  void OnEnable() override;
+
+  GameBanners() = default;
+  GameBanners(const GameBanners&) = default;
+
+ private:
+  std::string AppId;
+};

@@ -1,0 +1,32 @@
+#include "ui/GameOverMenu.h"
+
+#include <string>
+
+#include "engine/Scene.h"
+#include "game/GameManager.h"
+
+namespace {
+engine::Text* SceneText(engine::Scene& scene, const char* name) {
+  engine::GameObject* object = scene.Find(name);
+  engine::Text* text = object ? object->GetComponent<engine::Text>() : nullptr;
+  if (!text) throw engine::MissingReference(std::string("GameOverMenu: no active text object '") + name + "'");
+  return text;
+}
+}  // namespace
+
+void GameOverMenu::Show(TransitionDirection direction, Callback callback) {
+  MenuScreen::Show(direction, std::move(callback));
+}
+
+void GameOverMenu::Start() {
+  scoreText = SceneText(GetScene(), "ScoreText");
+  bestScoreText = SceneText(GetScene(), "BestScoreText");
+}
+
+void GameOverMenu::Update() {
+  if (!scoreText || !bestScoreText) throw engine::MissingReference("GameOverMenu: score lines not found");
+  scoreText->SetText("SCORE:" + std::to_string(GameManager::Score));
+  bestScoreText->SetText("BEST:" + std::to_string(GameManager::BestScore));
+  if (!TakeBackKey()) return;
+  if (GameManager* gm = GameManager::i()) gm->OnShowMainMenuPressed();
+}

@@ -1,0 +1,23 @@
+// GameOverMenu: the end of a lost game. Its score lines follow the running score
+// and the best score every frame it is shown; the back key returns to the main menu.
+#pragma once
+
+#include "engine/Handle.h"
+#include "engine/Text.h"
+#include "ui/MenuScreen.h"
+
+class GameOverMenu : public MenuScreen {
+ public:
+  void Show(TransitionDirection direction = TransitionDirection::Forward, Callback callback = nullptr) override;
+  /// Finds the "ScoreText" and "BestScoreText" objects anywhere in the scene.
+  void Start() override;
+  /// Writes the score lines; the back key returns to the main menu.
+  void Update() override;
+
+  GameOverMenu() = default;
+  GameOverMenu(const GameOverMenu&) = default;
+
+ private:
+  engine::Handle<engine::Text> scoreText;
+  engine::Handle<engine::Text> bestScoreText;
+};

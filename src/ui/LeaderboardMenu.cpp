@@ -1,0 +1,21 @@
+#include "ui/LeaderboardMenu.h"
+
+#include "game/GameManager.h"
+
+void LeaderboardMenu::UdpatePlayerName() {
+  if (!UserNameInput) throw engine::MissingReference("LeaderboardMenu: no name input set");
+  GameManager::PlayerName = UserNameInput->GetText();
+}
+
+void LeaderboardMenu::Start() {
+  if (!UserNameInput) throw engine::MissingReference("LeaderboardMenu: no name input set");
+  // Without notifying: a made-up default name must not be stored by showing it.
+  UserNameInput->SetTextWithoutNotify(GameManager::PlayerName);
+}
+
+void LeaderboardMenu::Update() {
+  if (!TakeBackKey()) return;
+  if (GameManager* gm = GameManager::i()) gm->OnShowMainMenuPressed();
+}
+
+void LeaderboardMenu::OnCloned(const engine::CloneMap& map) { map.Remap(UserNameInput); }

@@ -1,0 +1,30 @@
+#include "ui/LevelButtonStars.h"
+
+#include <charconv>
+
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Scene.h"
+#include "game/SaveKeys.h"
+
+void LevelButtonStars::OnEnable() {
+  auto* image = GetComponent<engine::Image>();
+  if (!image) throw engine::MissingReference("LevelButtonStars: no image on '" + Owner().Name() + "'");
+  engine::GameObject* parent = Owner().Parent();
+  if (!parent) throw engine::MissingReference("LevelButtonStars: '" + Owner().Name() + "' has no level button");
+  const std::string& name = parent->Name();
+  int level = 0;
+  auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), level);
+  if (error != std::errc() || end != name.data() + name.size())
+    throw engine::MissingReference("LevelButtonStars: level button name '" + name + "' is not a number");
+  int stars = GetScene().Store().GetInt(SaveKeys::Stars(level), 0);
+  if (stars <= 0) {
+    image->SetEnabled(false);
+    return;
+  }
+  image->SetEnabled(true);
+  if (stars == 3) image->Sprite = ThreeStarsTexture;
+  else if (stars == 2) image->Sprite = TwoStarsTexture;
+  else if (stars == 1) image->Sprite = OneStarsTexture;
+}

@@ -1,0 +1,28 @@
+#include "ui/LevelCompletedMenu.h"
+
+#include <string>
+
+#include "field/LevelProfile.h"
+#include "game/GameManager.h"
+#include "ui/ScoreStars.h"
+
+void LevelCompletedMenu::Show(TransitionDirection direction, Callback callback) {
+  MenuScreen::Show(direction, std::move(callback));
+  auto* stars = Owner().GetComponentInChildren<ScoreStars>();
+  if (!stars) throw engine::MissingReference("LevelCompletedMenu: no active ScoreStars in the screen");
+  stars->StartCountScore();
+  if (!LevelNumText) throw engine::MissingReference("LevelCompletedMenu: no level line set");
+  if (!LevelProfile::main) throw engine::MissingReference("LevelCompletedMenu: no current level");
+  LevelNumText->SetText("LEVEL " + std::to_string(LevelProfile::main->level));
+}
+
+void LevelCompletedMenu::Update() {
+  GameManager* gm = GameManager::i();
+  if (!gm || !BallsCountText) return;
+  BallsCountText->SetText("BALLS:" + std::to_string(gm->BallsCount.Get()));
+}
+
+void LevelCompletedMenu::OnCloned(const engine::CloneMap& map) {
+  map.Remap(BallsCountText);
+  map.Remap(LevelNumText);
+}

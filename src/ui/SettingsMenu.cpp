@@ -1,0 +1,38 @@
+#include "ui/SettingsMenu.h"
+
+#include "audio/SoundManager.h"
+#include "game/GameManager.h"
+
+void SettingsMenu::Show(TransitionDirection direction, Callback callback) {
+  MenuScreen::Show(direction, std::move(callback));
+  if (SoundSlider) {
+    if (SoundManager* sound = SoundManager::i()) SoundSlider->SetValueWithoutNotify(sound->SoundVolume());
+  }
+  if (CameraToggle) {
+    if (GameManager* gm = GameManager::i()) CameraToggle->SetIsOnWithoutNotify(gm->OrthographicCamera());
+  }
+}
+
+void SettingsMenu::Start() {
+  // Changes go straight to their owners; the values shown are refreshed on each show.
+  if (SoundSlider) {
+    SoundSlider->OnValueChanged.AddListener([](float volume) {
+      if (SoundManager* sound = SoundManager::i()) sound->SetSoundVolume(volume);
+    });
+  }
+  if (CameraToggle) {
+    CameraToggle->OnValueChanged.AddListener([](bool orthographic) {
+      if (GameManager* gm = GameManager::i()) gm->SetOrthographicCamera(orthographic);
+    });
+  }
+}
+
+void SettingsMenu::Update() {
+  if (!TakeBackKey()) return;
+  if (GameManager* gm = GameManager::i()) gm->OnShowMainMenuPressed();
+}
+
+void SettingsMenu::OnCloned(const engine::CloneMap& map) {
+  map.Remap(CameraToggle);
+  map.Remap(SoundSlider);
+}

@@ -1,0 +1,28 @@
+// SettingsMenu: the camera projection switch and the sound-effects volume. The
+// slider shows the stored volume on each show and writes changes straight to the
+// sound manager; the toggle shows and switches the game manager's camera setting.
+#pragma once
+
+#include "engine/Handle.h"
+#include "engine/Slider.h"
+#include "engine/Toggle.h"
+#include "ui/MenuScreen.h"
+
+class SettingsMenu : public MenuScreen {
+ public:
+  /// The orthographic-camera switch.
+  engine::Handle<engine::Toggle> CameraToggle;
+  /// The sound-effects volume.
+  engine::Handle<engine::Slider> SoundSlider;
+
+  /// Base Show, then the slider (and the toggle) show the stored settings.
+  void Show(TransitionDirection direction = TransitionDirection::Forward, Callback callback = nullptr) override;
+  /// Connects the slider and the toggle to the settings they change.
+  void Start() override;
+  /// The back key returns to the main menu.
+  void Update() override;
+
+  SettingsMenu() = default;
+  SettingsMenu(const SettingsMenu&) = default;
+  void OnCloned(const engine::CloneMap& map) override;
+};

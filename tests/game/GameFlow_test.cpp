@@ -1,0 +1,352 @@
+// The game manager's flow in the whole game scene: the states each action leads to,
+// the screens it shows, and games continued after the process was ended.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GameSceneFixture.h"
+#include "engine/KeyValueStore.h"
+#include "ui/LeaderboardClient.h"
+#include "ui/MainMenu.h"
+
+namespace game_test {
+namespace {
+
+class GameFlowTest : public GameSceneTest {
+ protected:
+  float TimeScale() const { return scene->GetTime().TimeScale(); }
+  float HudAlpha() const { return Menus().HUD()->GetComponent<engine::CanvasGroup>()->Alpha; }
+  bool FieldActive() const { return Gm().Field->ActiveSelf(); }
+  bool ContinueEnabled() const {
+    return static_cast<MainMenu&>(Screen("MainMenu")).continueBtn->Enabled();
+  }
+};
+
+TEST_F(GameFlowTest, StartUpShowsTheMainMenuWhateverStateWasStored) {
+  Build();
+  GameManager::SetState(GameState::Playing);
+  GameManager::CurrentLevel = 2;
+  scene->Store().Flush();
+  Build();
+  EXPECT_EQ(GameManager::State(), GameState::MainMenu);
+  EXPECT_TRUE(Shown("MainMenu"));
+  EXPECT_FALSE(FieldActive());
+  EXPECT_EQ(Menus().HistorySize(), 1u);
+  // A level is in progress: Continue is offered.
+  EXPECT_TRUE(ContinueEnabled());
+  GameManager::CurrentLevel = 0;
+  Screen("MainMenu").Owner().SetActive(false);
+  Screen("MainMenu").Owner().SetActive(true);
+  EXPECT_FALSE(ContinueEnabled());
+}
+
+class ClearMemoryTest : public GameFlowTest {
+ protected:
+  bool clear = false;
+  void BeforeFirstFrame() override { GameManager::i()->ClearMemory = clear; }
+};
+
+TEST_F(ClearMemoryTest, ClearMemoryStartsFromTheDefaults) {
+  Build();
+  GameManager::MaxLevel = 6;
+  Gm().SetStarsCount(2, 3);
+  Gm().UpdateBestScore(2, 400);
+  Frames(1);
+  Build();
+  EXPECT_EQ(GameManager::MaxLevel, 6);  // kept without the setting
+  clear = true;
+  Build();
+  EXPECT_EQ(GameManager::MaxLevel, 1);
+  EXPECT_EQ(Gm().GetStarsCount(2), 0);
+  EXPECT_EQ(Gm().GetBestScore(2), 0);
+}
+
+TEST_F(GameFlowTest, MenuActionsLeadThroughTheStates) {
+  Build();
+  Gm().OnSelectLevelPressed();
+  EXPECT_FALSE(Shown("MainMenu"));  // the cover is up; the list comes a frame later
+  Frames(1);
+  EXPECT_EQ(GameManager::State(), GameState::LevelList);
+  EXPECT_TRUE(Shown("LevelList"));
+  EXPECT_FALSE(FieldActive());
+
+  StartLevel(1);
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_FALSE(Shown("LevelList"));
+  EXPECT_TRUE(FieldActive());
+  EXPECT_EQ(GameManager::CurrentLevel, 1);
+  EXPECT_FALSE(GameManager::Endless);
+  Frames(1);
+  EXPECT_EQ(HudAlpha(), 1.0f);
+
+  Gm().PauseGame();
+  EXPECT_EQ(GameManager::State(), GameState::Paused);
+  EXPECT_EQ(TimeScale(), 0.0f);
+  EXPECT_TRUE(Shown("Pause"));
+  EXPECT_EQ(Menus().HistorySize(), 0u);  // the pause screen never enters the history
+
+  Gm().ResumeGame();
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_EQ(TimeScale(), 1.0f);
+  EXPECT_FALSE(Shown("Pause"));
+
+  Gm().PauseGame();
+  Gm().OnShowMainMenuPressed();
+  EXPECT_EQ(GameManager::State(), GameState::MainMenu);
+  EXPECT_EQ(TimeScale(), 1.0f);
+  EXPECT_FALSE(Shown("Pause"));
+  Frames(1);
+  EXPECT_TRUE(Shown("MainMenu"));
+  EXPECT_FALSE(FieldActive());
+  EXPECT_EQ(HudAlpha(), 0.0f);
+  EXPECT_EQ(GameManager::CurrentLevel, 1);  // leaving keeps the level in progress
+  EXPECT_TRUE(ContinueEnabled());
+
+  Gm().OnEndlessPressed();
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_TRUE(GameManager::Endless);
+  EXPECT_TRUE(GameManager::ContinueEndless);
+  EXPECT_FALSE(Shown("MainMenu"));
+
+  Gm().GameOver();
+  EXPECT_EQ(GameManager::State(), GameState::GameOver);
+  EXPECT_FALSE(GameManager::ContinueEndless);
+  EXPECT_EQ(GameManager::CurrentLevel, 1);  // an endless game over leaves the puzzle alone
+  EXPECT_TRUE(Shown("GameOver"));
+  Frames(1);
+  EXPECT_EQ(HudAlpha(), 0.0f);
+
+  Gm().OnRestartGamePressed();
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_FALSE(Shown("GameOver"));
+  EXPECT_TRUE(GameManager::Endless);
+}
+
+TEST_F(GameFlowTest, PauseActsOnlyWhilePlayingAndResumeFromAnyState) {
+  Build();
+  for (GameState s : {GameState::MainMenu, GameState::Paused, GameState::GameOver, GameState::LevelList,
+                      GameState::LevelComplete}) {
+    SCOPED_TRACE(static_cast<int>(s));
+    GameManager::SetState(s);
+    scene->GetTime().SetTimeScale(1);
+    Gm().PauseGame();
+    EXPECT_EQ(GameManager::State(), s);
+    EXPECT_EQ(TimeScale(), 1.0f);
+    EXPECT_FALSE(Shown("Pause"));
+    Gm().ResumeGame();
+    EXPECT_EQ(GameManager::State(), GameState::Playing);
+  }
+}
+
+TEST_F(GameFlowTest, EndsOfAPuzzleLevel) {
+  Build();
+  StartLevel(2);
+  Gm().NoBalls();
+  EXPECT_EQ(GameManager::State(), GameState::GameOver);
+  EXPECT_EQ(GameManager::CurrentLevel, 0);
+  EXPECT_FALSE(GameManager::ContinuePuzzle);
+  EXPECT_TRUE(Shown("NoBallsMenu"));
+
+  GameManager::ContinuePuzzle = true;
+  Gm().OnRestartGamePressed();  // the same level afresh
+  EXPECT_FALSE(GameManager::ContinuePuzzle);
+  EXPECT_EQ(GameManager::CurrentLevel, 2);
+  EXPECT_FALSE(Shown("NoBallsMenu"));
+  Gm().GameOver();
+  EXPECT_EQ(GameManager::CurrentLevel, 0);
+  EXPECT_TRUE(Shown("GameOver"));
+
+  StartLevel(2);
+  Gm().OnLevelComplete();
+  EXPECT_EQ(GameManager::State(), GameState::LevelComplete);
+  EXPECT_EQ(GameManager::MaxLevel, 3);
+  EXPECT_TRUE(Shown("LevelComplete"));
+  Frames(1);
+  EXPECT_EQ(HudAlpha(), 0.0f);
+
+  // Next level from the level-complete screen; after the last one, "more levels".
+  Gm().PlayNextLevel();
+  EXPECT_EQ(LevelProfile::main->level, 3);
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  int last = LevelButton::all.rbegin()->first;
+  StartLevel(last);
+  Gm().OnLevelComplete();
+  Gm().PlayNextLevel();
+  EXPECT_TRUE(Shown("MoreLevelsMenu"));
+  EXPECT_EQ(GameManager::State(), GameState::LevelComplete);
+}
+
+TEST_F(GameFlowTest, ContinueWithoutAButtonForTheLevelForgetsIt) {
+  Build();
+  GameManager::CurrentLevel = 999;
+  Frames(1);
+  Build();
+  ASSERT_TRUE(ContinueEnabled());
+  Gm().OnContinuePressed();
+  EXPECT_EQ(GameManager::CurrentLevel, 0);
+  EXPECT_FALSE(GameManager::ContinuePuzzle);
+  EXPECT_EQ(GameManager::State(), GameState::MainMenu);
+  EXPECT_TRUE(Shown("MainMenu"));
+  EXPECT_FALSE(ContinueEnabled());
+}
+
+TEST_F(GameFlowTest, BackKeyOnThePauseScreenResumesOnce) {
+  Build();
+  StartLevel(1);
+  Frames(1);
+  scene->GetInput().QueueBack();
+  Frames(1);
+  EXPECT_EQ(GameManager::State(), GameState::Paused);
+  scene->GetInput().QueueBack();
+  Frames(1);
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_FALSE(Shown("Pause"));
+  EXPECT_EQ(TimeScale(), 1.0f);
+}
+
+TEST_F(GameFlowTest, PuzzleLevelContinuesAfterTheProcessEnds) {
+  Build();
+  StartLevel(2);
+  int supply = LevelProfile::main->BallsCount;
+  ShootUpAndSettle();
+  ShootUpAndSettle();
+  ASSERT_EQ(GameManager::State(), GameState::Playing);
+  ASSERT_EQ(Launcher().BallsLeft(), supply - 2);
+  // A brick gone and points scored, as a hit would leave them.
+  Brick* low = Field().GetLowerBricks().front();
+  low->Kill();
+  Gm().AddPoints(40);
+  Frames(130);
+  auto wall = Wall();
+  int score = GameManager::Score;
+  ASSERT_GE(score, 40);
+  ASSERT_TRUE(WaitReady());
+  Frames(1);  // commit the frame
+  Drop();     // the process ends mid-play
+
+  Build();
+  EXPECT_EQ(GameManager::CurrentLevel, 2);
+  ASSERT_TRUE(ContinueEnabled());
+  Gm().OnContinuePressed();
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_EQ(Wall(), wall);
+  EXPECT_EQ(GameManager::Score, score);
+  EXPECT_EQ(Launcher().BallsLeft(), supply - 2);
+  EXPECT_EQ(Gm().BallsCount, supply - 2);
+}
+
+TEST_F(GameFlowTest, EndlessGameContinuesAfterTheProcessEnds) {
+  Build();
+  Gm().OnEndlessPressed();
+  ShootUpAndSettle();
+  ShootUpAndSettle();
+  Gm().AddPoints(70);
+  ASSERT_TRUE(WaitReady());
+  Frames(1);
+  auto wall = Wall();
+  int score = GameManager::Score;
+  int best = GameManager::EndlessBestScore;
+  ASSERT_GE(score, 70);
+  Drop();
+
+  Build();
+  Gm().OnEndlessPressed();
+  EXPECT_EQ(Wall(), wall);
+  EXPECT_EQ(GameManager::Score, score);
+  EXPECT_EQ(GameManager::BestScore, best);
+
+  // Restart: a fresh wall and score, the best kept.
+  Gm().OnRestartGamePressed();
+  EXPECT_EQ(GameManager::Score, 0);
+  EXPECT_EQ(GameManager::BestScore, best);
+  EXPECT_NE(Wall(), wall);
+}
+
+TEST_F(GameFlowTest, ContinuingInTheSameRunKeepsTheBallThatWaited) {
+  Build();
+  StartLevel(1);
+  int supply = LevelProfile::main->BallsCount;
+  ShootUpAndSettle();
+  ASSERT_TRUE(WaitReady());
+  Gm().OnShowMainMenuPressed();
+  Frames(1);
+  Gm().OnContinuePressed();
+  EXPECT_EQ(Launcher().BallsLeft(), supply - 1);
+  EXPECT_EQ(Gm().BallsCount, supply - 1);
+  Frames(20);
+  EXPECT_TRUE(Launcher().CanShot());
+}
+
+TEST_F(GameFlowTest, RestartWithABallInFlightLeavesTheNewWallInPlace) {
+  Build();
+  StartLevel(1);
+  int supply = LevelProfile::main->BallsCount;
+  ASSERT_TRUE(WaitReady());
+  engine::Vector3 launcher = Launcher().Owner().Position();
+  TapAt({launcher.x + 3, launcher.y + 6, 0});
+  Frames(3);
+  ASSERT_FALSE(Launcher().BallForShot);  // in flight
+  Gm().PauseGame();
+  Gm().OnRestartGamePressed();
+  Frames(120);
+  EXPECT_FLOAT_EQ(Field().CurrPosY(), 0.0f);
+  EXPECT_FLOAT_EQ(Field().Owner().Position().y, 0.0f);
+  EXPECT_EQ(Launcher().BallsLeft(), supply);
+  EXPECT_EQ(static_cast<int>(scene->FindObjectsOfType<Ball>().size()), 1);
+}
+
+TEST_F(GameFlowTest, ALevelLeftJustAfterItsLastHitIsCompleteWhenContinued) {
+  Build();
+  StartLevel(1);
+  for (const auto& b : Field().Items()) b->Kill();
+  for (const auto& b : Field().Items()) ASSERT_TRUE(b->Destroyed) << "level 1 should hold plain bricks";
+  Gm().OnShowMainMenuPressed();  // before the bricks' removal
+  Frames(2);
+  ASSERT_EQ(GameManager::CurrentLevel, 1);
+  Gm().OnContinuePressed();
+  EXPECT_EQ(GameManager::State(), GameState::LevelComplete);
+  EXPECT_EQ(GameManager::MaxLevel, 2);
+  EXPECT_TRUE(Shown("LevelComplete"));
+}
+
+// A client that remembers what was posted.
+class RecordingClient : public LeaderboardClient {
+ public:
+  std::vector<std::pair<std::string, int>> posted;
+  void AddScore(const std::string& name, int score) override { posted.emplace_back(name, score); }
+  std::vector<LeaderboardRecord> ToListHighToLow() const override { return {}; }
+};
+
+class PostingTest : public GameFlowTest {
+ protected:
+  RecordingClient* client = nullptr;
+  void BeforeFirstFrame() override {
+    scene->Destroy(scene->Find("LeaderboardClient"));
+    client = scene->CreateObject("RecordingClient")->AddComponent<RecordingClient>();
+  }
+};
+
+TEST_F(PostingTest, EndlessGameOverPostsTheBestScoreUnderThePlayersName) {
+  Build();
+  Gm().OnEndlessPressed();
+  Gm().GameOver();
+  EXPECT_TRUE(client->posted.empty());  // best 0: nothing to post
+  EXPECT_FALSE(scene->Store().HasKey("playerName"));
+
+  GameManager::EndlessBestScore = 500;
+  Gm().OnEndlessPressed();
+  Gm().AddPoints(120);
+  Gm().GameOver();
+  ASSERT_EQ(client->posted.size(), 1u);
+  EXPECT_EQ(client->posted[0].second, 500);
+  // The made-up name is fixed by the post.
+  EXPECT_EQ(client->posted[0].first, scene->Store().GetString("playerName", ""));
+  EXPECT_EQ(std::string(GameManager::PlayerName), client->posted[0].first);
+
+  StartLevel(1);
+  Gm().GameOver();
+  EXPECT_EQ(client->posted.size(), 1u);  // a puzzle game over posts nothing
+}
+
+}  // namespace
+}  // namespace game_test

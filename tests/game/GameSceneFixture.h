@@ -1,0 +1,131 @@
+// The whole game's scene as the command line builds it (field, launcher, menus,
+// HUD, authored levels), on a store in a temporary directory, so a second Build on
+// the same directory is the game after the process was ended and started again.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include "Options.h"
+#include "SceneBuilder.h"
+#include "ads/AdManager.h"
+#include "audio/SoundManager.h"
+#include "balls/Ball.h"
+#include "balls/Balls.h"
+#include "engine/Camera.h"
+#include "engine/Scene.h"
+#include "field/Brick.h"
+#include "field/Bricks.h"
+#include "field/LevelProfile.h"
+#include "game/GameManager.h"
+#include "ui/LevelButton.h"
+#include "ui/MenuScreen.h"
+#include "ui/MenuSystem.h"
+
+namespace game_test {
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  GameSceneTest() {
+    dir = std::filesystem::temp_directory_path() /
+          ("brickfall-flow-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+  }
+  ~GameSceneTest() override {
+    Drop();
+    std::filesystem::remove_all(dir);
+  }
+
+  /// Ends the running scene as a process end would: pending writes of the frame in
+  /// progress are lost, everything committed stays.
+  void Drop() {
+    scene.reset();
+    LevelProfile::main.reset();
+    LevelButton::all.clear();
+  }
+
+  /// Builds the game's scene on the store in `dir` and runs the start-up frames
+  /// (the main menu is shown once the fader's tween has run).
+  void Build(std::uint64_t seed = 3) {
+    Drop();
+    Singleton<GameManager>::ResetForNewScene();
+    Singleton<SoundManager>::ResetForNewScene();
+    Singleton<AdManager>::ResetForNewScene();
+    GameManager::ResetStaticsForNewScene();
+    scene = std::make_unique<engine::Scene>(seed);
+    brickfall::Options options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    ASSERT_TRUE(brickfall::BuildScene(*scene, options));
+    BeforeFirstFrame();
+    Frames(2);
+  }
+
+  /// Hook for tests that change the scene before its first frame.
+  virtual void BeforeFirstFrame() {}
+
+  void Frames(int n) { scene->RunFrames(n); }
+
+  GameManager& Gm() const { return *GameManager::i(); }
+  Bricks& Field() const { return *Gm().Bricks; }
+  Balls& Launcher() const { return *Gm().Balls; }
+  MenuSystem& Menus() const { return *scene->FindObjectOfType<MenuSystem>(true); }
+  MenuScreen& Screen(const std::string& name) const { return *Menus().GetScreen(name); }
+  bool Shown(const std::string& name) const {
+    MenuScreen& s = Screen(name);
+    return s.Owner().ActiveSelf() && s.CanvasGroup()->Alpha == 1;
+  }
+
+  /// Starts level `n` through its button, as a click on an unlocked button does.
+  void StartLevel(int n) {
+    ASSERT_TRUE(LevelButton::all.contains(n));
+    LevelButton::all[n]->LoadLevel();
+  }
+
+  /// Runs frames until the waiting ball can be fired (at most `limit`).
+  bool WaitReady(int limit = 200) {
+    for (int i = 0; i < limit; ++i) {
+      if (Launcher().CanShot()) return true;
+      Frames(1);
+    }
+    return Launcher().CanShot();
+  }
+
+  /// Taps the screen at the point the camera shows `world` at (clamped below the tap limit).
+  void TapAt(engine::Vector3 world) {
+    engine::Camera* cam = Gm().GameCamera.Get();
+    engine::Vector3 p = cam->WorldToScreenPoint(world);
+    float limit = static_cast<float>(scene->GetScreen().height) / Balls::SHOT_LIMIT_DIVISOR - 2;
+    if (p.y > limit) p.y = limit;
+    scene->GetInput().QueuePointerPress({p.x, p.y});
+  }
+
+  /// Fires the waiting ball straight up and runs until it is gone and the next one
+  /// is ready (or the game left Playing).
+  void ShootUpAndSettle() {
+    ASSERT_TRUE(WaitReady());
+    engine::Vector3 launcher = Launcher().Owner().Position();
+    TapAt({launcher.x, launcher.y + 6, 0});
+    Frames(2);
+    for (int i = 0; i < 600 && GameManager::State() == GameState::Playing && !Launcher().CanShot(); ++i) Frames(1);
+  }
+
+  /// Every live brick as (column, row, colour, kind).
+  std::set<std::tuple<int, int, int, int>> Wall() const {
+    std::set<std::tuple<int, int, int, int>> out;
+    for (const auto& b : Field().Items())
+      if (b && !b->Destroyed) out.emplace(b->X, b->Y, b->ColorNum, static_cast<int>(b->Type));
+    return out;
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Scene> scene;
+};
+
+}  // namespace game_test
