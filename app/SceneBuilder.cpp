@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "BallsContent.h"
 #include "BrickPalette.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
@@ -74,7 +75,12 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   // Level buttons register as the UI is made; a new scene starts a new registry.
   LevelButton::all.clear();
   UiContent ui = BuildUi(scene, gm, levels.Levels);
-  (void)ui;
+
+  // The walls, launcher and collector share one root with the brick field, so they
+  // are shown and put away with it.
+  BallsContent balls = BuildBalls(scene, templates, field.Field, camera, ui.BallsCountText);
+  gm->Field = balls.Playfield;
+  gm->Balls = balls.Launcher;
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include "GameSceneFixture.h"
 #include "engine/KeyValueStore.h"
 #include "ui/LeaderboardClient.h"
+#include "ui/GameplayMenu.h"
 #include "ui/MainMenu.h"
 
 namespace game_test {
@@ -14,7 +15,7 @@ namespace {
 
 class GameFlowTest : public GameSceneTest {
  protected:
-  float TimeScale() const { return scene->GetTime().TimeScale(); }
+  float TimeScale() const { return scene->GetTime().timeScale(); }
   float HudAlpha() const { return Menus().HUD()->GetComponent<engine::CanvasGroup>()->Alpha; }
   bool FieldActive() const { return Gm().Field->ActiveSelf(); }
   bool ContinueEnabled() const {
