@@ -48,7 +48,10 @@ class EffectTemplatesTest : public ::testing::Test {
     to->SetPosition({3, 4, 0});
     engine::GameObject* made = brickfall::BuildEffects(scene, holder);
     particles = made->GetComponent<Particles>();
-    scene.CreateObject("GameManager")->AddComponent<GameManager>()->Particles = particles;
+    // Only its settings are needed: disabled, it skips the start-up that wants the menus.
+    auto* gm = scene.CreateObject("GameManager")->AddComponent<GameManager>();
+    gm->Particles = particles;
+    gm->SetEnabled(false);
   }
 
   Handle<engine::GameObject> Made(const std::function<void()>& call) {

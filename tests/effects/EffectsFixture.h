@@ -43,7 +43,10 @@ class EffectsTest : public ::testing::Test {
     engine::GameObject* factory = scene.CreateObject("Particles");
     factory->SetPosition({0, 0, -1});
     particles = factory->AddComponent<Particles>();
-    scene.CreateObject("GameManager")->AddComponent<GameManager>()->Particles = particles;
+    // Only its settings are needed: disabled, it skips the start-up that wants the menus.
+    auto* gm = scene.CreateObject("GameManager")->AddComponent<GameManager>();
+    gm->Particles = particles;
+    gm->SetEnabled(false);
   }
 
   /// An effect template: a non-looping burst, a light when `lightIntensity` > 0, and a ParticleEffect.

@@ -14,6 +14,7 @@
 
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "UiContent.h"
 #include "ads/AdManager.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
@@ -68,6 +69,10 @@ class FieldTest : public ::testing::Test {
     gm->BombBlast = content.BombBlast;
     gm->Field = content.Field;
     gm->Particles = MakeEffects();
+    // The menus the game manager starts with and ends levels through; then its start-up.
+    brickfall::BuildUi(*scene, gm, {});
+    scene->RunFrames(2);
+    content.Field->SetActive(true);  // as a game start does; the main menu put it away
   }
 
   ~FieldTest() override {

@@ -8,6 +8,7 @@
 
 #include "engine/MeshRenderer.h"
 #include "engine/Scene.h"
+#include "UiContent.h"
 #include "field/LevelProfile.h"
 
 namespace {
@@ -19,6 +20,8 @@ class GameManagerTest : public ::testing::Test {
     GameManager::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(3);
     gm = scene->CreateObject("GameManager")->AddComponent<GameManager>();
+    brickfall::BuildUi(*scene, gm, {});
+    scene->RunFrames(2);  // start-up, with the menus it needs
     level = std::make_shared<LevelProfile>();
     level->level = 4;
     LevelProfile::main = level;
