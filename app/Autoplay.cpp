@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
+#include <optional>
 #include <thread>
 
 #include "Bot.h"
 #include "balls/Balls.h"
+#include "engine/BoxCollider2D.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -91,6 +94,22 @@ void Autoplay::AddBot() {
   bot->Launcher = gm->Balls;
   bot->Field = gm->Bricks;
   bot->Camera = gm->Balls && gm->Balls->Camera ? gm->Balls->Camera : gm->GameCamera;
+  // The bot banks off the walls' inner faces.
+  auto face = [this](const char* name, int side, bool vertical) -> std::optional<float> {
+    // The playfield is put away in the menus: look among inactive objects too.
+    engine::GameObject* wall = nullptr;
+    for (const auto& o : scene.Objects())
+      if (o->Name() == name) wall = o.get();
+    auto* box = wall ? wall->GetComponent<engine::BoxCollider2D>() : nullptr;
+    if (!box) return std::nullopt;
+    engine::Vector3 p = wall->Position(), s = wall->LossyScale();
+    float center = vertical ? p.y + box->Offset().y * s.y : p.x + box->Offset().x * s.x;
+    float half = vertical ? box->Size().y * std::abs(s.y) / 2 : box->Size().x * std::abs(s.x) / 2;
+    return center + static_cast<float>(side) * half;
+  };
+  if (auto x = face("LeftWall", 1, false)) bot->LeftWallX = *x;
+  if (auto x = face("RightWall", -1, false)) bot->RightWallX = *x;
+  if (auto y = face("Ceiling", -1, true)) bot->CeilingY = *y;
 }
 
 void Autoplay::PlayLevels(int first, int last, Result& result) {

@@ -11,6 +11,8 @@
 #include "balls/Balls.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
+#include "engine/Physics2D.h"
+#include "engine/Rigidbody2D.h"
 #include "engine/Scene.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
@@ -26,10 +28,17 @@ using engine::Vector2;
 // only skim along the walls.
 constexpr float FAN_FIRST_DEGREES = 8;
 constexpr float FAN_LAST_DEGREES = 172;
-constexpr float FAN_STEP_DEGREES = 0.25f;
-// A bundle of this many neighbouring rays on one brick counts as fully safe.
-constexpr int SAFE_BUNDLE_RAYS = 8;
-// Weights of a shot's worth.
+constexpr float FAN_STEP_DEGREES = 0.4f;
+// A shot is judged by the worst of this many rays on either side of it.
+constexpr int SAFE_NEIGHBOUR_RAYS = 2;
+constexpr float TIE_BREAK = 0.1f;
+// The planned flight: chords of this length in time, a flight this long before the
+// first contact at most, and the ball's life after it (101 frames of shrinking).
+constexpr float CHORD_SECONDS = 0.1f;
+constexpr float FLIGHT_SECONDS = 4;
+constexpr float LIFE_AFTER_CONTACT_SECONDS = 101.0f / 60;
+// Worth of a kill; later kills of the same flight count less, as the plan grows
+// less certain with each bounce.
 constexpr float ARMORED_KILL_WORTH = 0.4f;  // an Armor2 hit only strips its armour
 constexpr float BOMB_WORTH = 2;
 constexpr float LIGHTNING_WORTH_PER_BRICK = 0.5f;
@@ -53,9 +62,11 @@ struct Hit {
 
 bool Hangs(const Brick& b) { return b.Owner().ActiveInHierarchy() && b.IsKinematic(); }
 
-// Entry distance of the ray p + t d into the box, or infinity when it misses.
-float RayBox(Vector2 p, Vector2 d, const Box& b) {
+// Entry of the segment p + t d (t from 0) into the box as t, or infinity when it
+// misses; entryAxis is the axis of the face it enters through.
+float RayBox(Vector2 p, Vector2 d, const Box& b, int& entryAxis) {
   float tMin = 0, tMax = std::numeric_limits<float>::infinity();
+  entryAxis = 0;
   const float pc[2] = {p.x, p.y}, dc[2] = {d.x, d.y}, cc[2] = {b.center.x, b.center.y}, hc[2] = {b.half.x, b.half.y};
   for (int axis = 0; axis < 2; ++axis) {
     float lo = cc[axis] - hc[axis], hi = cc[axis] + hc[axis];
@@ -65,7 +76,7 @@ float RayBox(Vector2 p, Vector2 d, const Box& b) {
     }
     float t1 = (lo - pc[axis]) / dc[axis], t2 = (hi - pc[axis]) / dc[axis];
     if (t1 > t2) std::swap(t1, t2);
-    tMin = std::max(tMin, t1);
+    if (t1 > tMin) tMin = t1, entryAxis = axis;
     tMax = std::min(tMax, t2);
     if (tMin > tMax) return std::numeric_limits<float>::infinity();
   }
@@ -127,17 +138,25 @@ Bot::Plan Bot::PlanShot() const {
   const Ball* ball = launcher->BallForShot.Get();
   const int color = ball ? ball->ColorNum : 0;
   engine::Vector3 origin3 = ball ? ball->Position() : launcher->Owner().Position();
-  Vector2 origin{origin3.x, origin3.y};
+  const Vector2 origin{origin3.x, origin3.y};
   float radius = DEFAULT_BALL_RADIUS;
+  float speed = Balls::SHOT_IMPULSE;
+  Vector2 gravity{0, 0};
   if (ball) {
     if (auto* circle = ball->GetComponent<engine::CircleCollider2D>())
       radius = circle->Radius() * std::abs(ball->Owner().LossyScale().x);
+    if (auto* body = ball->GetComponent<engine::Rigidbody2D>()) {
+      if (body->Mass() > 0) speed = Balls::SHOT_IMPULSE / body->Mass();
+      gravity = GetScene().Physics().Gravity() * body->GravityScale();
+    }
   }
 
   // Every brick hanging in the wall is an obstacle; those the ball can kill are targets.
   std::vector<Box> boxes;
   std::unordered_map<const Brick*, int> index;
   float topY = origin.y + 1;
+  Vector2 lo{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+  Vector2 hi{-lo.x, -lo.y};
   int sameColor = 0;
   for (const auto& h : field->Items()) {
     Brick* b = h.Get();
@@ -153,43 +172,17 @@ Bot::Plan Bot::PlanShot() const {
     box.killable = !b->Destroyed && (b->Type == BrickType::Frozen || (b->ColorNum == color && b->Type != BrickType::Metall));
     if (!b->Destroyed && b->ColorNum == color) ++sameColor;
     topY = std::max(topY, pos.y);
+    lo = {std::min(lo.x, box.center.x - box.half.x), std::min(lo.y, box.center.y - box.half.y)};
+    hi = {std::max(hi.x, box.center.x + box.half.x), std::max(hi.y, box.center.y + box.half.y)};
     index[b] = static_cast<int>(boxes.size());
     boxes.push_back(box);
   }
 
-  const float leftX = LeftWallX + radius, rightX = RightWallX - radius, ceilingY = CeilingY - radius;
-  auto trace = [&](Vector2 d) {
-    Vector2 p = origin;
-    for (int bounce = 0; bounce <= MaxBounces; ++bounce) {
-      float best = std::numeric_limits<float>::infinity();
-      int hit = -1;
-      for (size_t i = 0; i < boxes.size(); ++i) {
-        float t = RayBox(p, d, boxes[i]);
-        if (t < best) best = t, hit = static_cast<int>(i);
-      }
-      float wall = std::numeric_limits<float>::infinity();
-      bool side = true;
-      if (d.x < -1e-6f) wall = (leftX - p.x) / d.x;
-      if (d.x > 1e-6f) wall = (rightX - p.x) / d.x;
-      if (d.y > 1e-6f && std::isfinite(ceilingY)) {
-        float c = (ceilingY - p.y) / d.y;
-        if (c < wall) wall = c, side = false;
-      }
-      if (hit >= 0 && best <= wall) return Hit{hit, bounce};
-      if (!std::isfinite(wall)) break;
-      p = p + d * std::max(wall, 0.0f);
-      if (side) d.x = -d.x;
-      else d.y = -d.y;
-    }
-    return Hit{};
-  };
-
-  // A shot's worth: what the kill does, what it brings down, how low the brick hangs.
+  // A kill's worth: what the kill does, what it brings down, how low the brick hangs.
   const int cutNow = CutOff(boxes, index, nullptr);
-  std::unordered_map<int, float> worthOf;
+  std::vector<float> worthOf(boxes.size(), -1);
   auto worth = [&](int i) {
-    auto it = worthOf.find(i);
-    if (it != worthOf.end()) return it->second;
+    if (worthOf[i] >= 0) return worthOf[i];
     const Brick& b = *boxes[i].brick;
     float w = b.Type == BrickType::Armor2 ? ARMORED_KILL_WORTH : 1.0f;
     if (b.Type == BrickType::Bomb) w += BOMB_WORTH;
@@ -198,46 +191,106 @@ Bot::Plan Bot::PlanShot() const {
     if (b.Type != BrickType::Armor2) w += FALLEN_BRICK_WORTH * static_cast<float>(CutOff(boxes, index, &b) - cutNow);
     float height = (b.Position().y - origin.y) / std::max(topY - origin.y, 1e-3f);
     w += LOWNESS_WORTH * (1 - std::clamp(height, 0.0f, 1.0f));
-    worthOf[i] = w;
-    return w;
+    return worthOf[i] = w;
   };
 
-  // Fan out, group neighbouring rays that land on the same brick the same way, and
-  // take the middle of the best group.
-  const float toRadians = std::numbers::pi_v<float> / 180;
-  float bestScore = 0;
-  Hit runHit;
-  int runStart = 0, runLength = 0;
-  const int rays = static_cast<int>((FAN_LAST_DEGREES - FAN_FIRST_DEGREES) / FAN_STEP_DEGREES) + 1;
-  auto closeRun = [&](int end) {
-    if (runLength == 0 || runHit.box < 0 || !boxes[runHit.box].killable) return;
-    float safety = 0.5f + 0.5f * static_cast<float>(std::min(runLength, SAFE_BUNDLE_RAYS)) / SAFE_BUNDLE_RAYS;
-    float score = worth(runHit.box) * safety * std::pow(BOUNCE_FACTOR, static_cast<float>(runHit.bounces));
-    if (score <= bestScore) return;
-    bestScore = score;
-    float degrees = FAN_FIRST_DEGREES + FAN_STEP_DEGREES * (static_cast<float>(runStart + end - 1) / 2);
-    plan.Direction = {std::cos(degrees * toRadians), std::sin(degrees * toRadians)};
-    plan.Target = boxes[runHit.box].brick;
-    plan.Bounces = runHit.bounces;
-    plan.ClearLine = true;
+  // Follows the ball in short chords of its (slightly curved) flight, bouncing off
+  // walls, ceiling and bricks, until it drops below the launcher or shrinks away.
+  const float leftX = LeftWallX + radius, rightX = RightWallX - radius, ceilingY = CeilingY - radius;
+  const float bottomY = origin.y - radius;
+  std::vector<char> killed(boxes.size(), 0);
+  std::vector<int> killedList;
+  auto simulate = [&](Vector2 d, Hit& first) {
+    for (int k : killedList) killed[k] = 0;
+    killedList.clear();
+    first = Hit{};
+    float value = 0;
+    Vector2 p = origin, v = d * speed;
+    float time = 0, contactTime = -1;
+    int bounces = 0;
+    while (time < FLIGHT_SECONDS && (contactTime < 0 || time - contactTime < LIFE_AFTER_CONTACT_SECONDS)) {
+      const float h = CHORD_SECONDS;
+      Vector2 step = v * h + gravity * (h * h / 2);
+      // Earliest obstacle along the chord, as a fraction of it.
+      float best = 1;
+      int hitBox = -1, hitAxis = 0;
+      if (step.x < 0 && p.x + step.x < leftX) best = std::max(0.0f, (leftX - p.x) / step.x), hitAxis = 0, hitBox = -2;
+      if (step.x > 0 && p.x + step.x > rightX) best = std::max(0.0f, (rightX - p.x) / step.x), hitAxis = 0, hitBox = -2;
+      if (step.y > 0 && p.y + step.y > ceilingY) {
+        float f = std::max(0.0f, (ceilingY - p.y) / step.y);
+        if (f < best) best = f, hitAxis = 1, hitBox = -2;
+      }
+      Vector2 q = p + step;
+      if (std::max(p.x, q.x) >= lo.x && std::min(p.x, q.x) <= hi.x && std::max(p.y, q.y) >= lo.y &&
+          std::min(p.y, q.y) <= hi.y) {
+        for (size_t i = 0; i < boxes.size(); ++i) {
+          int axis = 0;
+          float t = RayBox(p, step, boxes[i], axis);
+          if (t < best || (t <= best && hitBox == -2)) best = t, hitBox = static_cast<int>(i), hitAxis = axis;
+        }
+      }
+      if (hitBox == -1) {
+        p = q;
+        v = v + gravity * h;
+        time += h;
+        if (p.y < bottomY && v.y < 0) break;  // into the collector
+        continue;
+      }
+      const float dt = h * best;
+      p = p + v * dt + gravity * (dt * dt / 2);
+      v = v + gravity * dt;
+      time += std::max(dt, 1e-4f);
+      if (contactTime < 0) contactTime = time;
+      if (hitAxis == 0) v.x = -v.x;
+      else v.y = -v.y;
+      // Nudge off the surface so the next chord does not start inside it.
+      p = p + v * (1e-4f / speed);
+      if (hitBox >= 0) {
+        const Box& box = boxes[hitBox];
+        if (box.killable && !killed[hitBox]) {
+          if (first.box < 0) first = Hit{hitBox, bounces};
+          value += worth(hitBox) * std::pow(BOUNCE_FACTOR, static_cast<float>(bounces));
+          killed[hitBox] = 1;
+          killedList.push_back(hitBox);
+        } else if (!box.killable && box.brick->Type == BrickType::Destroyer && !box.brick->Destroyed) {
+          break;  // swallowed
+        }
+      }
+      ++bounces;
+    }
+    return value;
   };
+
+  // Fan out; a ray's score is the worst of its neighbours', so the chosen shot still
+  // pays when it is a little off.
+  const float toRadians = std::numbers::pi_v<float> / 180;
+  const int rays = static_cast<int>((FAN_LAST_DEGREES - FAN_FIRST_DEGREES) / FAN_STEP_DEGREES) + 1;
+  std::vector<float> score(rays);
+  std::vector<Hit> firsts(rays);
   for (int r = 0; r < rays; ++r) {
     float degrees = FAN_FIRST_DEGREES + FAN_STEP_DEGREES * static_cast<float>(r);
-    Hit h = trace({std::cos(degrees * toRadians), std::sin(degrees * toRadians)});
-    if (runLength > 0 && h.box == runHit.box && h.bounces == runHit.bounces) {
-      ++runLength;
-      continue;
-    }
-    closeRun(r);
-    runHit = h;
-    runStart = r;
-    runLength = 1;
+    score[r] = simulate({std::cos(degrees * toRadians), std::sin(degrees * toRadians)}, firsts[r]);
   }
-  closeRun(rays);
-  if (plan.ClearLine) return plan;
+  float bestScore = 0;
+  int bestRay = -1;
+  for (int r = 0; r < rays; ++r) {
+    float robust = score[r];
+    for (int n = std::max(0, r - SAFE_NEIGHBOUR_RAYS); n <= std::min(rays - 1, r + SAFE_NEIGHBOUR_RAYS); ++n)
+      robust = std::min(robust, score[n]);
+    // The ray itself breaks ties between equally safe ones.
+    float total = robust + TIE_BREAK * score[r];
+    if (total > bestScore) bestScore = total, bestRay = r;
+  }
+  if (bestRay >= 0) {
+    float degrees = FAN_FIRST_DEGREES + FAN_STEP_DEGREES * static_cast<float>(bestRay);
+    plan.Direction = {std::cos(degrees * toRadians), std::sin(degrees * toRadians)};
+    plan.Target = boxes[firsts[bestRay].box].brick;
+    plan.Bounces = firsts[bestRay].bounces;
+    plan.ClearLine = true;
+    return plan;
+  }
 
-  // No clear line: straight at the lowest brick of the ball's colour; the ball may
-  // still find it after a few bounces.
+  // No path kills anything: straight at the lowest brick of the ball's colour.
   for (Brick* b : field->GetLowerBricks()) {
     if (b->ColorNum != color) continue;
     engine::Vector3 p = b->Position();

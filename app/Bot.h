@@ -2,13 +2,14 @@
 // played and the launcher has a full-size ball ready, it picks a shot and queues a
 // pointer press on the screen, exactly where a player would tap.
 //
-// The shot: rays fanned out from the launcher, each followed through up to
-// MaxBounces side-wall bounces, find the first brick the ball would reach. A ray
-// whose first brick the ball can kill counts; among those the bot prefers bricks
-// whose removal brings more of the wall down, straight lines over banked ones, and
-// wide bundles of rays (a shot that still lands when it is a little off). With no
-// such ray it aims straight at one of the lowest bricks of the ball's colour. The tap
-// carries a few pixels of seeded jitter, so play is decent rather than perfect.
+// The shot: rays fanned out from the launcher; along each the ball's flight is
+// followed (its slight fall included) as it bounces off walls, ceiling and bricks
+// until it drops back or shrinks away, adding up the worth of the bricks it would
+// kill: more for a brick whose removal brings more of the wall down, for a low one,
+// less for kills after many bounces. A ray is judged by its worst neighbour, so the
+// shot still pays when it is a little off. With no ray that kills anything it aims
+// straight at one of the lowest bricks of the ball's colour. The tap carries a few
+// pixels of seeded jitter, so play is decent rather than perfect.
 #pragma once
 
 #include <cstdint>
@@ -46,8 +47,6 @@ class Bot : public engine::Component {
   float RightWallX = 5;
   /// Inner face of a ceiling in world y, if the field has one.
   float CeilingY = std::numeric_limits<float>::infinity();
-  /// Wall bounces a planned ray may take before reaching its brick.
-  int MaxBounces = 2;
   /// Half the range of the random offset added to each tap, in pixels.
   float JitterPixels = 3;
 
@@ -55,11 +54,11 @@ class Bot : public engine::Component {
   struct Plan {
     /// World direction from the launcher (unit length).
     engine::Vector2 Direction;
-    /// The brick the first ray reaches (none for a blind shot).
+    /// The first brick the planned flight kills (for a blind shot: the brick aimed at).
     engine::Handle<::Brick> Target;
-    /// Wall bounces before the target.
+    /// Bounces before that kill.
     int Bounces = 0;
-    /// False when no ray reaches a brick the ball can kill: a blind shot.
+    /// False when no planned flight kills anything: a blind shot.
     bool ClearLine = false;
   };
 
