@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <exception>
-#include <optional>
 #include <thread>
 
 #include "Bot.h"
 #include "balls/Balls.h"
-#include "engine/BoxCollider2D.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -88,30 +85,6 @@ bool Autoplay::RunUntil(Done done, std::int64_t limit, const std::string& what) 
   return true;
 }
 
-void Autoplay::AddBot() {
-  GameManager* gm = GameManager::i();
-  auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
-  bot->Launcher = gm->Balls;
-  bot->Field = gm->Bricks;
-  bot->Camera = gm->Balls && gm->Balls->Camera ? gm->Balls->Camera : gm->GameCamera;
-  // The bot banks off the walls' inner faces.
-  auto face = [this](const char* name, int side, bool vertical) -> std::optional<float> {
-    // The playfield is put away in the menus: look among inactive objects too.
-    engine::GameObject* wall = nullptr;
-    for (const auto& o : scene.Objects())
-      if (o->Name() == name) wall = o.get();
-    auto* box = wall ? wall->GetComponent<engine::BoxCollider2D>() : nullptr;
-    if (!box) return std::nullopt;
-    engine::Vector3 p = wall->Position(), s = wall->LossyScale();
-    float center = vertical ? p.y + box->Offset().y * s.y : p.x + box->Offset().x * s.x;
-    float half = vertical ? box->Size().y * std::abs(s.y) / 2 : box->Size().x * std::abs(s.x) / 2;
-    return center + static_cast<float>(side) * half;
-  };
-  if (auto x = face("LeftWall", 1, false)) bot->LeftWallX = *x;
-  if (auto x = face("RightWall", -1, false)) bot->RightWallX = *x;
-  if (auto y = face("Ceiling", -1, true)) bot->CeilingY = *y;
-}
-
 void Autoplay::PlayLevels(int first, int last, Result& result) {
   GameManager* gm = GameManager::i();
   int played = 0, completed = 0, stars = 0, score = 0;
@@ -134,7 +107,7 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
       break;
     }
     const std::int64_t start = frames;
-    if (!RunUntil([] { return GameManager::State() != GameState::Playing; }, LEVEL_FRAME_LIMIT,
+    if (!RunUntil([] { return GameManager::State() != GameState::Playing; }, LevelFrameLimit,
                   "level " + std::to_string(level) + " did not end"))
       break;
     const GameState end = GameManager::State();
@@ -200,7 +173,7 @@ Autoplay::Result Autoplay::Run() {
                                return GameManager::State() == GameState::MainMenu && !scene.Find("ScreenFade");
                              },
                              MENU_FRAME_LIMIT, "the main menu did not show")) {
-      AddBot();
+      Bot::CreateFor(scene);
       if (options.endless) {
         PlayEndless(result);
       } else {

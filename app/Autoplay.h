@@ -24,7 +24,7 @@ namespace brickfall {
 class Autoplay {
  public:
   /// A level that runs this many frames without ending fails the run.
-  static constexpr std::int64_t LEVEL_FRAME_LIMIT = 60000;
+  std::int64_t LevelFrameLimit = 60000;
   /// Frames allowed for the menus to settle and for a level's count-up.
   static constexpr std::int64_t MENU_FRAME_LIMIT = 600;
   static constexpr std::int64_t COUNT_UP_FRAME_LIMIT = 6000;
@@ -50,7 +50,6 @@ class Autoplay {
   /// Frames until `done` holds; false (with `error` set) when `limit` frames pass first.
   template <class Done>
   bool RunUntil(Done done, std::int64_t limit, const std::string& what);
-  void AddBot();
   void PlayLevels(int first, int last, Result& result);
   void PlayEndless(Result& result);
 

@@ -4,11 +4,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "balls/Ball.h"
 #include "balls/Balls.h"
+#include "engine/BoxCollider2D.h"
 #include "engine/CircleCollider2D.h"
 #include "engine/GameObject.h"
 #include "engine/Physics2D.h"
@@ -114,6 +117,31 @@ int CutOff(const std::vector<Box>& boxes, const std::unordered_map<const Brick*,
 }
 
 }  // namespace
+
+Bot* Bot::CreateFor(engine::Scene& scene) {
+  GameManager* gm = GameManager::i();
+  auto* bot = scene.CreateObject("Bot")->AddComponent<Bot>();
+  bot->Launcher = gm->Balls;
+  bot->Field = gm->Bricks;
+  bot->Camera = gm->Balls && gm->Balls->Camera ? gm->Balls->Camera : gm->GameCamera;
+  // The inner face of a wall; the playfield is put away in the menus, so inactive
+  // objects are searched too.
+  auto face = [&scene](std::string_view name, int side, bool vertical) -> std::optional<float> {
+    for (const auto& o : scene.Objects()) {
+      auto* box = o->Name() == name ? o->GetComponent<engine::BoxCollider2D>() : nullptr;
+      if (!box) continue;
+      engine::Vector3 p = o->Position(), s = o->LossyScale();
+      float center = vertical ? p.y + box->Offset().y * s.y : p.x + box->Offset().x * s.x;
+      float half = vertical ? box->Size().y * std::abs(s.y) / 2 : box->Size().x * std::abs(s.x) / 2;
+      return center + static_cast<float>(side) * half;
+    }
+    return std::nullopt;
+  };
+  if (auto x = face("LeftWall", 1, false)) bot->LeftWallX = *x;
+  if (auto x = face("RightWall", -1, false)) bot->RightWallX = *x;
+  if (auto y = face("Ceiling", -1, true)) bot->CeilingY = *y;
+  return bot;
+}
 
 double Bot::WallSignature() const {
   if (!Field) return 0;

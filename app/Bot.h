@@ -19,6 +19,7 @@
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Scene.h"
 
 class Balls;
 class Brick;
@@ -67,6 +68,10 @@ class Bot : public engine::Component {
   /// The screen point (pixels, origin bottom-left) to tap for a world direction from
   /// the launcher: on the screen, under the no-shot line, as far out as it goes.
   engine::Vector2 TapFor(engine::Vector2 direction) const;
+
+  /// A bot on a new object, wired to the game manager's launcher, field and camera
+  /// and to the inner faces of the walls named "LeftWall", "RightWall" and "Ceiling".
+  static Bot* CreateFor(engine::Scene& scene);
 
   /// Taps queued so far.
   int Taps() const { return taps; }
