@@ -50,6 +50,7 @@ constexpr float FALLEN_BRICK_WORTH = 1;
 constexpr float LOWNESS_WORTH = 0.5f;  // the lower a brick hangs, the sooner it ends the game
 constexpr float BOUNCE_FACTOR = 0.75f;
 constexpr float DEFAULT_BALL_RADIUS = 0.25f;
+constexpr float MIN_GRID_CELL = 0.1f;
 
 struct Box {
   Vector2 center;
@@ -206,6 +207,23 @@ Bot::Plan Bot::PlanShot() const {
     boxes.push_back(box);
   }
 
+  // A grid over the wall, a brick's pitch per cell, so a chord tests only the
+  // bricks near it.
+  const float cell = std::max(field->Scale(), MIN_GRID_CELL);
+  const int gridW = boxes.empty() ? 0 : static_cast<int>((hi.x - lo.x) / cell) + 1;
+  const int gridH = boxes.empty() ? 0 : static_cast<int>((hi.y - lo.y) / cell) + 1;
+  std::vector<std::vector<int>> grid(static_cast<size_t>(gridW) * static_cast<size_t>(gridH));
+  auto cellX = [&](float x) { return std::clamp(static_cast<int>((x - lo.x) / cell), 0, gridW - 1); };
+  auto cellY = [&](float y) { return std::clamp(static_cast<int>((y - lo.y) / cell), 0, gridH - 1); };
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
+    for (int y = cellY(b.center.y - b.half.y); y <= cellY(b.center.y + b.half.y); ++y)
+      for (int x = cellX(b.center.x - b.half.x); x <= cellX(b.center.x + b.half.x); ++x)
+        grid[static_cast<size_t>(y * gridW + x)].push_back(static_cast<int>(i));
+  }
+  std::vector<int> tested(boxes.size(), -1);
+  int chord = 0;
+
   // A kill's worth: what the kill does, what it brings down, how low the brick hangs.
   const int cutNow = CutOff(boxes, index, nullptr);
   std::vector<float> worthOf(boxes.size(), -1);
@@ -251,11 +269,16 @@ Bot::Plan Bot::PlanShot() const {
       Vector2 q = p + step;
       if (std::max(p.x, q.x) >= lo.x && std::min(p.x, q.x) <= hi.x && std::max(p.y, q.y) >= lo.y &&
           std::min(p.y, q.y) <= hi.y) {
-        for (size_t i = 0; i < boxes.size(); ++i) {
-          int axis = 0;
-          float t = RayBox(p, step, boxes[i], axis);
-          if (t < best || (t <= best && hitBox == -2)) best = t, hitBox = static_cast<int>(i), hitAxis = axis;
-        }
+        ++chord;
+        for (int y = cellY(std::min(p.y, q.y)); y <= cellY(std::max(p.y, q.y)); ++y)
+          for (int x = cellX(std::min(p.x, q.x)); x <= cellX(std::max(p.x, q.x)); ++x)
+            for (int i : grid[static_cast<size_t>(y * gridW + x)]) {
+              if (tested[i] == chord) continue;
+              tested[i] = chord;
+              int axis = 0;
+              float t = RayBox(p, step, boxes[i], axis);
+              if (t < best || (t == best && hitBox == -2)) best = t, hitBox = i, hitAxis = axis;
+            }
       }
       if (hitBox == -1) {
         p = q;
