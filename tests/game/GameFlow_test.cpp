@@ -344,6 +344,8 @@ TEST_F(PostingTest, EndlessGameOverPostsTheBestScoreUnderThePlayersName) {
   EXPECT_EQ(client->posted[0].first, scene->Store().GetString("playerName", ""));
   EXPECT_EQ(std::string(GameManager::PlayerName), client->posted[0].first);
 
+  Gm().OnSelectLevelPressed();
+  Frames(1);
   StartLevel(1);
   Gm().GameOver();
   EXPECT_EQ(client->posted.size(), 1u);  // a puzzle game over posts nothing

@@ -1,0 +1,239 @@
+// The shipped puzzle levels: they load, are numbered without gaps, use every brick
+// kind between them, and each one can be cleared and fits the field.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "engine/Log.h"
+#include "field/BrickType.h"
+#include "field/Bricks.h"
+#include "field/LevelLoader.h"
+#include "field/LevelProfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int MIN_LEVELS = 30;
+// The wall creeps down this far each time a ball leaves play.
+constexpr float WALL_STEP = 0.25f;
+// The waiting ball sits near y -5.5 (its top, at radius 0.25, near -5.25) and a
+// hanging brick that touches it ends the game. The wall's lower edge must stay above
+// -4.5 even after one step per ball of the supply, so a level never becomes lost by
+// its ball count alone and keeps almost one brick of slack for the last slide.
+constexpr float MUST_STAY_ABOVE_Y = -4.5f;
+
+const int METALL = static_cast<int>(BrickType::Metall);
+
+bool IsBrick(const LevelProfile& p, int x, int y) {
+  return x >= 0 && y >= 0 && x < p.width && y < p.height && p.GetBrickColor(x, y) > 0;
+}
+bool IsMetall(const LevelProfile& p, int x, int y) { return IsBrick(p, x, y) && p.GetBonus(x, y) == METALL; }
+
+using Cell = std::pair<int, int>;
+constexpr Cell SIDES[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+// Cells reachable from `start` through bricks that `pass` accepts, by the wall's links
+// (left, right, up, down).
+std::set<Cell> Flood(std::vector<Cell> start, const std::function<bool(int, int)>& pass) {
+  std::set<Cell> seen(start.begin(), start.end());
+  while (!start.empty()) {
+    auto [x, y] = start.back();
+    start.pop_back();
+    for (auto [dx, dy] : SIDES) {
+      const Cell n{x + dx, y + dy};
+      if (pass(n.first, n.second) && seen.insert(n).second) start.push_back(n);
+    }
+  }
+  return seen;
+}
+
+// One rule a level must keep: returns "" when kept, else what is wrong.
+struct LevelRule {
+  const char* name;
+  std::function<std::string(const LevelProfile&)> check;
+};
+
+const std::vector<LevelRule>& Rules() {
+  static const std::vector<LevelRule> rules = {
+      {"has bricks",
+       [](const LevelProfile& p) -> std::string {
+         for (int y = 0; y < p.height; ++y)
+           for (int x = 0; x < p.width; ++x)
+             if (IsBrick(p, x, y)) return "";
+         return "no brick at all";
+       }},
+      {"every brick hangs from the base row",
+       [](const LevelProfile& p) -> std::string {
+         std::vector<Cell> base;
+         for (int x = 0; x < p.width; ++x)
+           if (IsBrick(p, x, 0)) base.push_back({x, 0});
+         const auto hung = Flood(base, [&](int x, int y) { return IsBrick(p, x, y); });
+         for (int y = 0; y < p.height; ++y)
+           for (int x = 0; x < p.width; ++x)
+             if (IsBrick(p, x, y) && !hung.count({x, y}))
+               return "brick at x " + std::to_string(x) + ", y " + std::to_string(y) + " hangs from nothing";
+         return "";
+       }},
+      {"metal can be cut off the base",
+       [](const LevelProfile& p) -> std::string {
+         std::set<Cell> done;
+         for (int y = 0; y < p.height; ++y)
+           for (int x = 0; x < p.width; ++x) {
+             if (!IsMetall(p, x, y) || done.count({x, y})) continue;
+             const auto group = Flood({{x, y}}, [&](int gx, int gy) { return IsMetall(p, gx, gy); });
+             done.insert(group.begin(), group.end());
+             bool breakableNeighbour = false;
+             for (auto [gx, gy] : group) {
+               if (gy == 0)
+                 return "metal group at x " + std::to_string(x) + ", y " + std::to_string(y) +
+                        " reaches the base row and can never fall";
+               for (auto [dx, dy] : SIDES)
+                 breakableNeighbour |= IsBrick(p, gx + dx, gy + dy) && !IsMetall(p, gx + dx, gy + dy);
+             }
+             if (!breakableNeighbour)
+               return "metal group at x " + std::to_string(x) + ", y " + std::to_string(y) +
+                      " touches no breakable brick";
+           }
+         return "";
+       }},
+      {"the ball supply fits above the launcher",
+       [](const LevelProfile& p) -> std::string {
+         if (p.BallsCount <= 0) return "no balls";
+         int lowest = -1;
+         for (int y = 0; y < p.height; ++y)
+           for (int x = 0; x < p.width; ++x)
+             if (IsBrick(p, x, y)) lowest = y;
+         const float lowerEdge = Bricks::PUZZLE_TOP_OFFSET - p.BrickSize * (static_cast<float>(lowest) + 0.5f);
+         const float afterAllBalls = lowerEdge - WALL_STEP * static_cast<float>(p.BallsCount);
+         if (afterAllBalls > MUST_STAY_ABOVE_Y) return "";
+         return "lowest row ends at y " + std::to_string(afterAllBalls) + " after " + std::to_string(p.BallsCount) +
+                " balls";
+       }},
+      {"fits the field's width",
+       [](const LevelProfile& p) -> std::string {
+         const float halfWidth = p.BrickSize * static_cast<float>(p.width) / 2;
+         return halfWidth <= 5.6f ? "" : "wall is " + std::to_string(2 * halfWidth) + " wide";
+       }},
+      {"star thresholds rise",
+       [](const LevelProfile& p) -> std::string {
+         if (p.firstStarScore > 0 && p.firstStarScore < p.secondStarScore && p.secondStarScore < p.thirdStarScore)
+           return "";
+         return "thresholds " + std::to_string(p.firstStarScore) + "/" + std::to_string(p.secondStarScore) + "/" +
+                std::to_string(p.thirdStarScore);
+       }},
+  };
+  return rules;
+}
+
+class LevelSetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    engine::LogCapture quiet;
+    set = new LevelSetLoadResult(LevelLoader::LoadLevels(fs::path(BRICKFALL_ASSETS_DIR) / "levels"));
+  }
+  static void TearDownTestSuite() {
+    delete set;
+    set = nullptr;
+  }
+  static inline LevelSetLoadResult* set = nullptr;
+};
+
+TEST_F(LevelSetTest, LoadsNumberedWithoutGaps) {
+  for (const std::string& e : set->Errors) ADD_FAILURE() << e;
+  ASSERT_GE(set->Levels.size(), static_cast<std::size_t>(MIN_LEVELS));
+  for (std::size_t i = 0; i < set->Levels.size(); ++i) EXPECT_EQ(set->Levels[i]->level, static_cast<int>(i) + 1);
+}
+
+TEST_F(LevelSetTest, UsesEveryBrickKind) {
+  std::set<int> used;
+  for (const auto& p : set->Levels)
+    for (int y = 0; y < p->height; ++y)
+      for (int x = 0; x < p->width; ++x)
+        if (IsBrick(*p, x, y)) used.insert(p->GetBonus(x, y));
+  for (int kind = 0; kind <= BRICK_TYPE_MAX; ++kind) EXPECT_TRUE(used.count(kind)) << "kind " << kind << " unused";
+}
+
+TEST_F(LevelSetTest, EveryLevelKeepsEveryRule) {
+  ASSERT_FALSE(set->Levels.empty());
+  for (const auto& p : set->Levels)
+    for (const LevelRule& rule : Rules()) {
+      const std::string problem = rule.check(*p);
+      EXPECT_EQ(problem, "") << "level " << p->level << ": " << rule.name;
+    }
+}
+
+// The rules themselves, on small hand-made walls, so a rule that passes everything is caught.
+std::shared_ptr<LevelProfile> Wall(std::vector<std::string> cells, int balls = 4, float size = 0.5f) {
+  std::string json = R"({"level":1,"width":)" + std::to_string(cells.front().size()) +
+                     R"(,"height":)" + std::to_string(cells.size()) + R"(,"BrickSize":)" + std::to_string(size) +
+                     R"(,"BallsCount":)" + std::to_string(balls) +
+                     R"(,"firstStarScore":10,"secondStarScore":20,"thirdStarScore":30,"cells":[)";
+  // 'm' is a metal brick, '#' a plain one, '.' empty.
+  for (std::size_t r = 0; r < cells.size(); ++r) {
+    std::string row;
+    for (char c : cells[r]) row += c == 'm' ? "1:10 " : c == '#' ? "1 " : "0 ";
+    json += (r ? ",\"" : "\"") + row + "\"";
+  }
+  json += "]}";
+  auto result = LevelLoader::ParseLevel(json, "wall");
+  EXPECT_TRUE(result.Ok()) << result.Error;
+  return result.Profile;
+}
+
+TEST(LevelRules, CatchBrokenWalls) {
+  const auto ruleNamed = [](const std::string& name) -> const LevelRule& {
+    for (const LevelRule& r : Rules())
+      if (name == r.name) return r;
+    throw std::runtime_error("no rule " + name);
+  };
+  struct Case {
+    const char* rule;
+    std::vector<std::string> cells;
+    int balls;
+    float size;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"has bricks", {"..", ".."}, 4, 0.5f, false},
+      {"every brick hangs from the base row", {"##.", "..#"}, 4, 0.5f, false},  // diagonal is no link
+      {"every brick hangs from the base row", {"##.", ".##"}, 4, 0.5f, true},
+      {"metal can be cut off the base", {"#m#", "###"}, 4, 0.5f, false},
+      {"metal can be cut off the base", {"###", "#m#", "#mm"}, 4, 0.5f, true},
+      {"metal can be cut off the base", {"#.m", "##m"}, 4, 0.5f, false},  // metal-only column to the base
+      {"metal can be cut off the base", {"#", "#", "#"}, 4, 0.5f, true},
+      // Lower edge at 8 - 1.0 * 2.5 = 5.5; 39 steps end at -4.25, 40 at -4.5.
+      {"the ball supply fits above the launcher", {"#", "#", "#"}, 39, 1.0f, true},
+      {"the ball supply fits above the launcher", {"#", "#", "#"}, 40, 1.0f, false},
+      {"the ball supply fits above the launcher", {"#", "#", "#"}, 0, 1.0f, false},
+      {"fits the field's width", {"##########"}, 4, 1.0f, true},
+      {"fits the field's width", {"##########"}, 4, 1.2f, false},
+  };
+  for (const Case& c : cases) {
+    const auto p = Wall(c.cells, c.balls, c.size);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(ruleNamed(c.rule).check(*p).empty(), c.kept) << c.rule << " on " << c.cells.front();
+  }
+  // A floating metal pair would hang forever: each holds the other.
+  const auto floating = Wall({"#..", "...", ".mm"});
+  EXPECT_FALSE(ruleNamed("metal can be cut off the base").check(*floating).empty());
+
+  const auto p = Wall({"#"});
+  for (auto [a, b, c, kept] : {std::tuple{10, 20, 30, true}, {0, 20, 30, false}, {10, 10, 30, false},
+                               {10, 30, 20, false}}) {
+    p->firstStarScore = a;
+    p->secondStarScore = b;
+    p->thirdStarScore = c;
+    EXPECT_EQ(ruleNamed("star thresholds rise").check(*p).empty(), kept) << a << "/" << b << "/" << c;
+  }
+}
+
+}  // namespace
