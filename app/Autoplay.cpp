@@ -116,7 +116,9 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
       break;
     }
     lastCompleted = end == GameState::LevelComplete;
-    const int ballsLeft = gm->BallsCount;
+    const int ballsLeft = lastCompleted ? gm->BallsCount.Get() : gm->Balls->BallsLeft();
+    // A lost level either ran out of balls or the wall came down with balls left.
+    const char* outcome = lastCompleted ? "completed" : ballsLeft > 0 ? "wall_reached" : "no_balls";
     if (lastCompleted && !RunUntil([this] { return CountUpDone(scene); }, COUNT_UP_FRAME_LIMIT,
                                    "the count-up of level " + std::to_string(level) + " did not finish"))
       break;
@@ -131,7 +133,8 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
                         {"completed", lastCompleted},
                         {"stars", levelStars},
                         {"score", levelScore},
-                        {"balls_left", lastCompleted ? ballsLeft : 0},
+                        {"outcome", outcome},
+                        {"balls_left", ballsLeft},
                         {"frames", frames - start}});
   }
   result.Summary["levels_played"] = played;
