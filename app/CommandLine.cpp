@@ -4,10 +4,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Autoplay.h"
 #include "Options.h"
 #include "SceneBuilder.h"
 #include "engine/Application.h"
@@ -51,6 +54,52 @@ FrameStats RunLoop(engine::Scene& scene, const Options& options) {
   return stats;
 }
 
+// A fresh directory for a bot's store, so autoplay never touches the player's save.
+class TemporaryDirectory {
+ public:
+  TemporaryDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "brickfall-autoplay-XXXXXX").string();
+    if (char* made = mkdtemp(pattern.data())) path = made;
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  std::string path;
+};
+
+int RunAutoplay(Options options) {
+  TemporaryDirectory temporary;
+  if (options.dataDir.empty()) {
+    if (temporary.path.empty()) {
+      std::fprintf(stderr, "brickfall: cannot make a temporary directory for the bot's store\n");
+      return 1;
+    }
+    options.dataDir = temporary.path;
+  }
+  Autoplay::Result result;
+  {
+    engine::Scene scene(options.seed);
+    if (options.headless) {
+      scene.App().SetUrlOpener([](const std::string& url) {
+        engine::Log::Info("headless: not opening " + url);
+        return false;
+      });
+    }
+    if (!BuildScene(scene, options)) return 1;
+    result = Autoplay(scene, options).Run();
+  }
+  std::printf("%s\n", result.Summary.dump().c_str());
+  std::fflush(stdout);
+  if (!result.Error.empty()) {
+    std::fprintf(stderr, "brickfall: autoplay failed: %s\n", result.Error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -65,6 +114,7 @@ int RunCommandLine(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (options.autoplay) return RunAutoplay(options);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
 

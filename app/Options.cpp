@@ -27,7 +27,15 @@ std::string HelpText() {
          "  --frames N        run N frames (N >= 1), then exit\n"
          "  --seed N          fix every random draw with the seed N (N >= 0; default 1)\n"
          "  --data-dir DIR    keep the saved game in DIR (default: $XDG_DATA_HOME/brickfall,\n"
-         "                    or ~/.local/share/brickfall)\n";
+         "                    or ~/.local/share/brickfall)\n"
+         "\n"
+         "autoplay (the built-in bot plays; ends with one JSON line of results):\n"
+         "  --autoplay        let the bot play; with --data-dir the store in DIR is erased\n"
+         "                    first, without it a fresh temporary directory is used and removed\n"
+         "  --levels A-B      play puzzle levels A to B (1 <= A <= B) one after another from a\n"
+         "                    fresh store; a lost level counts as played and the next one is\n"
+         "                    started anyway (default: every level)\n"
+         "  --endless         play the endless game until game over (or --frames N)\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -62,10 +70,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--data-dir needs a directory");
       if (v.empty()) return fail("--data-dir: the directory must not be empty");
       r.options.dataDir = v;
+    } else if (a == "--autoplay") {
+      r.options.autoplay = true;
+    } else if (a == "--endless") {
+      r.options.endless = true;
+    } else if (a == "--levels") {
+      if (!value(v)) return fail("--levels needs a range A-B");
+      auto dash = v.find('-');
+      Options::LevelRange range;
+      if (dash == std::string::npos || !ParseNumber<int>(v.substr(0, dash), range.first, 1) ||
+          !ParseNumber<int>(v.substr(dash + 1), range.last, 1))
+        return fail("--levels: '" + v + "' is not a range A-B of level numbers from 1");
+      if (range.first > range.last) return fail("--levels: '" + v + "' starts after it ends");
+      r.options.levels = range;
     } else {
       return fail("unknown option '" + a + "' (see --help)");
     }
   }
+  if (r.options.levels && r.options.endless) return fail("--levels and --endless cannot be used together");
+  if ((r.options.levels || r.options.endless) && !r.options.autoplay)
+    return fail(std::string(r.options.endless ? "--endless" : "--levels") + " needs --autoplay");
   return r;
 }
 

@@ -16,8 +16,19 @@ struct Options {
   std::optional<std::int64_t> frames;
   /// Fixes every random draw of the run.
   std::uint64_t seed = 1;
-  /// Where the persistent store lives; empty means the user's data directory.
+  /// Where the persistent store lives; empty means the user's data directory (for
+  /// --autoplay: a fresh temporary directory, removed at the end).
   std::string dataDir;
+  /// The built-in bot plays instead of a player.
+  bool autoplay = false;
+  /// Autoplay: the puzzle levels to play, first to last (both from 1).
+  struct LevelRange {
+    int first = 1;
+    int last = 1;
+  };
+  std::optional<LevelRange> levels;
+  /// Autoplay: the endless game instead of puzzle levels.
+  bool endless = false;
 };
 
 struct ParseResult {

@@ -118,6 +118,7 @@ void Balls::StartNew() {
 }
 
 void Balls::DestroyBalls() {
+  // Active balls only, and never the template itself: it carries a Ball too.
   std::vector<engine::Handle<Ball>> balls;
   for (Ball* ball : GetScene().FindObjectsOfType<Ball>())
     if (!BallTemplate || &ball->Owner() != BallTemplate.Get()) balls.emplace_back(ball);

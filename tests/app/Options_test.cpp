@@ -16,6 +16,23 @@ TEST(Options, ParsesTheBaseline) {
   EXPECT_FALSE(ParseOptions({}).options.frames.has_value());
 }
 
+TEST(Options, ParsesAutoplay) {
+  auto r = ParseOptions({"--headless", "--autoplay", "--levels", "3-30"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(r.options.autoplay);
+  ASSERT_TRUE(r.options.levels.has_value());
+  EXPECT_EQ(r.options.levels->first, 3);
+  EXPECT_EQ(r.options.levels->last, 30);
+  EXPECT_FALSE(r.options.endless);
+  auto one = ParseOptions({"--autoplay", "--levels", "4-4"});
+  ASSERT_EQ(one.error, "");
+  EXPECT_EQ(one.options.levels->first, 4);
+  auto endless = ParseOptions({"--autoplay", "--endless", "--frames", "100"});
+  ASSERT_EQ(endless.error, "");
+  EXPECT_TRUE(endless.options.endless);
+  EXPECT_FALSE(endless.options.levels.has_value());
+}
+
 TEST(Options, RejectsBadInputWithOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -25,6 +42,15 @@ TEST(Options, RejectsBadInputWithOneLine) {
       {{"--frobnicate"}, "--frobnicate"}, {{"--frames"}, "--frames"},     {{"--frames", "0"}, "'0'"},
       {{"--frames", "12x"}, "'12x'"},      {{"--frames", "-3"}, "'-3'"},   {{"--seed", "abc"}, "'abc'"},
       {{"--seed", "-1"}, "'-1'"},          {{"--data-dir"}, "--data-dir"}, {{"--data-dir", ""}, "--data-dir"},
+      {{"--autoplay", "--levels"}, "--levels"},
+      {{"--autoplay", "--levels", "5-2"}, "'5-2'"},
+      {{"--autoplay", "--levels", "0-3"}, "'0-3'"},
+      {{"--autoplay", "--levels", "3"}, "'3'"},
+      {{"--autoplay", "--levels", "1-x"}, "'1-x'"},
+      {{"--autoplay", "--levels", "-2"}, "'-2'"},
+      {{"--autoplay", "--levels", "1-2", "--endless"}, "together"},
+      {{"--levels", "1-2"}, "--autoplay"},
+      {{"--endless"}, "--autoplay"},
   };
   for (const auto& c : cases) {
     auto r = ParseOptions(c.args);
@@ -39,4 +65,13 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(brickfall::RunCommandLine(2, argv), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("--nope"), std::string::npos);
+
+  char headless[] = "--headless", autoplay[] = "--autoplay", levels[] = "--levels", range[] = "1-2",
+       endless[] = "--endless";
+  char* both[] = {prog, headless, autoplay, levels, range, endless};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(brickfall::RunCommandLine(6, both), 2);
+  std::string line = testing::internal::GetCapturedStderr();
+  EXPECT_NE(line.find("together"), std::string::npos);
+  EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
 }

@@ -186,7 +186,7 @@ TEST_P(WallReachesBall, OnlyWhilePlaying) {
   content.Field->SetPosition({p.x + (ball->Position().x - At(0, 0)->Position().x), p.y - drop, p.z});
   Frames(1);
   EXPECT_EQ(GameManager::State(), GetParam() == GameState::Playing ? GameState::GameOver : GameState::Paused);
-  EXPECT_EQ(ui_test::Shown(*menus, "GameOver"), GetParam() == GameState::Playing);
+  EXPECT_EQ(Shown("GameOver"), GetParam() == GameState::Playing);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, WallReachesBall, ::testing::Values(GameState::Playing, GameState::Paused));

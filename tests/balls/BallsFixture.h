@@ -1,13 +1,12 @@
-// The brick field's test scene with the balls' real scene content (launcher, ball
-// template, walls, collector), a game camera and the menus, started up to the main
-// menu; games are started through the game manager as the buttons do.
+// The brick field's test scene (with its menus) plus the balls' real scene content
+// (launcher, ball template, walls, collector) and a game camera; games are started
+// through the game manager as the buttons do.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "../field/FieldFixture.h"
-#include "../ui/MenuFixture.h"
 #include "BallsContent.h"
 #include "balls/Ball.h"
 #include "balls/Balls.h"
@@ -16,6 +15,8 @@
 #include "engine/Camera.h"
 #include "engine/Collision2D.h"
 #include "engine/Rigidbody2D.h"
+#include "ui/MenuScreen.h"
+#include "ui/MenuSystem.h"
 
 namespace balls_test {
 
@@ -30,12 +31,17 @@ class BallsTest : public field_test::FieldTest {
     camera = cameraObject->AddComponent<engine::Camera>();
     camera->OrthographicSize = 10;
     gm->GameCamera = camera;
-    menus = ui_test::BuildMenus(*scene);
+    menus = scene->FindObjectOfType<MenuSystem>(true);
     balls = brickfall::BuildBalls(*scene, templates, content.Field, camera);
     launcher = balls.Launcher;
     gm->Field = balls.Playfield;
     gm->Balls = launcher;
-    Frames(2);  // start-up: the main menu
+  }
+
+  /// True when the named screen is up.
+  bool Shown(const char* name) const {
+    MenuScreen* s = menus->GetScreen(name);
+    return s->Owner().ActiveSelf() && s->CanvasGroup() && s->CanvasGroup()->Alpha == 1;
   }
 
   /// A fresh puzzle level of `rows` (see MakeLevel) with `ballsCount` balls, started as its button does.

@@ -27,11 +27,14 @@ TEST_F(Launcher, ATapAtTheTopSixthLimitDoesNotShootOnePixelLowerDoes) {
 TEST_F(Launcher, APointerPressFiresOnlyWhilePlaying) {
   StartLevel({"11"}, 5);
   ASSERT_TRUE(WaitReady());
-  gm->PauseGame();
-  scene->GetInput().QueuePointerPress({540, 1000});
-  Frames(1);
-  EXPECT_TRUE(launcher->BallForShot);
-  gm->ResumeGame();
+  // The state alone decides (no pause screen here to catch the press).
+  for (GameState state : {GameState::Paused, GameState::GameOver, GameState::MainMenu}) {
+    GameManager::SetState(state);
+    scene->GetInput().QueuePointerPress({540, 1000});
+    Frames(1);
+    EXPECT_TRUE(launcher->BallForShot);
+  }
+  GameManager::SetState(GameState::Playing);
   scene->GetInput().QueuePointerPress({540, 1000});
   Frames(1);
   EXPECT_FALSE(launcher->BallForShot);
@@ -179,7 +182,7 @@ TEST_P(LastBall, RunsOutOnlyWhileBricksRemainAndPlaying) {
   EXPECT_FALSE(launcher->CanShot());
   EXPECT_EQ(GameManager::State(), c.stateAtRemoval);  // not yet: the growing ends next frame
   Frames(1);
-  EXPECT_EQ(ui_test::Shown(*menus, "NoBallsMenu"), c.noBalls);
+  EXPECT_EQ(Shown("NoBallsMenu"), c.noBalls);
   EXPECT_EQ(GameManager::State(), c.noBalls ? GameState::GameOver : c.stateAtRemoval);
   launcher->Shot({540, 1000, 0});
   EXPECT_TRUE(launcher->BallForShot);
@@ -197,10 +200,10 @@ TEST_F(Launcher, AnEmptySupplyMakesNoBallButStillReportsRunningOut) {
   gm->LoadLevel();
   EXPECT_FALSE(launcher->BallForShot);
   // The check ran before the state became Playing; the state decides.
-  EXPECT_FALSE(ui_test::Shown(*menus, "NoBallsMenu"));
+  EXPECT_FALSE(Shown("NoBallsMenu"));
   launcher->StartNew();
   EXPECT_FALSE(launcher->BallForShot);
-  EXPECT_TRUE(ui_test::Shown(*menus, "NoBallsMenu"));
+  EXPECT_TRUE(Shown("NoBallsMenu"));
 }
 
 // Starting a game over the balls of the one being left.
@@ -229,7 +232,7 @@ TEST_F(Launcher, RestartingWithABallInFlightNeitherMovesTheNewWallNorDoublesTheB
   EXPECT_TRUE(launcher->CanShot());
 }
 
-TEST_F(Launcher, ANewGameStopsTheOldGrowth) {
+TEST_F(Launcher, ANewGameStartedMidGrowthGrowsItsBallInItsOwnTenFrames) {
   StartLevel({"11"}, 1);
   Frames(5);  // the first ball half grown
   StartLevel({"22"}, 3);
@@ -242,8 +245,8 @@ TEST_F(Launcher, ANewGameStopsTheOldGrowth) {
   }
 }
 
-TEST_F(Launcher, AnOldChargeCannotEndTheNewGame) {
-  // The last ball's removal starts a charge that would report running out.
+TEST_F(Launcher, TheOldGamesLastBallRunningOutDoesNotEndTheNewGame) {
+  // The last ball's removal starts a charge that reports running out after its growth.
   StartLevel({"11", "22"}, 1);
   ASSERT_TRUE(WaitReady());
   FireAndHold()->Destroy();
@@ -251,7 +254,7 @@ TEST_F(Launcher, AnOldChargeCannotEndTheNewGame) {
   StartLevel({"11", "22"}, 4);
   Frames(20);
   EXPECT_EQ(GameManager::State(), GameState::Playing);
-  EXPECT_FALSE(ui_test::Shown(*menus, "NoBallsMenu"));
+  EXPECT_FALSE(Shown("NoBallsMenu"));
   EXPECT_TRUE(launcher->CanShot());
 }
 

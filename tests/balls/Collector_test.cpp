@@ -84,7 +84,7 @@ TEST_P(HangingBrick, EndsTheGameOnlyWhilePlaying) {
   if (GetParam() == GameState::Paused) gm->PauseGame();
   balls.Collector->OnTriggerEnter2D(ColliderOf(*At(0, 0)));
   EXPECT_EQ(GameManager::State(), GetParam() == GameState::Playing ? GameState::GameOver : GameState::Paused);
-  EXPECT_EQ(ui_test::Shown(*menus, "GameOver"), GetParam() == GameState::Playing);
+  EXPECT_EQ(Shown("GameOver"), GetParam() == GameState::Playing);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HangingBrick, ::testing::Values(GameState::Playing, GameState::Paused));

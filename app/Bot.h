@@ -1,0 +1,95 @@
+// Bot: plays the game through the player's own input path. While a game is being
+// played and the launcher has a full-size ball ready, it picks a shot and queues a
+// pointer press on the screen, exactly where a player would tap.
+//
+// The shot: rays fanned out from the launcher; along each the ball's flight is
+// followed (its slight fall included) as it bounces off walls, ceiling and bricks
+// until it drops back or shrinks away, adding up the worth of the bricks it would
+// kill: more for a brick whose removal brings more of the wall down, for a low one,
+// less for kills after many bounces. A ray is judged by its worst neighbour, so the
+// shot still pays when it is a little off. With no ray that kills anything it aims
+// straight at one of the lowest bricks of the ball's colour. The tap carries a few
+// pixels of seeded jitter, so play is decent rather than perfect.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/Scene.h"
+
+class Balls;
+class Brick;
+class Bricks;
+
+namespace brickfall {
+
+class Bot : public engine::Component {
+ public:
+  /// Taps stay this many pixels under the launcher's no-shot line.
+  static constexpr float TAP_MARGIN_PIXELS = 4;
+  /// Frames the wall must stay still before the bot aims at it.
+  static constexpr int SETTLE_FRAMES = 2;
+  /// Frames to wait after a tap before tapping again if the ball was not fired.
+  static constexpr int RETAP_FRAMES = 3;
+
+  // Settings, filled in with the scene.
+  /// The launcher the bot fires.
+  engine::Handle<::Balls> Launcher;
+  /// The brick field it aims at.
+  engine::Handle<::Bricks> Field;
+  /// The camera that shows the field (the launcher's, for the same projection).
+  engine::Handle<engine::Camera> Camera;
+  /// Inner faces of the side walls, in world x; balls bounce off them.
+  float LeftWallX = -5;
+  float RightWallX = 5;
+  /// Inner face of a ceiling in world y, if the field has one.
+  float CeilingY = std::numeric_limits<float>::infinity();
+  /// Half the range of the random offset added to each tap, in pixels.
+  float JitterPixels = 3;
+
+  /// What the bot would do with the ball now.
+  struct Plan {
+    /// World direction from the launcher (unit length).
+    engine::Vector2 Direction;
+    /// The first brick the planned flight kills (for a blind shot: the brick aimed at).
+    engine::Handle<::Brick> Target;
+    /// Bounces before that kill.
+    int Bounces = 0;
+    /// False when no planned flight kills anything: a blind shot.
+    bool ClearLine = false;
+  };
+
+  /// Chooses a shot for the waiting ball; no random draws.
+  Plan PlanShot() const;
+  /// The screen point (pixels, origin bottom-left) to tap for a world direction from
+  /// the launcher: on the screen, under the no-shot line, as far out as it goes.
+  engine::Vector2 TapFor(engine::Vector2 direction) const;
+
+  /// A bot on a new object, wired to the game manager's launcher, field and camera
+  /// and to the inner faces of the walls named "LeftWall", "RightWall" and "Ceiling".
+  static Bot* CreateFor(engine::Scene& scene);
+
+  /// Taps queued so far.
+  int Taps() const { return taps; }
+
+  /// Taps when the state is Playing, the launcher can shoot and the wall is still.
+  void Update() override;
+
+  Bot() = default;
+  Bot(const Bot&) = default;
+
+ private:
+  /// Changes whenever a hanging brick moves, joins or leaves the wall.
+  double WallSignature() const;
+
+  int taps = 0;
+  std::int64_t lastTapFrame = -1000;
+  double lastSignature = 0;
+  int stillFrames = 0;
+};
+
+}  // namespace brickfall

@@ -1,0 +1,204 @@
+// Frames of real play: the whole game scene as the command line builds it, a fresh
+// endless wall and a ball in flight, beside a bare Box2D step of the same bodies
+// (walls, the hanging bricks, the ball), so the game's own cost per frame shows as
+// the difference. The worst frame is reported as a counter next to the mean.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "Bot.h"
+#include "Options.h"
+#include "SceneBuilder.h"
+#include "ads/AdManager.h"
+#include "audio/SoundManager.h"
+#include "balls/Ball.h"
+#include "balls/Balls.h"
+#include "engine/BoxCollider2D.h"
+#include "engine/CircleCollider2D.h"
+#include "engine/Log.h"
+#include "engine/Physics2D.h"
+#include "engine/Rigidbody2D.h"
+#include "engine/Scene.h"
+#include "field/Brick.h"
+#include "field/Bricks.h"
+#include "field/LevelProfile.h"
+#include "game/GameManager.h"
+#include "ui/LevelButton.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The game scene on a store in a temporary directory, in the endless game.
+class EndlessGame {
+ public:
+  explicit EndlessGame(std::uint64_t seed) {
+    engine::Log::SetStderrLevel(engine::LogLevel::Error);
+    dir = std::filesystem::temp_directory_path() / ("brickfall-playbench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    Singleton<GameManager>::ResetForNewScene();
+    Singleton<SoundManager>::ResetForNewScene();
+    Singleton<AdManager>::ResetForNewScene();
+    GameManager::ResetStaticsForNewScene();
+    scene = std::make_unique<engine::Scene>(seed);
+    brickfall::Options options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    brickfall::BuildScene(*scene, options);
+    scene->RunFrames(3);
+    Gm().OnEndlessPressed();
+  }
+  ~EndlessGame() {
+    scene.reset();
+    LevelButton::all.clear();
+    LevelProfile::main.reset();
+    Singleton<GameManager>::ResetForNewScene();
+    std::filesystem::remove_all(dir);
+  }
+
+  GameManager& Gm() const { return *GameManager::i(); }
+  Balls& Launcher() const { return *Gm().Balls; }
+
+  /// A ball that left the launcher and is still in play, or nullptr.
+  Ball* BallInFlight() const {
+    for (Ball* b : scene->FindObjectsOfType<Ball>())
+      if (!b->IsKinematic && !b->Destroyed) return b;
+    return nullptr;
+  }
+
+  /// Fires straight up at a slight angle whenever a ball is ready; a lost game starts afresh.
+  void KeepABallInFlight() {
+    if (GameManager::State() != GameState::Playing) {
+      Gm().OnRestartGamePressed();
+      return;
+    }
+    if (!Launcher().CanShot()) return;
+    engine::Vector3 s = Launcher().Camera->WorldToScreenPoint(Launcher().Owner().Position());
+    scene->GetInput().QueuePointerPress({s.x + 120, static_cast<float>(scene->GetScreen().height) / 1.3f});
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Scene> scene;
+};
+
+template <class BeforeFrame>
+void TimedFrames(benchmark::State& state, EndlessGame& game, BeforeFrame before) {
+  double worstUs = 0;
+  std::int64_t frames = 0, inFlight = 0;
+  for (auto _ : state) {
+    before();
+    auto begin = Clock::now();
+    game.scene->RunFrame();
+    worstUs = std::max(worstUs, std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+    ++frames;
+    if (game.BallInFlight()) ++inFlight;
+  }
+  state.counters["worst_frame_us"] = worstUs;
+  // Share of the timed frames that had a ball flying.
+  state.counters["ball_in_flight"] = frames ? static_cast<double>(inFlight) / static_cast<double>(frames) : 0.0;
+}
+
+// A frame of endless play with a ball kept in flight by fixed taps.
+void BM_PlayFrameEndless(benchmark::State& state) {
+  EndlessGame game(1);
+  TimedFrames(state, game, [&] { game.KeepABallInFlight(); });
+  state.counters["bricks"] = game.Gm().Bricks->Count();
+}
+BENCHMARK(BM_PlayFrameEndless)->Unit(benchmark::kMicrosecond);
+
+// The same with the bot at the controls: its shot planning lands in the frames it taps in.
+void BM_PlayFrameEndlessWithBot(benchmark::State& state) {
+  EndlessGame game(1);
+  brickfall::Bot::CreateFor(*game.scene);
+  TimedFrames(state, game, [&] {
+    if (GameManager::State() != GameState::Playing) game.Gm().OnRestartGamePressed();
+  });
+}
+BENCHMARK(BM_PlayFrameEndlessWithBot)->Unit(benchmark::kMicrosecond);
+
+// The bot's planning of one shot at a fresh endless wall, alone.
+void BM_BotPlanShotFreshEndlessWall(benchmark::State& state) {
+  EndlessGame game(1);
+  brickfall::Bot* bot = brickfall::Bot::CreateFor(*game.scene);
+  bot->SetEnabled(false);
+  for (int i = 0; i < 100 && !game.Launcher().CanShot(); ++i) game.scene->RunFrame();
+  for (auto _ : state) benchmark::DoNotOptimize(bot->PlanShot());
+}
+BENCHMARK(BM_BotPlanShotFreshEndlessWall)->Unit(benchmark::kMicrosecond);
+
+b2Body* AddBox(b2World& world, b2BodyType type, engine::Vector2 center, engine::Vector2 half) {
+  b2BodyDef def;
+  def.type = type;
+  def.position.Set(center.x, center.y);
+  b2Body* body = world.CreateBody(&def);
+  b2PolygonShape box;
+  box.SetAsBox(half.x, half.y);
+  b2FixtureDef fd;
+  fd.shape = &box;
+  fd.friction = 0;
+  fd.restitution = 1;
+  body->CreateFixture(&fd);
+  return body;
+}
+
+// The bare step: the game scene's solid bodies at the moment a ball flies, copied
+// into a Box2D world of their own and stepped there. A floor at the collector keeps
+// the ball in play.
+void BM_BareBox2DStepEndlessWall(benchmark::State& state) {
+  EndlessGame game(1);
+  Ball* ball = nullptr;
+  for (int i = 0; i < 600 && !(ball = game.BallInFlight()); ++i) {
+    game.KeepABallInFlight();
+    game.scene->RunFrame();
+  }
+  if (!ball) {
+    state.SkipWithError("no ball took flight");
+    return;
+  }
+  b2World world({0, game.scene->Physics().Gravity().y});
+  int bricks = 0;
+  for (engine::BoxCollider2D* box : game.scene->FindObjectsOfType<engine::BoxCollider2D>()) {
+    if (box->IsTrigger()) continue;
+    engine::Vector3 p = box->Owner().Position(), s = box->Owner().LossyScale();
+    engine::Vector2 half{box->Size().x * std::abs(s.x) / 2, box->Size().y * std::abs(s.y) / 2};
+    bool brick = box->GetComponent<Brick>() != nullptr;
+    bricks += brick ? 1 : 0;
+    AddBox(world, brick ? b2_kinematicBody : b2_staticBody, {p.x, p.y}, half);
+  }
+  AddBox(world, b2_staticBody, {0, -7}, {8, 0.5f});
+  auto* body = ball->GetComponent<engine::Rigidbody2D>();
+  auto* circle = ball->GetComponent<engine::CircleCollider2D>();
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.bullet = true;
+  def.gravityScale = body->GravityScale();
+  def.position.Set(ball->Position().x, ball->Position().y);
+  def.linearVelocity.Set(body->Velocity().x, body->Velocity().y);
+  b2Body* b = world.CreateBody(&def);
+  b2CircleShape shape;
+  shape.m_radius = circle->Radius() * std::abs(ball->Owner().LossyScale().x);
+  b2FixtureDef fd;
+  fd.shape = &shape;
+  fd.density = 1;
+  fd.friction = 0;
+  fd.restitution = 1;
+  b->CreateFixture(&fd);
+  double worstUs = 0;
+  for (auto _ : state) {
+    auto begin = Clock::now();
+    world.Step(engine::Time::FRAME_STEP, engine::Physics2D::VELOCITY_ITERATIONS, engine::Physics2D::POSITION_ITERATIONS);
+    worstUs = std::max(worstUs, std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+  }
+  state.counters["worst_frame_us"] = worstUs;
+  state.counters["bricks"] = bricks;
+}
+BENCHMARK(BM_BareBox2DStepEndlessWall)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

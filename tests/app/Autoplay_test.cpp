@@ -1,0 +1,124 @@
+#include "Autoplay.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "CommandLine.h"
+#include "SceneBuilder.h"
+#include "ads/AdManager.h"
+#include "audio/SoundManager.h"
+#include "field/LevelProfile.h"
+#include "game/GameManager.h"
+#include "ui/LevelButton.h"
+
+namespace {
+
+using brickfall::Autoplay;
+using brickfall::Options;
+
+void FreshSingletons() {
+  Singleton<GameManager>::ResetForNewScene();
+  Singleton<SoundManager>::ResetForNewScene();
+  Singleton<AdManager>::ResetForNewScene();
+  GameManager::ResetStaticsForNewScene();
+}
+
+// One autoplay run on a fresh scene and store, as the command line makes it.
+Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
+  static int run = 0;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("brickfall-autoplay-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
+  std::filesystem::remove_all(dir);
+  FreshSingletons();
+  LevelProfile::main.reset();
+  Autoplay::Result result;
+  {
+    engine::Scene scene(options.seed);
+    options.headless = true;
+    options.autoplay = true;
+    options.dataDir = dir.string();
+    EXPECT_TRUE(brickfall::BuildScene(scene, options));
+    Autoplay autoplay(scene, options);
+    autoplay.LevelFrameLimit = levelFrameLimit;
+    result = autoplay.Run();
+  }
+  LevelProfile::main.reset();
+  LevelButton::all.clear();
+  FreshSingletons();
+  std::filesystem::remove_all(dir);
+  return result;
+}
+
+Options Levels(int first, int last, std::uint64_t seed) {
+  Options o;
+  o.levels = Options::LevelRange{first, last};
+  o.seed = seed;
+  return o;
+}
+
+nlohmann::json WithoutTimes(nlohmann::json j) {
+  j.erase("mean_frame_us");
+  j.erase("max_frame_us");
+  return j;
+}
+
+TEST(Autoplay, PlaysLevelsTheSameWayForTheSameSeed) {
+  Autoplay::Result a = Play(Levels(1, 2, 5));
+  Autoplay::Result b = Play(Levels(1, 2, 5));
+  ASSERT_EQ(a.Error, "");
+  ASSERT_EQ(b.Error, "");
+  EXPECT_EQ(WithoutTimes(a.Summary), WithoutTimes(b.Summary));
+  EXPECT_EQ(a.Summary["levels_played"], 2);
+  EXPECT_GE(a.Summary["levels_completed"].get<int>(), 1) << a.Summary.dump();
+  EXPECT_GT(a.Summary["score"].get<int>(), 0);
+  EXPECT_GT(a.Summary["frames"].get<int>(), 0);
+  ASSERT_EQ(a.Summary["per_level"].size(), 2u);
+  // Another seed plays another game.
+  EXPECT_NE(WithoutTimes(Play(Levels(1, 2, 6)).Summary), WithoutTimes(a.Summary));
+}
+
+TEST(Autoplay, FailsWhenALevelDoesNotEndOrDoesNotExist) {
+  Autoplay::Result slow = Play(Levels(1, 1, 1), 50);
+  EXPECT_NE(slow.Error.find("level 1 did not end within 50 frames"), std::string::npos) << slow.Error;
+  Autoplay::Result missing = Play(Levels(999, 999, 1));
+  EXPECT_NE(missing.Error.find("no level 999"), std::string::npos) << missing.Error;
+}
+
+TEST(Autoplay, EndlessGameRunsToGameOverOrItsFrames) {
+  Options o;
+  o.endless = true;
+  o.frames = 1500;
+  Autoplay::Result r = Play(o);
+  EXPECT_EQ(r.Error, "");
+  EXPECT_LE(r.Summary["frames"].get<int>(), 1500);
+  EXPECT_TRUE(r.Summary.contains("endless_score"));
+  EXPECT_FALSE(r.Summary.contains("levels_played"));
+}
+
+TEST(Autoplay, CommandLinePrintsOneJsonLine) {
+  char prog[] = "brickfall", headless[] = "--headless", autoplay[] = "--autoplay", levels[] = "--levels",
+       range[] = "1-1", seed[] = "--seed", two[] = "2";
+  char* argv[] = {prog, headless, autoplay, levels, range, seed, two};
+  FreshSingletons();
+  testing::internal::CaptureStdout();
+  int code = brickfall::RunCommandLine(7, argv);
+  std::string out = testing::internal::GetCapturedStdout();
+  LevelButton::all.clear();
+  LevelProfile::main.reset();
+  FreshSingletons();
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.find('\n'), out.size() - 1);
+  auto j = nlohmann::json::parse(out);
+  EXPECT_EQ(j["levels_played"], 1);
+  for (const char* key : {"levels_completed", "stars", "score", "frames", "mean_frame_us", "max_frame_us"})
+    EXPECT_TRUE(j.contains(key)) << key;
+}
+
+}  // namespace
