@@ -33,7 +33,8 @@ std::string CountText(int count) { return "BALLS:" + std::to_string(count); }
 void Balls::Update() {
   if (GameManager::State() != GameState::Playing) return;
   engine::Input& input = GetScene().GetInput();
-  if (input.GetPointerDown()) Shot(input.PointerPosition());
+  // A press that clicked a control (the pause screen's resume button, say) is not a shot.
+  if (input.GetPointerDown() && !input.PointerTakenByUI()) Shot(input.PointerPosition());
 }
 
 bool Balls::CanShot() const {

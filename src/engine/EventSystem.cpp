@@ -111,7 +111,7 @@ void EventSystem::Submit() {
 
 void EventSystem::Update() {
   Input& input = GetScene().GetInput();
-  if (input.GetPointerDown()) PointerPress(input.PointerPosition().XY());
+  if (input.GetPointerDown() && PointerPress(input.PointerPosition().XY())) input.MarkPointerTakenByUI();
 }
 
 }  // namespace engine

@@ -15,6 +15,11 @@ class Input {
   bool GetPointerDown() const { return pointerDown_; }
   /// Position of the pointer in screen pixels, depth 0.
   Vector3 PointerPosition() const { return pointerPosition_; }
+  /// This frame's press clicked a UI control (set by the EventSystem), so it is not
+  /// also a tap on the game behind the UI.
+  bool PointerTakenByUI() const { return pointerTakenByUI_; }
+  /// Called by the EventSystem when this frame's press clicked a control.
+  void MarkPointerTakenByUI() { pointerTakenByUI_ = pointerDown_; }
   /// The back key (Escape; the system back button on a phone) went down this frame.
   bool GetBackDown() const { return backDown_; }
   /// The back key went down this frame and no one has taken this press yet; takes it,
@@ -34,6 +39,7 @@ class Input {
   /// Called by the scene at the start of a frame.
   void BeginFrame() {
     pointerDown_ = !presses_.empty();
+    pointerTakenByUI_ = false;
     if (pointerDown_) {
       pointerPosition_ = {presses_.front().x, presses_.front().y, 0};
       presses_.pop_front();
@@ -47,6 +53,7 @@ class Input {
   std::deque<Vector2> presses_;
   int backPresses_ = 0;
   bool pointerDown_ = false;
+  bool pointerTakenByUI_ = false;
   bool backDown_ = false;
   bool backTaken_ = false;
   Vector3 pointerPosition_{};

@@ -6,6 +6,7 @@
 
 #include "GameSceneFixture.h"
 #include "engine/KeyValueStore.h"
+#include "engine/RectTransform.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/GameplayMenu.h"
 #include "ui/MainMenu.h"
@@ -203,6 +204,25 @@ TEST_F(GameFlowTest, BackKeyOnThePauseScreenResumesOnce) {
   EXPECT_EQ(GameManager::State(), GameState::Playing);
   EXPECT_FALSE(Shown("Pause"));
   EXPECT_EQ(TimeScale(), 1.0f);
+}
+
+TEST_F(GameFlowTest, APressOnTheResumeButtonResumesWithoutFiring) {
+  Build();
+  StartLevel(1);
+  ASSERT_TRUE(WaitReady());
+  Gm().PauseGame();
+  engine::GameObject* resume = Screen("Pause").Owner().FindChild("ResumeButton");
+  ASSERT_NE(resume, nullptr);
+  engine::Vector2 at = resume->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+  ASSERT_LT(at.y, scene->GetScreen().height / Balls::SHOT_LIMIT_DIVISOR);  // a press there would shoot
+  scene->GetInput().QueuePointerPress(at);
+  Frames(1);
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_TRUE(Launcher().BallForShot) << "the press that resumed also fired";
+  // The next press is a shot again.
+  scene->GetInput().QueuePointerPress(at);
+  Frames(1);
+  EXPECT_FALSE(Launcher().BallForShot);
 }
 
 TEST_F(GameFlowTest, PuzzleLevelContinuesAfterTheProcessEnds) {
