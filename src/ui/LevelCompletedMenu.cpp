@@ -7,7 +7,11 @@
 #include "ui/ScoreStars.h"
 
 void LevelCompletedMenu::Show(TransitionDirection direction, Callback callback) {
+  // A second Show on the shown screen would start a second count-up over the same
+  // balls: the bonus twice and the stored count below zero.
+  const bool alreadyShown = CanvasGroup() && CanvasGroup()->Alpha > 0;
   MenuScreen::Show(direction, std::move(callback));
+  if (alreadyShown) return;
   auto* stars = Owner().GetComponentInChildren<ScoreStars>();
   if (!stars) throw engine::MissingReference("LevelCompletedMenu: no active ScoreStars in the screen");
   stars->StartCountScore();

@@ -116,6 +116,17 @@ TEST_F(ScoreStarsTest, TenBallsAddFiveHundredInTenSteps) {
   EXPECT_EQ(levelComplete->BallsCountText->GetText(), "BALLS:0");
 }
 
+TEST_F(ScoreStarsTest, ASecondShowOfTheShownScreenStartsNoSecondCountUp) {
+  Complete(1, 0, 4);
+  Frames(10);
+  levelComplete->Show();
+  ASSERT_GT(RunToEnd(), 0);
+  EXPECT_EQ(gm->BallsCount, 0);
+  EXPECT_EQ(gm->GetBestScore(1), 200);
+  Frames(60);
+  EXPECT_EQ(gm->BallsCount, 0);
+}
+
 TEST_F(ScoreStarsTest, EachCompletedLevelCountsItsOwnStars) {
   Complete(1, 350, 0);
   ASSERT_GT(RunToEnd(), 0);
