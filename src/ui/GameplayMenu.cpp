@@ -9,14 +9,14 @@
 #include "game/GameManager.h"
 #include "ui/MenuSystem.h"
 
-namespace {
-// Any shown menu screen (the pause screen above all) has the first claim on the back key.
-bool AnyScreenShown(engine::Scene& scene) {
-  for (MenuScreen* screen : scene.FindObjectsOfType<MenuScreen>())
-    if (screen->CanvasGroup() && screen->CanvasGroup()->Alpha > 0) return true;
+bool GameplayMenu::AnyScreenShown() {
+  // The registry, not a search of the scene: this runs every frame.
+  if (!menuSystem) menuSystem = GetScene().FindObjectOfType<MenuSystem>(true);
+  if (!menuSystem) return false;
+  for (const auto& [name, screen] : menuSystem->Screens())
+    if (screen && screen->CanvasGroup() && screen->CanvasGroup()->Alpha > 0) return true;
   return false;
 }
-}  // namespace
 
 engine::Text* GameplayMenu::ChildText(const char* name) const {
   engine::GameObject* child = Owner().FindChild(name);
@@ -44,7 +44,8 @@ void GameplayMenu::Update() {
   FindParts();
   scoreText->SetText("SCORE:" + std::to_string(GameManager::Score));
   bestScoreText->SetText("BEST:" + std::to_string(GameManager::BestScore));
-  if (!AnyScreenShown(GetScene()) && GetScene().GetInput().TakeBackDown()) {
+  // Any shown menu screen (the pause screen above all) has the first claim on the back key.
+  if (!AnyScreenShown() && GetScene().GetInput().TakeBackDown()) {
     if (GameManager* gm = GameManager::i()) gm->PauseGame();
   }
 }

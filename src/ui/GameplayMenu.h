@@ -9,6 +9,8 @@
 #include "engine/Handle.h"
 #include "engine/Text.h"
 
+class MenuSystem;
+
 class GameplayMenu : public engine::Component {
  public:
   /// Fades in (at the tween runner's next update) and writes the level line.
@@ -27,9 +29,11 @@ class GameplayMenu : public engine::Component {
  private:
   void FindParts();
   engine::Text* ChildText(const char* name) const;
+  bool AnyScreenShown();
 
   engine::Handle<engine::CanvasGroup> canvasGroup;
   engine::Handle<engine::Text> scoreText;
   engine::Handle<engine::Text> bestScoreText;
   engine::Handle<engine::Text> levelNumText;
+  engine::Handle<MenuSystem> menuSystem;
 };
