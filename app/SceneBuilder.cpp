@@ -18,6 +18,7 @@
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "field/LevelLoader.h"
+#include "field/LevelProfile.h"
 #include "ui/LevelButton.h"
 
 namespace brickfall {
@@ -82,6 +83,15 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   gm->Field = balls.Playfield;
   gm->Balls = balls.Launcher;
   return true;
+}
+
+void ResetStaticsForNewScene() {
+  Singleton<GameManager>::ResetForNewScene();
+  Singleton<SoundManager>::ResetForNewScene();
+  Singleton<AdManager>::ResetForNewScene();
+  GameManager::ResetStaticsForNewScene();
+  LevelProfile::main.reset();
+  LevelButton::all.clear();
 }
 
 }  // namespace brickfall

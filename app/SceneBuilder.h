@@ -10,4 +10,10 @@ namespace brickfall {
 /// Returns false (after logging why) when the run cannot start.
 bool BuildScene(engine::Scene& scene, const Options& options);
 
+/// Forgets what the game keeps across scenes in one process (the managers' instances,
+/// the game manager's statics, the current level, the level buttons), so that the
+/// next scene starts as a new process would. For tests, tools and benchmarks that
+/// build several scenes one after another.
+void ResetStaticsForNewScene();
+
 }  // namespace brickfall

@@ -43,10 +43,7 @@ class EndlessGame {
     engine::Log::SetStderrLevel(engine::LogLevel::Error);
     dir = std::filesystem::temp_directory_path() / ("brickfall-playbench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    Singleton<GameManager>::ResetForNewScene();
-    Singleton<SoundManager>::ResetForNewScene();
-    Singleton<AdManager>::ResetForNewScene();
-    GameManager::ResetStaticsForNewScene();
+    brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(seed);
     brickfall::Options options;
     options.headless = true;

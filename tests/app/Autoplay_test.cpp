@@ -23,10 +23,7 @@ using brickfall::Autoplay;
 using brickfall::Options;
 
 void FreshSingletons() {
-  Singleton<GameManager>::ResetForNewScene();
-  Singleton<SoundManager>::ResetForNewScene();
-  Singleton<AdManager>::ResetForNewScene();
-  GameManager::ResetStaticsForNewScene();
+  brickfall::ResetStaticsForNewScene();
 }
 
 // One autoplay run on a fresh scene and store, as the command line makes it.

@@ -14,6 +14,7 @@
 
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "SceneBuilder.h"
 #include "UiContent.h"
 #include "ads/AdManager.h"
 #include "audio/SoundClips.h"
@@ -45,11 +46,7 @@ class FieldTest : public ::testing::Test {
   /// second Build on the same directory is the game after a restart.
   void Build(const std::filesystem::path& storeDir = {}) {
     scene.reset();
-    Singleton<GameManager>::ResetForNewScene();
-    Singleton<SoundManager>::ResetForNewScene();
-    Singleton<AdManager>::ResetForNewScene();
-    GameManager::ResetStaticsForNewScene();
-    LevelProfile::main.reset();
+    brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(7);
     if (!storeDir.empty()) scene->SetStore(engine::KeyValueStore::OpenInDirectory(storeDir));
     templates = scene->CreateObject("Templates");

@@ -54,10 +54,7 @@ class GameSceneTest : public ::testing::Test {
   /// (the main menu is shown once the fader's tween has run).
   void Build(std::uint64_t seed = 3) {
     Drop();
-    Singleton<GameManager>::ResetForNewScene();
-    Singleton<SoundManager>::ResetForNewScene();
-    Singleton<AdManager>::ResetForNewScene();
-    GameManager::ResetStaticsForNewScene();
+    brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(seed);
     brickfall::Options options;
     options.headless = true;

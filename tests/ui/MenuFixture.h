@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FieldContent.h"
+#include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "balls/Ball.h"
 #include "balls/Balls.h"
@@ -104,12 +105,7 @@ class MenuTest : public ::testing::Test {
   }
 
   static void ResetStatics() {
-    Singleton<GameManager>::ResetForNewScene();
-    Singleton<SoundManager>::ResetForNewScene();
-    Singleton<AdManager>::ResetForNewScene();
-    GameManager::ResetStaticsForNewScene();
-    LevelProfile::main.reset();
-    LevelButton::all.clear();
+    brickfall::ResetStaticsForNewScene();
   }
 
   /// (Re)builds the scene; no frame has run when it returns.
