@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -67,6 +68,29 @@ void BM_CommitOf200Cells(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CommitOf200Cells)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The worst single commit over a long run of 200-cell frames (and the log left): the log grows past the
+// size at which it is copied back into the database, which syncs the disk.
+void BM_WorstCommitOverFrames(benchmark::State& state) {
+  const auto frames = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    TempStore t;
+    double worst = 0, total = 0;
+    for (std::size_t n = 0; n < frames; ++n) {
+      t.WriteFrame(n);
+      auto start = std::chrono::steady_clock::now();
+      t.store->CommitFrame();
+      double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      worst = std::max(worst, us);
+      total += us;
+    }
+    state.counters["worst_commit_us"] = worst;
+    state.counters["mean_commit_us"] = total / static_cast<double>(frames);
+    std::error_code ec;
+    state.counters["log_kb_at_end"] = static_cast<double>(fs::file_size(t.dir / "store.db-wal", ec)) / 1024;
+  }
+}
+BENCHMARK(BM_WorstCommitOverFrames)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A flush after a frame of 200 cells: commit, sync and checkpoint.
 void BM_FlushOf200Cells(benchmark::State& state) {

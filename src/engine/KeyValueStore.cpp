@@ -3,12 +3,15 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <system_error>
+#include <thread>
 #include <variant>
 
 #include "engine/Log.h"
@@ -27,6 +30,11 @@ constexpr const char* UPSERT_SQL =
 constexpr const char* SELECT_ALL_SQL = "SELECT key, value FROM kv";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM kv";
 constexpr int BUSY_TIMEOUT_MS = 2000;
+// Log size (pages) from which it is copied back into the database file, in the
+// background; and the size from which the copy is made in the commit itself, because
+// writes so steady that the background copy never catches up would grow the log for good.
+constexpr int CHECKPOINT_PAGES = 1000;
+constexpr int CHECKPOINT_IN_COMMIT_PAGES = 8 * CHECKPOINT_PAGES;
 
 struct StatementDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -60,6 +68,81 @@ struct OpenResult {
   bool Busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
 };
 
+// Copies the write-ahead log back into the database file on a thread of its own,
+// with a connection of its own: the copy syncs the disk, which can take longer than
+// a frame. Started at the first request; a request while one runs is merged into it.
+class Checkpointer {
+ public:
+  Checkpointer() = default;
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+  ~Checkpointer() { Stop(); }
+
+  void Request(const std::filesystem::path& file) {
+    if (!thread.joinable()) {
+      if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        Log::Warning("store " + Quoted(file) + ": no background copy of the log (" + sqlite3_errmsg(db) +
+                     "); it is copied when the store is flushed");
+        sqlite3_close(db);
+        db = nullptr;
+        failed = true;
+      }
+      // The connection learns that the file keeps a log only once it has read it.
+      if (!failed && sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::Warning("store " + Quoted(file) + ": no background copy of the log (" + sqlite3_errmsg(db) +
+                     "); it is copied when the store is flushed");
+        sqlite3_close(db);
+        db = nullptr;
+        failed = true;
+      }
+      if (failed) return;
+      sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+      thread = std::thread([this] { Run(); });
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    wanted = true;
+    wake.notify_one();
+  }
+
+  /// Ends the thread after the copy under way, and closes its connection.
+  void Stop() {
+    if (thread.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+        wake.notify_one();
+      }
+      thread.join();
+    }
+    if (db) sqlite3_close(db);
+    db = nullptr;
+    stopping = false;
+    failed = false;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return wanted || stopping; });
+      if (stopping) return;
+      wanted = false;
+      lock.unlock();
+      // Passive: never waits for the game's writes; what it cannot copy now is copied next time.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  sqlite3* db = nullptr;
+  std::thread thread;
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool wanted = false;
+  bool stopping = false;
+  bool failed = false;
+};
+
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -71,10 +154,23 @@ struct KeyValueStore::Impl {
   bool clearAll = false;
   // Message of the failing commits in a row; empty while commits succeed.
   std::string failure;
+  Checkpointer checkpointer;
 
   ~Impl() { Close(); }
 
+  // Called by SQLite after each commit with the log's size; replaces its own
+  // copy-back, which would run inside the commit, in the frame.
+  static int OnLogWritten(void* self, sqlite3* connection, const char*, int pages) {
+    auto* impl = static_cast<Impl*>(self);
+    if (pages >= CHECKPOINT_IN_COMMIT_PAGES)
+      sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (pages >= CHECKPOINT_PAGES)
+      impl->checkpointer.Request(impl->file);
+    return SQLITE_OK;
+  }
+
   void Close() {
+    checkpointer.Stop();
     upsert.reset();
     deleteAll.reset();
     begin.reset();
@@ -133,6 +229,7 @@ struct KeyValueStore::Impl {
     // NORMAL in WAL mode survives a killed process; Flush syncs for power loss.
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
     if ((rc = sqlite3_exec(db, SCHEMA_SQL, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
+    sqlite3_wal_hook(db, &Impl::OnLogWritten, this);
 
     if ((rc = Prepare(UPSERT_SQL, upsert)) != SQLITE_OK || (rc = Prepare(DELETE_ALL_SQL, deleteAll)) != SQLITE_OK ||
         (rc = Prepare("BEGIN IMMEDIATE", begin)) != SQLITE_OK || (rc = Prepare("COMMIT", commit)) != SQLITE_OK ||

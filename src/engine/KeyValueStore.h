@@ -4,7 +4,10 @@
 // from there, so a read sees the latest write at once. The writes made since the
 // last CommitFrame are committed to the file together, in one transaction, when the
 // scene calls CommitFrame at the end of the frame: a crash loses at most the frame
-// in progress. Flush commits and syncs to disk.
+// in progress. Flush commits and syncs to disk. The log is copied back into the
+// database file by a thread of the store's own, so that copy (which syncs the disk)
+// never lands in a frame; only writing so steady that it cannot keep up makes a
+// commit do the copy itself.
 //
 // Each key holds one type: reading it as another type gives the default.
 // A file that cannot be opened or fails its integrity check is moved aside (one

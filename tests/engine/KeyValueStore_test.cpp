@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -228,6 +229,30 @@ TEST_F(KeyValueStoreTest, FlushKeepsEverythingAndEmptiesTheLog) {
   std::error_code ec;
   EXPECT_EQ(fs::file_size(File().string() + "-wal", ec), 0u);  // checkpointed into the file
   EXPECT_EQ(Reopen()->GetString("P9,29"), "1,0");
+}
+
+// Without any flush the log is copied back into the database file (by the store's
+// own thread, out of the frames), and steady writing never lets it grow for good.
+TEST_F(KeyValueStoreTest, TheLogIsCopiedBackWithoutAFlushAndStaysBounded) {
+  auto s = Reopen();
+  const std::string big(4000, 'x');
+  std::error_code ec;
+  std::uintmax_t largestLog = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    for (int k = 0; k < 50; ++k) s->SetString("cell" + std::to_string(k), big + std::to_string(frame));
+    s->CommitFrame();
+    largestLog = std::max(largestLog, fs::file_size(File().string() + "-wal", ec));
+  }
+  // 400 frames of 200 KB went through a log that never held more than a fraction of them.
+  EXPECT_LT(largestLog, 40u * 1024 * 1024);
+  bool copied = false;
+  for (int i = 0; i < 500 && !copied; ++i) {
+    copied = fs::file_size(File(), ec) > 100u * 1024;
+    if (!copied) usleep(10000);
+  }
+  EXPECT_TRUE(copied) << "the database file still holds none of the values";
+  s.reset();
+  EXPECT_EQ(Reopen()->GetString("cell49"), big + "399");
 }
 
 // A writer is killed (SIGKILL) at a random moment while it commits frame after
