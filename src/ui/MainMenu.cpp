@@ -12,8 +12,7 @@ void MainMenu::OnEnable() { SetActiveContinueButton(GameManager::CurrentLevel !=
 void MainMenu::SetActiveContinueButton(bool isActive) {
   if (!continueBtn) throw engine::MissingReference("MainMenu: no continue button set");
   auto* image = continueBtn->GetComponent<engine::Image>();
-  // Searched also among inactive children: the label is found whatever its state.
-  auto* text = continueBtn->Owner().GetComponentInChildren<engine::Text>(true);
+  auto* text = continueBtn->Owner().GetComponentInChildren<engine::Text>();
   continueBtn->SetEnabled(isActive);
   if (image) image->Color = (isActive ? enabledBtnColor : disabledBtnColor).ToColor();
   if (text) text->Color = (isActive ? enabledTextColor : disabledTextColor).ToColor();
