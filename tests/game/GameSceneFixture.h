@@ -42,8 +42,9 @@ class GameSceneTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
   }
 
-  /// Ends the running scene as a process end would: pending writes of the frame in
-  /// progress are lost, everything committed stays.
+  /// Ends the running scene as the process ending would. The scene's teardown commits
+  /// what was written since the last frame, so this is a clean exit: to end as a
+  /// killed process would, call it right after a frame.
   void Drop() {
     scene.reset();
     LevelProfile::main.reset();
