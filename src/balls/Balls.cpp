@@ -32,6 +32,14 @@ std::string CountText(int count) { return "BALLS:" + std::to_string(count); }
 
 void Balls::Update() {
   if (GameManager::State() != GameState::Playing) return;
+  // Out of balls also when the moment the last ball finished growing was missed (the
+  // game was paused then, or the level was still being loaded): a level must not stay
+  // in play with nothing left to fire.
+  const bool growing = BallForShot && BallForShot->Owner().LocalScale().x < 1.0f;
+  if (limitedBalls && ballsCount == 0 && !growing && !Wall().AllBricksDestroyed()) {
+    Manager().NoBalls();
+    return;
+  }
   engine::Input& input = GetScene().GetInput();
   // A press that clicked a control (the pause screen's resume button, say) is not a shot.
   if (input.GetPointerDown() && !input.PointerTakenByUI()) Shot(input.PointerPosition());

@@ -194,6 +194,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, LastBall,
                                            LastBallCase{"LevelComplete", false, GameState::LevelComplete, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The moment the last ball finishes growing can pass outside play; the balls have
+// still run out once play goes on, so the level cannot stay stuck with nothing to fire.
+TEST_F(Launcher, RunningOutIsNotMissedByAPauseDuringTheLastGrowth) {
+  StartLevel({"11", "22"}, 1);
+  ASSERT_TRUE(WaitReady());
+  FireAndHold()->Destroy();
+  gm->PauseGame();
+  Frames(30);  // the growth is held: time stands still
+  gm->ResumeGame();
+  Frames(12);
+  EXPECT_TRUE(Shown("NoBallsMenu"));
+  EXPECT_EQ(GameManager::State(), GameState::GameOver);
+}
+
+TEST_F(Launcher, ALevelContinuedWithNoBallLeftRunsOut) {
+  StartLevel({"11", "22"}, 1);
+  ASSERT_TRUE(WaitReady());
+  FireAndHold()->Destroy();
+  gm->OnShowMainMenuPressed();  // left while the last ball grows
+  Frames(3);
+  ASSERT_EQ(GameManager::CurrentLevel, 3);
+  GameManager::ContinuePuzzle = true;  // as Continue does, through the level's button
+  gm->LoadLevel();
+  EXPECT_EQ(launcher->BallsLeft(), 0);
+  EXPECT_FALSE(Shown("NoBallsMenu"));  // the launcher's own check ran before Playing
+  Frames(1);
+  EXPECT_TRUE(Shown("NoBallsMenu"));
+  EXPECT_EQ(GameManager::CurrentLevel, 0);
+}
+
 TEST_F(Launcher, AnEmptySupplyMakesNoBallButStillReportsRunningOut) {
   MakeLevel({"11"})->BallsCount = 0;
   GameManager::ContinuePuzzle = false;
