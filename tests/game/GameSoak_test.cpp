@@ -313,7 +313,7 @@ class GameSoakTest : public GameSceneTest {
     if (!problem.empty()) return;
     CheckScreens();
     CheckPauseHolds();
-    CountStuckLevels();
+    CheckNoLevelStuck();
   }
 
   // Checks that hold at once after any action, then the snapshots of the games in progress.
@@ -407,20 +407,16 @@ class GameSoakTest : public GameSceneTest {
     }
   }
 
-  // A puzzle level whose last ball finished growing while the game was not Playing
-  // (paused, or left and continued) never reports running out: the check after the
-  // growth looks at the state once, and a level is stored as Playing only after its
-  // launcher has started. Such a level stays in play with nothing to fire until the
-  // player leaves it. That is how the launcher and the game manager are meant to
-  // work together, so it is counted here rather than failed.
-  void CountStuckLevels() {
+  // A puzzle level in play with no ball left to fire must end (out of balls), also when
+  // its last ball finished growing while the game was paused, or left and continued.
+  void CheckNoLevelStuck() {
     bool stuck = GameManager::State() == GameState::Playing && !GameManager::Endless &&
                  Launcher().BallsLeft() == 0 && !Launcher().CanShot() && !Field().AllBricksDestroyed() &&
                  scene->FindObjectsOfType<Ball>().size() <= (Launcher().BallForShot ? 1u : 0u);
     stuckFrames = stuck ? stuckFrames + 1 : 0;
     if (stuckFrames == Balls::GROW_STEPS + 2) {
       ++seen.stuckLevels;
-      Note("a level with no ball left that does not end");
+      Fail("a level with no ball left that does not end");
     }
   }
 
