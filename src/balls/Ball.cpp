@@ -14,20 +14,14 @@
 
 namespace {
 
-GameManager& Manager() {
-  GameManager* gm = GameManager::i();
-  if (!gm) throw engine::MissingReference("Ball: no game manager");
-  return *gm;
-}
-
 Balls& Launcher() {
-  Balls* balls = Manager().Balls.Get();
+  Balls* balls = GameManager::Required().Balls.Get();
   if (!balls) throw engine::MissingReference("Ball: no ball launcher set");
   return *balls;
 }
 
 Particles& Effects() {
-  Particles* p = Manager().Particles.Get();
+  Particles* p = GameManager::Required().Particles.Get();
   if (!p) throw engine::MissingReference("Ball: no particle factory set");
   return *p;
 }
@@ -50,7 +44,7 @@ void Ball::FindParts() {
 
 void Ball::SetColor(int colorNum) {
   ColorNum = colorNum;
-  Bricks* field = Manager().Bricks.Get();
+  Bricks* field = GameManager::Required().Bricks.Get();
   if (!field) throw engine::MissingReference("Ball: no brick field set");
   if (colorNum < 0 || colorNum >= static_cast<int>(field->BrickColors.size()))
     throw engine::MissingReference("Ball: no palette colour for colour number " + std::to_string(colorNum));
@@ -70,7 +64,7 @@ void Ball::OnTriggerEnter2D(engine::Collider2D& other) {
   Brick* brick = other.Owner().GetComponent<Brick>();
   if (!brick || !brick->IsKinematic() || !IsKinematic) return;
   if (GameManager::State() != GameState::Playing) return;
-  Manager().GameOver();
+  GameManager::Required().GameOver();
 }
 
 void Ball::OnCollisionEnter2D(const engine::Collision2D& collision) {
@@ -92,7 +86,7 @@ void Ball::OnCollisionEnter2D(const engine::Collision2D& collision) {
       points += CHAIN_STEP;
       const engine::Vector3 at = brick->Position();
       Effects().EmitScore({at.x, at.y}, points);
-      Manager().AddPoints(points);
+      GameManager::Required().AddPoints(points);
     }
     return;
   }

@@ -14,14 +14,8 @@
 
 namespace {
 
-GameManager& Manager() {
-  GameManager* gm = GameManager::i();
-  if (!gm) throw engine::MissingReference("Balls: no game manager");
-  return *gm;
-}
-
 Bricks& Wall() {
-  Bricks* field = Manager().Bricks.Get();
+  Bricks* field = GameManager::Required().Bricks.Get();
   if (!field) throw engine::MissingReference("Balls: no brick field set");
   return *field;
 }
@@ -37,7 +31,7 @@ void Balls::Update() {
   // in play with nothing left to fire.
   const bool growing = BallForShot && BallForShot->Owner().LocalScale().x < 1.0f;
   if (limitedBalls && ballsCount == 0 && !growing && !Wall().AllBricksDestroyed()) {
-    Manager().NoBalls();
+    GameManager::Required().NoBalls();
     return;
   }
   engine::Input& input = GetScene().GetInput();
@@ -84,7 +78,7 @@ engine::Routine Balls::Charge() {
     }
   }
   if (limitedBalls && ballsCount == 0 && GameManager::State() == GameState::Playing && !Wall().AllBricksDestroyed())
-    Manager().NoBalls();
+    GameManager::Required().NoBalls();
 }
 
 void Balls::Reload() {
@@ -97,7 +91,7 @@ void Balls::DecreseBalls() {
   if (clearingBalls || !limitedBalls) return;
   --ballsCount;
   if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
-  Manager().BallsCount = ballsCount;
+  GameManager::Required().BallsCount = ballsCount;
 }
 
 void Balls::StartNew() {
@@ -112,7 +106,7 @@ void Balls::StartNew() {
     } clearing(clearingBalls);
     DestroyBalls();
   }
-  GameManager& gm = Manager();
+  GameManager& gm = GameManager::Required();
   limitedBalls = !GameManager::Endless;
   if (!limitedBalls) {
     if (BallsCountText) BallsCountText->SetText("BALLS:∞");

@@ -10,12 +10,6 @@
 
 namespace {
 
-GameManager& Manager() {
-  GameManager* gm = GameManager::i();
-  if (!gm) throw engine::MissingReference("Collector: no game manager");
-  return *gm;
-}
-
 // Speed handed to the explosion of a collected brick.
 constexpr float COLLECTED_BLAST_SPEED = 10;
 
@@ -25,7 +19,7 @@ void Collector::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::GameObject& object = other.Owner();
   if (Brick* brick = object.GetComponent<Brick>()) {
     if (!brick->IsKinematic()) {
-      GameManager& gm = Manager();
+      GameManager& gm = GameManager::Required();
       const engine::Vector3 at = brick->Position();
       if (!gm.Particles) throw engine::MissingReference("Collector: no particle factory set");
       gm.Particles->EmitScore({at.x, at.y + 1}, FALLEN_BRICK_POINTS);
@@ -36,13 +30,13 @@ void Collector::OnTriggerEnter2D(engine::Collider2D& other) {
       else
         brick->Destroy();
     } else if (GameManager::State() == GameState::Playing) {
-      Manager().GameOver();
+      GameManager::Required().GameOver();
     }
     return;
   }
   if (Ball* ball = object.GetComponent<Ball>()) {
-    if (!Manager().Balls) throw engine::MissingReference("Collector: no ball launcher set");
-    Manager().Balls->Reload();
+    if (!GameManager::Required().Balls) throw engine::MissingReference("Collector: no ball launcher set");
+    GameManager::Required().Balls->Reload();
     ball->Destroy();
   }
 }

@@ -30,14 +30,8 @@ constexpr int BOLT_BENDS = 3;
 // of twice the pitch reaches the eight neighbours and no farther.
 constexpr float REACH_DIVISOR = 1.5f;
 
-GameManager& Manager() {
-  GameManager* gm = GameManager::i();
-  if (!gm) throw engine::MissingReference("Brick: no game manager");
-  return *gm;
-}
-
 Particles& Effects() {
-  Particles* p = Manager().Particles.Get();
+  Particles* p = GameManager::Required().Particles.Get();
   if (!p) throw engine::MissingReference("Brick: the game manager has no particle factory");
   return *p;
 }
@@ -61,7 +55,7 @@ void RemoveFirst(std::vector<engine::Handle<Brick>>& list, const Brick* b) {
 }  // namespace
 
 ::Bricks& Brick::Field() {
-  ::Bricks* field = Manager().Bricks.Get();
+  ::Bricks* field = GameManager::Required().Bricks.Get();
   if (!field) throw engine::MissingReference("Brick: the game manager has no brick field");
   return *field;
 }
@@ -158,7 +152,7 @@ void Brick::OnCollisionEnter2D(const engine::Collision2D&) {
   engine::Rigidbody2D* body = BrickBody();
   GameManager::SimpleExplode(Position(), body ? body->Velocity().Magnitude() : 0.0f);
   Effects().EmitScore(Position2D(), KIND_POINTS);
-  Manager().AddPoints(KIND_POINTS);
+  GameManager::Required().AddPoints(KIND_POINTS);
 }
 
 void Brick::Kill() {
@@ -230,7 +224,7 @@ engine::Routine Brick::ProcessBomb() {
     if (!b) continue;
     b->Kill();
     Effects().EmitScore(XY(b->Position()), KIND_POINTS);
-    Manager().AddPoints(KIND_POINTS);
+    GameManager::Required().AddPoints(KIND_POINTS);
   }
   GameManager::BombExplode(Position());
 }
@@ -274,7 +268,7 @@ engine::Routine Brick::ProcessLightning() {
     target->Kill();
     if (target->Destroyed) {
       Effects().EmitScore(XY(target->Position()), KIND_POINTS);
-      Manager().AddPoints(KIND_POINTS);
+      GameManager::Required().AddPoints(KIND_POINTS);
     }
     GameManager::SimpleExplode(target->Position(), LIGHTNING_EXPLODE_SPEED);
     // The wait is drawn after every strike, the last one too, so the draws that follow

@@ -31,6 +31,12 @@ void GameManager::ResetStaticsForNewScene() {
   BestScore = 0;
 }
 
+GameManager& GameManager::Required() {
+  GameManager* gm = i();
+  if (!gm) throw engine::MissingReference("no game manager in the scene");
+  return *gm;
+}
+
 GameState GameManager::State() { return static_cast<GameState>(StateValue().Get()); }
 
 void GameManager::SetState(GameState state) { StateValue() = static_cast<int>(state); }

@@ -77,6 +77,10 @@ class GameManager : public Singleton<GameManager> {
   /// Balls left in the puzzle level in progress.
   StoredInt BallsCount{std::string(SaveKeys::BALLS_COUNT)};
 
+  /// The instance in the scene, for steps that cannot go on without it: throws
+  /// MissingReference when there is none (the scene is ending).
+  static GameManager& Required();
+
   /// The current state, read from the store on every call (MainMenu when absent).
   static GameState State();
   /// The same value as State().

@@ -18,7 +18,5 @@ void GameBanners::OnEnable() {
 }
 
 void GameBanners::OnClick() {
-  GameManager* gm = GameManager::i();
-  if (!gm) throw engine::MissingReference("GameBanners: no game manager");
-  GetScene().App().OpenURL(gm->StorePagePrefix + AppId);
+  GetScene().App().OpenURL(GameManager::Required().StorePagePrefix + AppId);
 }

@@ -7,12 +7,6 @@
 #include "game/GameManager.h"
 
 namespace {
-GameManager& Manager() {
-  GameManager* gm = GameManager::i();
-  if (!gm) throw engine::MissingReference("ScoreStars: no game manager");
-  return *gm;
-}
-
 LevelProfile& CurrentLevel() {
   if (!LevelProfile::main) throw engine::MissingReference("ScoreStars: no current level");
   return *LevelProfile::main;
@@ -39,7 +33,7 @@ void ScoreStars::StartCountScore() {
 }
 
 engine::Routine ScoreStars::CountScore() {
-  GameManager& gm = Manager();
+  GameManager& gm = GameManager::Required();
   // The level number is read at each use: the count-up belongs to the level just completed.
   SetLine(BestScoreText.Get(), "BEST:", gm.GetBestScore(CurrentLevel().level));
   float targetScore = static_cast<float>(gm.PuzzleScore.Get());
@@ -52,9 +46,9 @@ engine::Routine ScoreStars::CountScore() {
     co_await engine::WaitForSeconds(0.01);
   }
   co_await engine::WaitForSeconds(0.2);
-  int ballsCount = Manager().BallsCount;
+  int ballsCount = GameManager::Required().BallsCount;
   for (int i = 0; i < ballsCount; ++i) {
-    GameManager& m = Manager();
+    GameManager& m = GameManager::Required();
     m.BallsCount = m.BallsCount - 1;
     currScore += 50;
     int level = CurrentLevel().level;
@@ -65,7 +59,7 @@ engine::Routine ScoreStars::CountScore() {
     co_await engine::WaitForSeconds(0.1);
     CheckStarsCount(currScore);
   }
-  Manager().SetStarsCount(CurrentLevel().level, starsCount);
+  GameManager::Required().SetStarsCount(CurrentLevel().level, starsCount);
   SetActive(MainMenuButton, true);
   SetActive(NextLevelButton, true);
 }
