@@ -155,18 +155,27 @@ struct KeyValueStore::Impl {
   // Message of the failing commits in a row; empty while commits succeed.
   std::string failure;
   Checkpointer checkpointer;
+  bool logTooLong = false;
 
   ~Impl() { Close(); }
 
   // Called by SQLite after each commit with the log's size; replaces its own
   // copy-back, which would run inside the commit, in the frame.
-  static int OnLogWritten(void* self, sqlite3* connection, const char*, int pages) {
+  static int OnLogWritten(void* self, sqlite3*, const char*, int pages) {
     auto* impl = static_cast<Impl*>(self);
     if (pages >= CHECKPOINT_IN_COMMIT_PAGES)
-      sqlite3_wal_checkpoint_v2(connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      impl->logTooLong = true;
     else if (pages >= CHECKPOINT_PAGES)
       impl->checkpointer.Request(impl->file);
     return SQLITE_OK;
+  }
+
+  // The background copy could not keep up: wait for the copy under way, then copy
+  // the rest here and empty the log.
+  void ShortenLog() {
+    logTooLong = false;
+    checkpointer.Stop();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   }
 
   void Close() {
@@ -311,6 +320,7 @@ struct KeyValueStore::Impl {
     }
     dirty.clear();
     clearAll = false;
+    if (logTooLong) ShortenLog();
     if (!failure.empty()) {
       Log::Info("store " + Quoted(file) + ": commits succeed again");
       failure.clear();

@@ -6,8 +6,8 @@
 // scene calls CommitFrame at the end of the frame: a crash loses at most the frame
 // in progress. Flush commits and syncs to disk. The log is copied back into the
 // database file by a thread of the store's own, so that copy (which syncs the disk)
-// never lands in a frame; only writing so steady that it cannot keep up makes a
-// commit do the copy itself.
+// never lands in a frame; only writing so steady that it cannot keep up (a log of
+// about 32 MB) makes a commit wait for it and empty the log itself.
 //
 // Each key holds one type: reading it as another type gives the default.
 // A file that cannot be opened or fails its integrity check is moved aside (one
