@@ -1,6 +1,7 @@
 // AudioBackend: what actually makes the sound of the sources. The engine keeps every
 // source's timing itself (AudioSource); a backend only follows the commands it is given
-// and never decides whether a source is playing.
+// and never decides whether a source is playing. It also follows the game's time scale,
+// so that what it plays keeps pace with that timing and holds while the game is paused.
 #pragma once
 
 #include <string_view>
@@ -39,6 +40,10 @@ class AudioBackend {
   virtual void SetLoop(int voice, bool loop) = 0;
   /// The source behind the voice is gone; free what the voice holds.
   virtual void Release(int voice) = 0;
+  /// The game's time scale (1 at start; values below 0 count as 0). At 0 nothing sounds,
+  /// without changing which voices the game plays, paused or stopped; otherwise every
+  /// voice plays at its own pitch x scale.
+  virtual void SetTimeScale(float scale) = 0;
 };
 
 }  // namespace engine

@@ -29,11 +29,18 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
   for (auto& h : sources_)
     if (AudioSource* s = h.Get()) backend_->Release(s->voice_);
   backend_ = std::move(backend);
+  // Before the sources come back, so that none sounds while the game is paused.
+  backend_->SetTimeScale(timeScale_);
   for (auto& h : sources_)
     if (AudioSource* s = h.Get()) s->Resubmit(*backend_);
 }
 
-void AudioSystem::Advance(float dt) {
+void AudioSystem::Advance(float dt, float timeScale) {
+  if (!(timeScale > 0)) timeScale = 0;  // NaN too
+  if (timeScale != timeScale_) {
+    timeScale_ = timeScale;
+    backend_->SetTimeScale(timeScale_);
+  }
   if (dt <= 0) return;
   for (size_t i = 0; i < sources_.size(); ++i)
     if (AudioSource* s = sources_[i].Get()) s->Advance(dt);

@@ -13,13 +13,15 @@
 namespace engine {
 
 namespace {
-// OpenAL rejects a pitch of 0; the engine's timing holds such a source anyway.
+// OpenAL rejects a pitch of 0; the engine's timing holds such a source anyway, and at
+// time scale 0 the voices are paused instead.
 constexpr float MIN_AL_PITCH = 1e-3f;
 }  // namespace
 
 struct OpenALAudioBackend::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
+  float timeScale = 1;
 
   struct Buffer {
     std::weak_ptr<const AudioClip> clip;  // tells a freed clip from a new one at the same address
@@ -31,6 +33,9 @@ struct OpenALAudioBackend::Impl {
     ALuint source = 0;
     ALuint buffer = 0;
     double length = 0;
+    float pitch = 1;          // the game's; the device plays it x timeScale
+    bool heldByScale = false;  // paused (or not started) by time scale 0, not by the game
+    bool notStarted = false;   // set up while the time scale was 0; starts from its offset
   };
   std::unordered_map<int, Voice> voices;
 
@@ -43,6 +48,8 @@ struct OpenALAudioBackend::Impl {
     auto it = voices.find(voice);
     return it == voices.end() || it->second.source == 0 ? nullptr : &it->second;
   }
+
+  float DevicePitch(float pitch) const { return std::max(pitch * timeScale, MIN_AL_PITCH); }
 
   Voice* Acquire(int voice) {
     Voice& v = voices[voice];
@@ -73,6 +80,7 @@ struct OpenALAudioBackend::Impl {
           alSourceStop(v.source);
           alSourcei(v.source, AL_BUFFER, 0);
           v.buffer = 0;
+          v.heldByScale = v.notStarted = false;
         }
       alDeleteBuffers(1, &it->second.id);
       it = buffers.erase(it);
@@ -148,32 +156,49 @@ void OpenALAudioBackend::Play(int voice, const AudioClipRef& clip, const VoiceSe
   alSourcei(v->source, AL_BUFFER, static_cast<ALint>(buffer));
   v->buffer = buffer;
   v->length = clip->Length();
-  alSourcef(v->source, AL_PITCH, std::max(settings.pitch, MIN_AL_PITCH));
+  v->pitch = settings.pitch;
+  alSourcef(v->source, AL_PITCH, impl_->DevicePitch(v->pitch));
   alSourcef(v->source, AL_GAIN, settings.volume);
   alSourcei(v->source, AL_LOOPING, settings.loop ? AL_TRUE : AL_FALSE);
+  // While the game is paused the voice waits, set up, for the time scale to come back.
+  bool hold = impl_->timeScale <= 0;
+  if (hold) alSourceRewind(v->source);
   alSourcef(v->source, AL_SEC_OFFSET, Impl::ClampOffset(settings.offset, v->length));
-  alSourcePlay(v->source);
+  v->heldByScale = v->notStarted = hold;
+  if (!hold) alSourcePlay(v->source);
 }
 
 void OpenALAudioBackend::Pause(int voice) {
   impl_->MakeCurrent();
-  if (Impl::Voice* v = impl_->Find(voice)) alSourcePause(v->source);
+  Impl::Voice* v = impl_->Find(voice);
+  if (!v) return;
+  v->heldByScale = false;  // the game's pause now: the time scale coming back leaves it
+  alSourcePause(v->source);
 }
 
 void OpenALAudioBackend::Resume(int voice) {
   impl_->MakeCurrent();
   Impl::Voice* v = impl_->Find(voice);
   if (!v) return;
-  // Only a paused device source carries on; one that already ran out (the device
-  // keeps real time, the engine game time) would start over from the beginning.
+  // Only a paused device source carries on (or one still waiting to start); one that
+  // already ran out would start over from the beginning.
   ALint state = 0;
   alGetSourcei(v->source, AL_SOURCE_STATE, &state);
-  if (state == AL_PAUSED) alSourcePlay(v->source);
+  if (state != AL_PAUSED && !v->notStarted) return;
+  if (impl_->timeScale <= 0) {  // carries on when the game does
+    v->heldByScale = true;
+    return;
+  }
+  v->notStarted = false;
+  alSourcePlay(v->source);
 }
 
 void OpenALAudioBackend::Stop(int voice) {
   impl_->MakeCurrent();
-  if (Impl::Voice* v = impl_->Find(voice)) alSourceStop(v->source);
+  Impl::Voice* v = impl_->Find(voice);
+  if (!v) return;
+  v->heldByScale = v->notStarted = false;
+  alSourceStop(v->source);
 }
 
 void OpenALAudioBackend::SetOffset(int voice, double offset) {
@@ -184,7 +209,10 @@ void OpenALAudioBackend::SetOffset(int voice, double offset) {
 
 void OpenALAudioBackend::SetPitch(int voice, float pitch) {
   impl_->MakeCurrent();
-  if (Impl::Voice* v = impl_->Find(voice)) alSourcef(v->source, AL_PITCH, std::max(pitch, MIN_AL_PITCH));
+  Impl::Voice* v = impl_->Find(voice);
+  if (!v) return;
+  v->pitch = pitch;
+  alSourcef(v->source, AL_PITCH, impl_->DevicePitch(pitch));
 }
 
 void OpenALAudioBackend::SetVolume(int voice, float volume) {
@@ -206,6 +234,29 @@ void OpenALAudioBackend::Release(int voice) {
     alDeleteSources(1, &it->second.source);
   }
   impl_->voices.erase(it);
+}
+
+void OpenALAudioBackend::SetTimeScale(float scale) {
+  if (!(scale > 0)) scale = 0;
+  if (scale == impl_->timeScale) return;
+  impl_->MakeCurrent();
+  impl_->timeScale = scale;
+  for (auto& [id, v] : impl_->voices) {
+    if (!v.source) continue;
+    alSourcef(v.source, AL_PITCH, impl_->DevicePitch(v.pitch));
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (scale == 0) {
+      // Only what sounds now: a voice the game paused or stopped is left as it is.
+      if (state == AL_PLAYING) {
+        alSourcePause(v.source);
+        v.heldByScale = true;
+      }
+    } else if (v.heldByScale) {
+      if (state == AL_PAUSED || v.notStarted) alSourcePlay(v.source);
+      v.heldByScale = v.notStarted = false;
+    }
+  }
 }
 
 OpenALAudioBackend::VoiceReport OpenALAudioBackend::Report(int voice) const {

@@ -1,6 +1,8 @@
 // OpenALAudioBackend: plays the sources through a sound device with OpenAL Soft. Each
 // clip is uploaded once and shared by every voice that plays it; each source gets one
-// OpenAL source, made when it first plays.
+// OpenAL source, made when it first plays. The device keeps its own clock, so it is
+// held to the game's: at time scale 0 the voices that sound are paused (and resumed
+// when the scale comes back), and otherwise each plays at its pitch x the scale.
 #pragma once
 
 #include <memory>
@@ -29,8 +31,10 @@ class OpenALAudioBackend : public AudioBackend {
   void SetVolume(int voice, float volume) override;
   void SetLoop(int voice, bool loop) override;
   void Release(int voice) override;
+  void SetTimeScale(float scale) override;
 
-  /// What the device is doing with a voice, for diagnostics and tests.
+  /// What the device is doing with a voice, for diagnostics and tests. A voice started
+  /// while the time scale is 0 reports Initial until the scale comes back.
   struct VoiceReport {
     enum class State { None, Initial, Playing, Paused, Stopped };
     State state = State::None;  ///< None: the voice has no device source

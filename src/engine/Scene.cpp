@@ -297,7 +297,7 @@ void Scene::RunFrame() {
     physics_->Step(dt);
     physics_->DispatchEvents();
   }
-  audio_->Advance(dt);
+  audio_->Advance(dt, time_.timeScale());
   RunStarts();
   RunUpdates();
   routines_->ResumeReady();

@@ -18,6 +18,7 @@ class SilentAudioBackend : public AudioBackend {
   void SetVolume(int, float) override {}
   void SetLoop(int, bool) override {}
   void Release(int) override {}
+  void SetTimeScale(float) override {}
 };
 
 }  // namespace engine
