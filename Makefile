@@ -1,11 +1,13 @@
 # make run   - install what is missing, build, play
 # make test  - install what is missing, build, run every test (normal and sanitizer builds)
+# make install - build, then install the game under PREFIX (default /usr/local)
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 ARGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test test-fast test-asan bench clean
+.PHONY: deps build run install test test-fast test-asan bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -16,6 +18,12 @@ build: deps
 
 run: build
 	./$(BUILD)/brickfall $(ARGS)
+
+# sudo only when the prefix (or the nearest folder that exists on its way) is not writable.
+install: build
+	@target="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$target" ]; do target=$$(dirname "$$target"); done; \
+	sudo=""; [ -w "$$target" ] || sudo="sudo env DESTDIR=$(DESTDIR)"; \
+	$$sudo cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "AssetPaths.h"
 #include "Autoplay.h"
 #include "Options.h"
 #include "SceneBuilder.h"
@@ -103,6 +104,7 @@ int RunAutoplay(Options options) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
+  if (argc > 0) SetProgramName(argv[0]);
   std::vector<std::string> args(argv + 1, argv + argc);
   ParseResult parsed = ParseOptions(args);
   if (!parsed.error.empty()) {

@@ -28,6 +28,8 @@ std::string HelpText() {
          "  --seed N          fix every random draw with the seed N (N >= 0; default 1)\n"
          "  --data-dir DIR    keep the saved game in DIR (default: $XDG_DATA_HOME/brickfall,\n"
          "                    or ~/.local/share/brickfall)\n"
+         "  --assets DIR      read the game's data (DIR/levels) from DIR (default: assets/ next\n"
+         "                    to the executable, or ../share/brickfall from it once installed)\n"
          "\n"
          "autoplay (the built-in bot plays; ends with one JSON line of results):\n"
          "  --autoplay        let the bot play; with --data-dir the store in DIR is erased\n"
@@ -70,6 +72,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--data-dir needs a directory");
       if (v.empty()) return fail("--data-dir: the directory must not be empty");
       r.options.dataDir = v;
+    } else if (a == "--assets") {
+      if (!value(v)) return fail("--assets needs a directory");
+      if (v.empty()) return fail("--assets: the directory must not be empty");
+      r.options.assetsDir = v;
     } else if (a == "--autoplay") {
       r.options.autoplay = true;
     } else if (a == "--endless") {

@@ -19,6 +19,8 @@ struct Options {
   /// Where the persistent store lives; empty means the user's data directory (for
   /// --autoplay: a fresh temporary directory, removed at the end).
   std::string dataDir;
+  /// Where the game's data (levels/) is; empty means next to the executable.
+  std::string assetsDir;
   /// The built-in bot plays instead of a player.
   bool autoplay = false;
   /// Autoplay: the puzzle levels to play, first to last (both from 1).

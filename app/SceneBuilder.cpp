@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "AssetPaths.h"
 #include "BallsContent.h"
 #include "BrickPalette.h"
 #include "EffectTemplates.h"
@@ -31,12 +32,20 @@ constexpr float CAMERA_ORTHOGRAPHIC_SIZE = 10.0f;
 }  // namespace
 
 bool BuildScene(engine::Scene& scene, const Options& options) {
+  // Data first: a run without its levels should not create a store on the way out.
+  AssetLookup assets = FindAssets(ExecutablePath(ProgramName()), options.assetsDir);
+  if (!assets.error.empty()) {
+    engine::Log::Error(assets.error);
+    return false;
+  }
+  engine::Log::Info("assets: " + assets.dir.string());
+
   std::filesystem::path dir =
       options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
   scene.SetStore(engine::KeyValueStore::OpenInDirectory(dir));
 
   // The authored levels; a bad file is logged (naming file and field) and skipped.
-  LevelSetLoadResult levels = LevelLoader::LoadLevels(std::filesystem::path(BRICKFALL_ASSETS_DIR) / "levels");
+  LevelSetLoadResult levels = LevelLoader::LoadLevels(assets.dir / "levels");
   engine::Log::Info("levels loaded: " + std::to_string(levels.Levels.size()));
 
   // Sound: a device only for a window run; headless stays silent with honest timing.

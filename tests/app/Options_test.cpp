@@ -7,12 +7,15 @@
 using brickfall::ParseOptions;
 
 TEST(Options, ParsesTheBaseline) {
-  auto r = ParseOptions({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"});
+  auto r = ParseOptions(
+      {"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x", "--assets", "/opt/a"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 120);
   EXPECT_EQ(r.options.seed, 7u);
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
+  EXPECT_EQ(r.options.assetsDir, "/opt/a");
+  EXPECT_EQ(ParseOptions({}).options.assetsDir, "");
   EXPECT_FALSE(ParseOptions({}).options.frames.has_value());
 }
 
@@ -42,6 +45,7 @@ TEST(Options, RejectsBadInputWithOneLine) {
       {{"--frobnicate"}, "--frobnicate"}, {{"--frames"}, "--frames"},     {{"--frames", "0"}, "'0'"},
       {{"--frames", "12x"}, "'12x'"},      {{"--frames", "-3"}, "'-3'"},   {{"--seed", "abc"}, "'abc'"},
       {{"--seed", "-1"}, "'-1'"},          {{"--data-dir"}, "--data-dir"}, {{"--data-dir", ""}, "--data-dir"},
+      {{"--assets"}, "--assets"},          {{"--assets", ""}, "--assets"},
       {{"--autoplay", "--levels"}, "--levels"},
       {{"--autoplay", "--levels", "5-2"}, "'5-2'"},
       {{"--autoplay", "--levels", "0-3"}, "'0-3'"},
