@@ -7,6 +7,7 @@
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Graphic.h"
+#include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
@@ -104,6 +105,11 @@ void EventSystem::TypeText(std::string_view typed) {
     if (auto* field = o->GetComponent<InputField>()) field->ProcessTyping(typed);
 }
 
+void EventSystem::ProcessKey(EditKey key, bool shift) {
+  if (GameObject* o = selected_.Get())
+    if (auto* field = o->GetComponent<InputField>()) field->ProcessKey(key, shift);
+}
+
 void EventSystem::Submit() {
   if (GameObject* o = selected_.Get())
     if (auto* field = o->GetComponent<InputField>()) field->Submit();
@@ -111,7 +117,27 @@ void EventSystem::Submit() {
 
 void EventSystem::Update() {
   Input& input = GetScene().GetInput();
-  if (input.GetPointerDown() && PointerPress(input.PointerPosition().XY())) input.MarkPointerTakenByUI();
+  Vector2 at = input.PointerPosition().XY();
+  // A press ends its frame's events, so all of this frame's typing came before it and
+  // belongs to the field selected until now.
+  for (const TypedInput& typed : input.Typing()) {
+    if (typed.key) ProcessKey(*typed.key, typed.shift);
+    else TypeText(typed.text);
+  }
+  // A release ends its frame's events too: the last drag goes to where it was let go.
+  if (Selectable* s = pressed_.Get(); s && !input.GetPointerDown() && at != lastPointer_) s->OnDrag(at);
+  if (input.GetPointerDown()) {
+    pressed_ = PointerPress(at);
+    if (pressed_) input.MarkPointerTakenByUI();
+  }
+  if (!input.GetPointer()) pressed_.Reset();
+  lastPointer_ = at;
+  hovered_ = ControlAt(at);
+}
+
+void EventSystem::OnDisable() {
+  pressed_.Reset();
+  hovered_.Reset();
 }
 
 }  // namespace engine

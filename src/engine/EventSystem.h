@@ -10,11 +10,17 @@
 // canvas with the highest sort order (the later canvas among equals), then the
 // element last in that canvas's hierarchy order (drawn last). The clicked control
 // becomes the selected one; a press on nothing clears the selection.
+//
+// Every frame it also notes the control under the pointer (hovered) and keeps the
+// control that took the press until the pointer goes up (pressed); while held, each
+// move of the pointer is a drag on the pressed control. The frame's typing goes to
+// the selected input field.
 #pragma once
 
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/EditKey.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
 
@@ -41,14 +47,27 @@ class EventSystem : public Component {
   Selectable* PointerPress(Vector2 screenPoint);
   /// Typed text for the selected input field (see InputField::ProcessTyping).
   void TypeText(std::string_view typed);
+  /// An editing key for the selected input field (see InputField::ProcessKey).
+  void ProcessKey(EditKey key, bool shift = false);
   /// Submits the selected input field.
   void Submit();
 
-  /// Reads the scene's input: a primary pointer press this frame goes to PointerPress.
+  /// The control under the pointer's latest position (as ControlAt gives it), or nullptr.
+  Selectable* HoveredControl() const { return hovered_.Get(); }
+  /// The control that took the press the pointer still holds, or nullptr.
+  Selectable* PressedControl() const { return pressed_.Get(); }
+
+  /// Reads the scene's input: typing goes to the selected field, a held press drags,
+  /// a primary pointer press this frame goes to PointerPress.
   void Update() override;
+  /// Forgets the press and the hover (the pointer may do anything meanwhile).
+  void OnDisable() override;
 
  private:
   Handle<GameObject> selected_;
+  Handle<Selectable> hovered_;
+  Handle<Selectable> pressed_;
+  Vector2 lastPointer_{};
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Selectable: the base of UI controls (Button, Toggle, Slider, InputField). The
-// EventSystem sends it pointer presses and tells it when it becomes or stops being
-// the selected control.
+// EventSystem sends it pointer presses, the drags of a press it took, and tells it
+// when it becomes or stops being the selected control.
 #pragma once
 
 #include "engine/Component.h"
@@ -18,6 +18,8 @@ class Selectable : public Component {
   /// A press landed on the control at this screen point (EventSystem calls it for
   /// interactable controls only).
   virtual void OnPointerClick(Vector2 screenPoint) { (void)screenPoint; }
+  /// The pointer moved to this screen point while still held after pressing this control.
+  virtual void OnDrag(Vector2 screenPoint) { (void)screenPoint; }
   /// The control became the selected one.
   virtual void OnSelect() {}
   /// The control stopped being the selected one.

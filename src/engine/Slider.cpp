@@ -36,7 +36,7 @@ void Slider::SetValue(float value) {
 
 float Slider::NormalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
 
-void Slider::OnPointerClick(Vector2 screenPoint) {
+void Slider::SetValueAt(Vector2 screenPoint) {
   if (!IsInteractable()) return;
   auto* rt = GetComponent<RectTransform>();
   if (!rt) return;

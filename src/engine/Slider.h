@@ -1,5 +1,6 @@
 // Slider: a value between a minimum and a maximum, left to right. A press sets
-// the value at the pressed point; OnValueChanged reports each change.
+// the value at the pressed point and dragging it moves the value along with the
+// pointer; OnValueChanged reports each change.
 #pragma once
 
 #include "engine/Selectable.h"
@@ -35,10 +36,13 @@ class Slider : public Selectable {
   void SetNormalizedValue(float t) { SetValue(mathf::LerpUnclamped(min_, max_, mathf::Clamp01(t))); }
 
   /// Sets the value at the pressed point along the slider's width.
-  void OnPointerClick(Vector2 screenPoint) override;
+  void OnPointerClick(Vector2 screenPoint) override { SetValueAt(screenPoint); }
+  /// Sets the value at the dragged point, as a press there would.
+  void OnDrag(Vector2 screenPoint) override { SetValueAt(screenPoint); }
 
  private:
   float Fit(float value) const;
+  void SetValueAt(Vector2 screenPoint);
   float min_ = 0, max_ = 1, value_ = 0;
   bool wholeNumbers_ = false;
 };

@@ -8,6 +8,7 @@
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
+#include "engine/EditKey.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
@@ -179,6 +180,92 @@ TEST_F(HitFixture, SelectionReadsAsNoneOnceTheObjectIsRemoved) {
   scene.Destroy(&over->Owner());
   scene.RunFrame();
   EXPECT_EQ(events->CurrentSelected(), nullptr);
+}
+
+TEST_F(HitFixture, HoverFollowsThePointerAndTheUI) {
+  engine::Input& input = scene.GetInput();
+  input.QueuePointerMove(centre);
+  scene.RunFrame();
+  EXPECT_EQ(events->HoveredControl(), over);
+  input.QueuePointerMove({380, 960});
+  scene.RunFrame();
+  EXPECT_EQ(events->HoveredControl(), under);
+  input.QueuePointerMove(centre);
+  scene.RunFrame();
+  over->Interactable = false;  // the UI changes under a pointer that stays put
+  scene.RunFrame();
+  EXPECT_EQ(events->HoveredControl(), under);
+  input.QueuePointerMove({10, 10});
+  scene.RunFrame();
+  EXPECT_EQ(events->HoveredControl(), nullptr);
+}
+
+TEST_F(HitFixture, PressedControlIsKeptUntilThePointerGoesUp) {
+  engine::Input& input = scene.GetInput();
+  scene.RunFrame();
+  input.QueuePointerDown(centre);
+  scene.RunFrame();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"over"}));  // the click comes on the way down
+  EXPECT_TRUE(input.PointerTakenByUI());
+  EXPECT_EQ(events->PressedControl(), over);
+  input.QueuePointerMove({380, 960});
+  scene.RunFrame();
+  EXPECT_EQ(events->PressedControl(), over);
+  EXPECT_EQ(events->HoveredControl(), under);
+  input.QueuePointerUp({380, 960});
+  scene.RunFrame();
+  EXPECT_EQ(events->PressedControl(), nullptr);
+  EXPECT_EQ(clicks.size(), 1u);  // moving and letting go click nothing
+
+  // A scripted press is over within its frame; a press on nothing takes nothing.
+  input.QueuePointerPress(centre);
+  scene.RunFrame();
+  EXPECT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(events->PressedControl(), nullptr);
+  input.QueuePointerDown({10, 10});
+  scene.RunFrame();
+  EXPECT_EQ(events->PressedControl(), nullptr);
+  EXPECT_FALSE(input.PointerTakenByUI());
+  input.QueuePointerUp({10, 10});
+
+  // A control removed while pressed reads as none.
+  input.QueuePointerDown(centre);
+  scene.RunFrames(2);
+  ASSERT_EQ(events->PressedControl(), over);
+  scene.Destroy(&over->Owner());
+  scene.RunFrame();
+  EXPECT_EQ(events->PressedControl(), nullptr);
+}
+
+// A press ends its frame's events, so what was typed before a click on another field
+// still goes to the field selected when it was typed.
+TEST_F(HitFixture, TypingGoesToTheFieldSelectedWhenItWasTyped) {
+  auto make = [&](const char* name, float y) {
+    GameObject* o = scene.CreateObject(name, canvasObj);
+    o->AddComponent<engine::RectTransform>()->SetFixed({0.5f, 0.5f}, {400, 100}, {0, y});
+    return o->AddComponent<engine::InputField>();
+  };
+  engine::InputField* first = make("first", -400);  // centred at 540, 560
+  engine::InputField* second = make("second", 400);  // centred at 540, 1360
+  std::vector<std::string> ended;
+  for (auto* f : {first, second}) f->OnEndEdit.AddListener([&](std::string s) { ended.push_back(s); });
+  engine::Input& input = scene.GetInput();
+  scene.RunFrame();
+  input.QueuePointerPress({540, 560});
+  input.QueueText("Ann");
+  input.QueueKey(engine::EditKey::Left);
+  input.QueueText("i");
+  input.QueuePointerPress({540, 1360});
+  input.QueueText("Bo");
+  input.QueueKey(engine::EditKey::Home, true);
+  input.QueueKey(engine::EditKey::Delete);
+  input.QueueText("Cy");
+  input.QueueKey(engine::EditKey::Submit);
+  scene.RunFrames(3);
+  EXPECT_EQ(first->GetText(), "Anin");
+  EXPECT_EQ(second->GetText(), "Cy");
+  EXPECT_EQ(ended, (std::vector<std::string>{"Anin", "Cy"}));
+  EXPECT_FALSE(second->IsFocused());
 }
 
 }  // namespace
