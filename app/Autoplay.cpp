@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
-#include <thread>
 
 #include "Bot.h"
 #include "balls/Balls.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
-#include "engine/Time.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
@@ -66,10 +64,10 @@ bool Autoplay::Step() {
   ++frames;
   totalUs += us;
   maxUs = std::max(maxUs, us);
-  // A run with a window is watched: keep it at the display rate.
-  if (!options.headless)
-    std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                              std::chrono::duration<double>(engine::Time::FRAME_STEP)));
+  if (AfterFrame && !AfterFrame()) {
+    budgetSpent = true;
+    return false;
+  }
   return true;
 }
 

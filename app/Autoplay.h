@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,10 @@ class Autoplay {
 
   /// `scene` was built by BuildScene for these options and has run no frame yet.
   Autoplay(engine::Scene& scene, const Options& options);
+
+  /// Called after every frame when set (a window draws and paces there); returning
+  /// false ends the run as a spent frame budget would (the window was closed).
+  std::function<bool()> AfterFrame;
 
   /// Plays what the options ask for and sums it up. Errors logged during the run
   /// make it fail too.

@@ -47,6 +47,7 @@ engine::GameObject* BuildBallTemplate(engine::Scene& scene, engine::GameObject* 
   ball->AddComponent<Ball>();
   auto* sprite = ball->AddComponent<engine::SpriteRenderer>();
   sprite->SortingLayerName = "Field";
+  sprite->Sprite = engine::Sprite{"ball", {128, 128}};
   auto* trail = ball->AddComponent<engine::ParticleSystem>();
   trail->StartLifetime = TRAIL_LIFETIME;
   trail->RateOverTime = TRAIL_RATE;

@@ -14,6 +14,9 @@
 #include "Autoplay.h"
 #include "Options.h"
 #include "SceneBuilder.h"
+#include "Icon.h"
+#include "WindowRun.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -83,14 +86,28 @@ int RunAutoplay(Options options) {
   Autoplay::Result result;
   {
     engine::Scene scene(options.seed);
+    std::unique_ptr<engine::platform::WindowBackend> window;
     if (options.headless) {
       scene.App().SetUrlOpener([](const std::string& url) {
         engine::Log::Info("headless: not opening " + url);
         return false;
       });
+    } else if (!(window = OpenGameWindow(scene, options))) {
+      return 1;
     }
     if (!BuildScene(scene, options)) return 1;
-    result = Autoplay(scene, options).Run();
+    Autoplay autoplay(scene, options);
+    if (window) {
+      // Watched at real speed; a screenshot run goes as fast as it can.
+      bool paced = options.screenshot.empty();
+      autoplay.AfterFrame = [&window, &scene, paced] { return window->AfterFrame(scene, paced); };
+    }
+    result = autoplay.Run();
+    if (window) {
+      result.Summary["draw_mean_us"] = window->Stats().MeanUs();
+      result.Summary["draw_p99_us"] = window->Stats().PercentileUs(99);
+      if (!options.screenshot.empty() && !WriteScreenshot(*window, scene, options.screenshot)) return 1;
+    }
   }
   std::printf("%s\n", result.Summary.dump().c_str());
   std::fflush(stdout);
@@ -116,26 +133,44 @@ int RunCommandLine(int argc, char** argv) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (!options.writeIcon.empty()) {
+    std::string error = WriteIcon(options.writeIcon);
+    if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
+    return error.empty() ? 0 : 1;
+  }
   if (options.autoplay) return RunAutoplay(options);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
 
   engine::Scene scene(options.seed);
-  if (!options.headless) {
-    engine::Log::Info("no window backend in this build yet: running paced without a window (Ctrl-C ends)");
-  } else {
+  if (options.headless) {
     // A headless run never opens a browser.
     scene.App().SetUrlOpener([](const std::string& url) {
       engine::Log::Info("headless: not opening " + url);
       return false;
     });
-  }
-  if (!BuildScene(scene, options)) return 1;
-  FrameStats stats = RunLoop(scene, options);
-  if (options.headless) {
+    if (!BuildScene(scene, options)) return 1;
+    FrameStats stats = RunLoop(scene, options);
     double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
     std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f}\n",
                 static_cast<long long>(stats.frames), mean, stats.maxUs);
+    return 0;
+  }
+
+  std::unique_ptr<engine::platform::WindowBackend> window = OpenGameWindow(scene, options);
+  if (!window) return 1;
+  if (!BuildScene(scene, options)) return 1;
+  // A screenshot run is drawn offscreen, one frame after another as fast as they come.
+  window->Run(scene, options.frames ? *options.frames : -1, options.screenshot.empty());
+  // Closing the window must not lose the frame in progress.
+  scene.Store().Flush();
+  if (!options.screenshot.empty() && !WriteScreenshot(*window, scene, options.screenshot)) return 1;
+  if (options.frames) {
+    const engine::platform::DrawStats& stats = window->Stats();
+    double mean = stats.Frames ? stats.FrameUsTotal / static_cast<double>(stats.Frames) : 0.0;
+    std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"draw_mean_us\":%.1f,"
+                "\"draw_p99_us\":%.1f}\n",
+                static_cast<long long>(stats.Frames), mean, stats.FrameUsMax, stats.MeanUs(), stats.PercentileUs(99));
   }
   return 0;
 }

@@ -19,7 +19,7 @@ bool ParseNumber(const std::string& text, T& out, T min) {
 std::string HelpText() {
   return "usage: brickfall [options]\n"
          "\n"
-         "Plays Brickfall. Without --headless the game runs paced at 60 frames a second.\n"
+         "Plays Brickfall in a portrait window (mouse or touch; Escape is the back key).\n"
          "\n"
          "options:\n"
          "  --help            show this text and exit\n"
@@ -31,13 +31,22 @@ std::string HelpText() {
          "  --assets DIR      read the game's data (DIR/levels) from DIR (default: assets/ next\n"
          "                    to the executable, or ../share/brickfall from it once installed)\n"
          "\n"
+         "window:\n"
+         "  --window WxH      window size in screen points (default: 9:16, 85% of the\n"
+         "                    display's height); the game keeps 9:16 inside it\n"
+         "  --screenshot FILE draw offscreen (no display needed) and write the last frame to\n"
+         "                    FILE as PNG; use with --frames N\n"
+         "  --software        draw with the software renderer\n"
+         "  --write-icon FILE draw the game's icon (256x256 PNG) into FILE and exit\n"
+         "\n"
          "autoplay (the built-in bot plays; ends with one JSON line of results):\n"
          "  --autoplay        let the bot play; with --data-dir the store in DIR is erased\n"
          "                    first, without it a fresh temporary directory is used and removed\n"
          "  --levels A-B      play puzzle levels A to B (1 <= A <= B) one after another from a\n"
          "                    fresh store; a lost level counts as played and the next one is\n"
          "                    started anyway (default: every level)\n"
-         "  --endless         play the endless game until game over (or --frames N)\n";
+         "  --endless         play the endless game until game over (or --frames N)\n"
+         "  without --headless the bot plays in the window at real speed\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -89,10 +98,32 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         return fail("--levels: '" + v + "' is not a range A-B of level numbers from 1");
       if (range.first > range.last) return fail("--levels: '" + v + "' starts after it ends");
       r.options.levels = range;
+    } else if (a == "--window") {
+      if (!value(v)) return fail("--window needs a size WxH");
+      auto x = v.find('x');
+      Options::WindowSize size;
+      if (x == std::string::npos || !ParseNumber<int>(v.substr(0, x), size.width, 1) ||
+          !ParseNumber<int>(v.substr(x + 1), size.height, 1) || size.width > 16384 || size.height > 16384)
+        return fail("--window: '" + v + "' is not a size WxH in points (1 to 16384 each)");
+      r.options.window = size;
+    } else if (a == "--screenshot") {
+      if (!value(v)) return fail("--screenshot needs a file name");
+      if (v.empty()) return fail("--screenshot: the file name must not be empty");
+      r.options.screenshot = v;
+    } else if (a == "--write-icon") {
+      if (!value(v)) return fail("--write-icon needs a file name");
+      if (v.empty()) return fail("--write-icon: the file name must not be empty");
+      r.options.writeIcon = v;
+    } else if (a == "--software") {
+      r.options.software = true;
     } else {
       return fail("unknown option '" + a + "' (see --help)");
     }
   }
+  if (!r.options.screenshot.empty() && r.options.headless)
+    return fail("--screenshot draws a frame, which --headless never does");
+  if (!r.options.screenshot.empty() && !r.options.frames && !r.options.autoplay)
+    return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
   if (r.options.levels && r.options.endless) return fail("--levels and --endless cannot be used together");
   if ((r.options.levels || r.options.endless) && !r.options.autoplay)
     return fail(std::string(r.options.endless ? "--endless" : "--levels") + " needs --autoplay");

@@ -31,6 +31,19 @@ struct Options {
   std::optional<LevelRange> levels;
   /// Autoplay: the endless game instead of puzzle levels.
   bool endless = false;
+  /// Window size in screen points; none picks a 9:16 window sized to the display.
+  struct WindowSize {
+    int width = 0;
+    int height = 0;
+  };
+  std::optional<WindowSize> window;
+  /// Writes the last drawn frame to this PNG file at the end of the run; the run is
+  /// drawn offscreen with the software renderer (no display needed) and unpaced.
+  std::string screenshot;
+  /// Draw with the software renderer even where a GPU driver exists.
+  bool software = false;
+  /// Draws the game's icon into this PNG file and exits (the build makes the installed icon so).
+  std::string writeIcon;
 };
 
 struct ParseResult {

@@ -12,6 +12,7 @@
 #include "effects/CameraShake.h"
 #include "effects/Particles.h"
 #include "engine/Camera.h"
+#include "engine/Light.h"
 #include "game/GameManager.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
@@ -29,6 +30,15 @@ namespace {
 constexpr float CAMERA_Y = 2.5f;
 constexpr float CAMERA_Z = -20.0f;
 constexpr float CAMERA_ORTHOGRAPHIC_SIZE = 10.0f;
+// Where the key light shines towards (into the wall, down and to the right).
+constexpr engine::Vector3 KEY_LIGHT_DIRECTION{0.35f, -0.5f, 1.0f};
+
+// The rotation that turns the forward axis (+z) onto `direction`.
+engine::Quaternion RotationTowards(engine::Vector3 direction) {
+  engine::Vector3 from{0, 0, 1}, to = direction.Normalized();
+  engine::Vector3 axis = engine::Vector3::Cross(from, to);
+  return engine::Quaternion{axis.x, axis.y, axis.z, 1 + engine::Vector3::Dot(from, to)}.Normalized();
+}
 }  // namespace
 
 bool BuildScene(engine::Scene& scene, const Options& options) {
@@ -70,6 +80,13 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   camera->OrthographicSize = CAMERA_ORTHOGRAPHIC_SIZE;
   camera->BackgroundColor = FIELD_BACKGROUND.ToColor();
   cameraObject->AddComponent<CameraShake>();
+
+  // The key light of the wall: from the upper left, over the player's shoulder.
+  engine::GameObject* keyLight = scene.CreateObject("KeyLight");
+  keyLight->SetRotation(RotationTowards(KEY_LIGHT_DIRECTION));
+  auto* light = keyLight->AddComponent<engine::Light>();
+  light->Type = engine::LightType::Directional;
+  light->Intensity = 1;
 
   FieldContent field = BuildField(scene, templates, BrickPalette());
   engine::GameObject* effects = BuildEffects(scene, templates);

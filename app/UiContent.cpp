@@ -49,7 +49,8 @@ constexpr int TITLE_FONT = 110;
 constexpr int BUTTON_FONT = 56;
 constexpr int LINE_FONT = 64;
 constexpr int HUD_FONT = 52;
-constexpr engine::Color32 PANEL_COLOR{18, 20, 28, 235};
+// Screens are opaque: a see-through full-screen panel costs a blend of every pixel.
+constexpr engine::Color32 PANEL_COLOR{18, 20, 28, 255};
 constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
 constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
 constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};

@@ -1,5 +1,6 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Scene.h"
@@ -16,21 +17,51 @@ float Camera::HalfHeightAt(float depth) const {
   return depth * std::tan(FieldOfView * mathf::Pi / 360.0f);
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  const GameObject& o = Owner();
-  Vector3 local = o.Rotation().Inverse() * (world - o.Position());
+Vector3 CameraView::RotateInverse(Vector3 v) const {
+  Vector3 u{InverseRotation.x, InverseRotation.y, InverseRotation.z};
+  Vector3 t = Vector3::Cross(u, v) * 2.0f;
+  return v + t * InverseRotation.w + Vector3::Cross(u, t);
+}
+
+Vector3 CameraView::ProjectLocal(Vector3 local) const {
   float depth = local.z;
   // A point in the camera's own plane has no perspective image; keep the maths finite.
   float d = depth;
   if (!Orthographic && std::fabs(d) < 1e-6f) d = d < 0 ? -1e-6f : 1e-6f;
   float halfH = HalfHeightAt(d);
-  float halfW = halfH * Aspect();
-  const Screen& s = GetScene().GetScreen();
+  float halfW = halfH * Aspect;
   float nx = halfW != 0 ? local.x / halfW : 0;
   float ny = halfH != 0 ? local.y / halfH : 0;
-  return {(nx * 0.5f + 0.5f) * static_cast<float>(s.width), (ny * 0.5f + 0.5f) * static_cast<float>(s.height),
-          depth};
+  return {(nx * 0.5f + 0.5f) * Width, (ny * 0.5f + 0.5f) * Height, depth};
 }
+
+float CameraView::PixelsPerUnitAt(float depth) const {
+  float halfH = HalfHeightAt(Orthographic ? 1.0f : std::max(depth, 1e-6f));
+  return halfH > 0 ? Height / (2 * halfH) : 0;
+}
+
+Vector3 CameraView::ToEye(Vector3 world) const {
+  if (Orthographic) return Rotation * Vector3{0, 0, -1};
+  return (Position - world).Normalized();
+}
+
+CameraView Camera::View() const {
+  const GameObject& o = Owner();
+  const Screen& s = GetScene().GetScreen();
+  CameraView v;
+  v.Position = o.Position();
+  v.Rotation = o.Rotation().Normalized();
+  v.InverseRotation = v.Rotation.Inverse();
+  v.Orthographic = Orthographic;
+  v.OrthographicSize = OrthographicSize;
+  v.TanHalfFov = std::tan(FieldOfView * mathf::Pi / 360.0f);
+  v.Aspect = Aspect();
+  v.Width = static_cast<float>(s.width);
+  v.Height = static_cast<float>(s.height);
+  return v;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return View().Project(world); }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
   const Screen& s = GetScene().GetScreen();

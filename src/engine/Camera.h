@@ -12,6 +12,35 @@ namespace engine {
 
 class Scene;
 
+/// One camera's projection frozen for a frame: the same maths as
+/// Camera::WorldToScreenPoint without walking the camera's parents for every point
+/// (a drawn frame projects thousands).
+struct CameraView {
+  Vector3 Position;
+  Quaternion InverseRotation;  // normalised
+  Quaternion Rotation;         // normalised
+  bool Orthographic = true;
+  float OrthographicSize = 5;
+  float TanHalfFov = 0.577f;
+  float Aspect = 1;
+  float Width = 0, Height = 0;  // screen pixels
+
+  /// The point in the camera's own frame (z is the depth in front of it).
+  Vector3 ToCamera(Vector3 world) const { return RotateInverse(world - Position); }
+  /// Screen pixels (origin bottom-left) and the depth, as WorldToScreenPoint.
+  Vector3 Project(Vector3 world) const { return ProjectLocal(ToCamera(world)); }
+  Vector3 ProjectLocal(Vector3 local) const;
+  /// Half the view's height in world units at this depth.
+  float HalfHeightAt(float depth) const { return Orthographic ? OrthographicSize : depth * TanHalfFov; }
+  /// Screen pixels per world unit at this depth.
+  float PixelsPerUnitAt(float depth) const;
+  /// Direction from a world point towards the eye (the view direction reversed when orthographic).
+  Vector3 ToEye(Vector3 world) const;
+
+ private:
+  Vector3 RotateInverse(Vector3 v) const;
+};
+
 class Camera : public Component {
  public:
   /// Tag of the object whose camera Main() answers.
@@ -40,6 +69,8 @@ class Camera : public Component {
   /// Half the view's height in world units at this depth (the orthographic size when
   /// orthographic).
   float HalfHeightAt(float depth) const;
+  /// The projection as it stands now, for projecting many points.
+  CameraView View() const;
 
   /// The first active, enabled camera on an object tagged MAIN_CAMERA_TAG, or nullptr.
   static Camera* Main(const Scene& scene);

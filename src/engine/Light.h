@@ -1,4 +1,4 @@
-// Light: a point light of the 3D scene. The game fades lights by lowering their
+// Light: a light of the 3D scene. The game fades lights by lowering their
 // intensity; a light at intensity 0 or below adds nothing.
 #pragma once
 
@@ -7,8 +7,13 @@
 
 namespace engine {
 
+/// Point lights shine from their object's position; a directional light shines along
+/// its object's forward axis (+z turned by its rotation) everywhere, like the sun.
+enum class LightType { Point, Directional };
+
 class Light : public Component {
  public:
+  LightType Type = LightType::Point;
   /// Brightness multiplier; 0 is dark.
   float Intensity = 1;
   /// Colour of the emitted light.

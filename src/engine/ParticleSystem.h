@@ -57,6 +57,8 @@ class ParticleSystem : public Component {
   int MaxParticles = 1000;
   /// New particles start anywhere within this distance of the object's position.
   float ShapeRadius = 0;
+  /// Drawn with additive blending, for effects that glow (sparks, flashes).
+  bool Additive = false;
 
   /// Starts emitting from the beginning of a cycle; does nothing while playing.
   void Play();

@@ -7,10 +7,7 @@ namespace engine {
 
 namespace {
 
-struct Frame {
-  Rect rect;
-  Vector2 unit{1, 1};  // screen pixels per canvas unit, parents' scales included
-};
+using Frame = RectTransform::Frame;
 
 Frame ScreenFrame(Scene& scene) {
   const Screen& s = scene.GetScreen();
@@ -22,7 +19,16 @@ Frame FrameOf(const GameObject& o) {
     float f = canvas->ScaleFactor();
     return {canvas->ScreenRect(), {f, f}};
   }
-  Frame parent = o.Parent() ? FrameOf(*o.Parent()) : ScreenFrame(o.GetScene());
+  return RectTransform::Place(o, o.Parent() ? FrameOf(*o.Parent()) : ScreenFrame(o.GetScene()));
+}
+
+}  // namespace
+
+RectTransform::Frame RectTransform::Place(const GameObject& o, const Frame& parent) {
+  if (auto* canvas = o.GetComponent<Canvas>()) {
+    float f = canvas->ScaleFactor();
+    return {canvas->ScreenRect(), {f, f}};
+  }
   auto* rt = o.GetComponent<RectTransform>();
   if (!rt) return parent;  // plain objects pass their parent's rectangle through
 
@@ -38,8 +44,6 @@ Frame FrameOf(const GameObject& o) {
   h *= s.y;
   return {{px - w * rt->Pivot.x, py - h * rt->Pivot.y, w, h}, {parent.unit.x * s.x, parent.unit.y * s.y}};
 }
-
-}  // namespace
 
 void RectTransform::SetFixed(Vector2 anchor, Vector2 size, Vector2 position) {
   AnchorMin = AnchorMax = anchor;

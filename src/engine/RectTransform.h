@@ -41,6 +41,15 @@ class RectTransform : public Component {
   /// True when the screen point lies in ScreenRect().
   bool Contains(Vector2 screenPoint) const { return ScreenRect().Contains(screenPoint); }
 
+  /// A laid-out rectangle and the screen pixels per canvas unit inside it.
+  struct Frame {
+    Rect rect;
+    Vector2 unit{1, 1};
+  };
+  /// Lays out `object` inside its parent's frame (what ScreenRect does one level at
+  /// a time, for walks that lay out a whole tree).
+  static Frame Place(const GameObject& object, const Frame& parent);
+
   /// Screen rectangle of `object` as a UI parent: its own rectangle when it has a
   /// RectTransform, the screen when it carries a Canvas, else its parent's.
   static Rect ScreenRectOf(const GameObject& object);

@@ -1,0 +1,27 @@
+// The game in a window: opening it for the command line's options, the focus rule
+// (leaving the window pauses a game in play), the summary line of a counted run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Options.h"
+#include "engine/platform/WindowBackend.h"
+
+namespace brickfall {
+
+/// The window settings the options ask for (a screenshot run draws offscreen).
+engine::platform::WindowSettings WindowSettingsFor(const Options& options);
+
+/// Opens the window for a run, wired to the game: losing the focus or being minimised
+/// while a game is in play pauses it as the pause button does. Null (after printing
+/// why) when no window opens.
+std::unique_ptr<engine::platform::WindowBackend> OpenGameWindow(engine::Scene& scene, const Options& options);
+
+/// Pauses the game the way its pause button does, when a game is in play.
+void PauseIfPlaying();
+
+/// Writes the screenshot a run asked for; false (after printing why) when it cannot.
+bool WriteScreenshot(engine::platform::WindowBackend& window, engine::Scene& scene, const std::string& path);
+
+}  // namespace brickfall

@@ -1,0 +1,121 @@
+// Drawn frames through the window backend's software renderer, offscreen (no display
+// needed): a full endless wall with a ball in flight, sparks, a bomb's burst and a
+// lightning bolt, and the idle main menu. Each iteration builds the draw list and
+// draws it (forced, so an unchanged frame is drawn too); the 99th percentile of the
+// iterations is reported beside the mean.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "Options.h"
+#include "SceneBuilder.h"
+#include "balls/Ball.h"
+#include "balls/Balls.h"
+#include "effects/Lightning.h"
+#include "effects/Particles.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/platform/WindowBackend.h"
+#include "field/Brick.h"
+#include "field/Bricks.h"
+#include "field/LevelProfile.h"
+#include "game/GameManager.h"
+#include "ui/LevelButton.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class DrawnGame {
+ public:
+  DrawnGame() {
+    engine::Log::SetStderrLevel(engine::LogLevel::Error);
+    dir = std::filesystem::temp_directory_path() / ("brickfall-drawbench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    brickfall::ResetStaticsForNewScene();
+    scene = std::make_unique<engine::Scene>(1);
+    brickfall::Options options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    brickfall::BuildScene(*scene, options);
+    engine::platform::WindowSettings settings;
+    settings.Width = 720;
+    settings.Height = 1280;
+    settings.Offscreen = true;
+    window.Open(settings);
+    window.Layout(*scene);
+    scene->RunFrames(60);
+  }
+  ~DrawnGame() {
+    scene.reset();
+    brickfall::ResetStaticsForNewScene();
+    std::filesystem::remove_all(dir);
+  }
+  GameManager& Gm() const { return *GameManager::i(); }
+
+  std::filesystem::path dir;
+  std::unique_ptr<engine::Scene> scene;
+  engine::platform::WindowBackend window;
+};
+
+void TimedDraws(benchmark::State& state, DrawnGame& game) {
+  std::vector<double> us;
+  for (auto _ : state) {
+    auto begin = Clock::now();
+    game.window.Draw(*game.scene, true);
+    us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+  }
+  std::sort(us.begin(), us.end());
+  if (!us.empty()) state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  state.counters["faces"] = game.window.Renderer().LastFaceCount();
+  state.counters["batches"] = game.window.Renderer().LastBatchCount();
+}
+
+// The busiest frame of play: the endless wall, a ball in flight, sparks, a bomb's
+// burst with its light, a bolt, score pop-ups.
+void BM_DrawEndlessFrame720x1280(benchmark::State& state) {
+  DrawnGame game;
+  game.Gm().OnEndlessPressed();
+  game.scene->RunFrames(40);
+  Balls& launcher = *game.Gm().Balls;
+  engine::Vector3 s = launcher.Camera->WorldToScreenPoint(launcher.Owner().Position());
+  game.scene->GetInput().QueuePointerPress({s.x + 120, static_cast<float>(game.scene->GetScreen().height) / 1.3f});
+  game.scene->RunFrames(20);
+  const auto& bricks = game.Gm().Bricks->Items();
+  Particles* particles = game.Gm().Particles.Get();
+  std::vector<Brick*> live;
+  for (const auto& b : bricks)
+    if (b && !b->Destroyed) live.push_back(b.Get());
+  if (live.size() >= 2 && particles) {
+    Lightning::CreateLightning(4, &live.front()->Owner(), &live.back()->Owner(), engine::Color::White());
+    particles->EmitBomb(live[live.size() / 2]->Owner().Position().XY());
+    particles->EmitBallDestroy(live[1]->Owner().Position().XY(), live[1]->BrickColor);
+    particles->EmitScore(live[2]->Owner().Position().XY(), 30);
+  }
+  game.scene->RunFrames(4);
+  TimedDraws(state, game);
+  state.counters["bricks"] = static_cast<double>(live.size());
+}
+BENCHMARK(BM_DrawEndlessFrame720x1280)->Unit(benchmark::kMicrosecond);
+
+// The main menu at rest, as an idle game draws it when it has to (an exposed window).
+void BM_DrawIdleMainMenu720x1280(benchmark::State& state) {
+  DrawnGame game;
+  TimedDraws(state, game);
+}
+BENCHMARK(BM_DrawIdleMainMenu720x1280)->Unit(benchmark::kMicrosecond);
+
+// What an idle main menu costs per display refresh: build the list, find it unchanged.
+void BM_IdleMainMenuUnchangedFrame(benchmark::State& state) {
+  DrawnGame game;
+  game.window.Draw(*game.scene, true);
+  for (auto _ : state) benchmark::DoNotOptimize(game.window.Draw(*game.scene));
+}
+BENCHMARK(BM_IdleMainMenuUnchangedFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
