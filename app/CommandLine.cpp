@@ -159,6 +159,7 @@ int RunCommandLine(int argc, char** argv) {
 
   std::unique_ptr<engine::platform::WindowBackend> window = OpenGameWindow(scene, options);
   if (!window) return 1;
+  window->StopRequested = [] { return stopRequested != 0; };
   if (!BuildScene(scene, options)) return 1;
   // A screenshot run is drawn offscreen, one frame after another as fast as they come.
   window->Run(scene, options.frames ? *options.frames : -1, options.screenshot.empty());

@@ -44,6 +44,9 @@ class AudioBackend {
   /// without changing which voices the game plays, paused or stopped; otherwise every
   /// voice plays at its own pitch x scale.
   virtual void SetTimeScale(float scale) = 0;
+  /// Once per frame, for the backend's own housekeeping (a device with nothing to play
+  /// may rest). The default does nothing.
+  virtual void Update() {}
 };
 
 }  // namespace engine

@@ -41,6 +41,7 @@ void AudioSystem::Advance(float dt, float timeScale) {
     timeScale_ = timeScale;
     backend_->SetTimeScale(timeScale_);
   }
+  backend_->Update();
   if (dt <= 0) return;
   for (size_t i = 0; i < sources_.size(); ++i)
     if (AudioSource* s = sources_[i].Get()) s->Advance(dt);

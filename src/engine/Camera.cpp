@@ -41,7 +41,7 @@ float CameraView::PixelsPerUnitAt(float depth) const {
 }
 
 Vector3 CameraView::ToEye(Vector3 world) const {
-  if (Orthographic) return Rotation * Vector3{0, 0, -1};
+  if (Orthographic) return Back;
   return (Position - world).Normalized();
 }
 
@@ -58,6 +58,7 @@ CameraView Camera::View() const {
   v.Aspect = Aspect();
   v.Width = static_cast<float>(s.width);
   v.Height = static_cast<float>(s.height);
+  v.Back = v.Rotation * Vector3{0, 0, -1};
   return v;
 }
 

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,19 @@ struct OpenALAudioBackend::Impl {
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   float timeScale = 1;
+
+  LPALCDEVICEPAUSESOFT pauseDevice = nullptr;  // null when the device cannot be suspended
+  LPALCDEVICERESUMESOFT resumeDevice = nullptr;
+  bool suspended = false;
+  int quietFrames = 0;
+  // Every voice that starts sounding comes through here first.
+  void Wake() {
+    quietFrames = 0;
+    if (suspended) {
+      resumeDevice(device);
+      suspended = false;
+    }
+  }
 
   struct Buffer {
     std::weak_ptr<const AudioClip> clip;  // tells a freed clip from a new one at the same address
@@ -128,6 +142,11 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::Open(std::string_view de
   auto impl = std::make_unique<Impl>();
   impl->device = device;
   impl->context = context;
+  if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+    impl->pauseDevice = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    impl->resumeDevice = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+    if (!impl->pauseDevice || !impl->resumeDevice) impl->pauseDevice = nullptr;
+  }
   return std::unique_ptr<OpenALAudioBackend>(new OpenALAudioBackend(std::move(impl)));
 }
 
@@ -165,7 +184,10 @@ void OpenALAudioBackend::Play(int voice, const AudioClipRef& clip, const VoiceSe
   if (hold) alSourceRewind(v->source);
   alSourcef(v->source, AL_SEC_OFFSET, Impl::ClampOffset(settings.offset, v->length));
   v->heldByScale = v->notStarted = hold;
-  if (!hold) alSourcePlay(v->source);
+  if (!hold) {
+    impl_->Wake();
+    alSourcePlay(v->source);
+  }
 }
 
 void OpenALAudioBackend::Pause(int voice) {
@@ -190,6 +212,7 @@ void OpenALAudioBackend::Resume(int voice) {
     return;
   }
   v->notStarted = false;
+  impl_->Wake();
   alSourcePlay(v->source);
 }
 
@@ -253,7 +276,10 @@ void OpenALAudioBackend::SetTimeScale(float scale) {
         v.heldByScale = true;
       }
     } else if (v.heldByScale) {
-      if (state == AL_PAUSED || v.notStarted) alSourcePlay(v.source);
+      if (state == AL_PAUSED || v.notStarted) {
+        impl_->Wake();
+        alSourcePlay(v.source);
+      }
       v.heldByScale = v.notStarted = false;
     }
   }
@@ -281,5 +307,24 @@ OpenALAudioBackend::VoiceReport OpenALAudioBackend::Report(int voice) const {
 }
 
 int OpenALAudioBackend::BufferCount() const { return static_cast<int>(impl_->buffers.size()); }
+
+void OpenALAudioBackend::Update() {
+  if (impl_->suspended || !impl_->pauseDevice) return;
+  impl_->MakeCurrent();
+  for (auto& [id, v] : impl_->voices) {
+    if (!v.source) continue;
+    ALint state = 0;
+    alGetSourcei(v.source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) {
+      impl_->quietFrames = 0;
+      return;
+    }
+  }
+  if (++impl_->quietFrames < QUIET_FRAMES) return;
+  impl_->pauseDevice(impl_->device);
+  impl_->suspended = true;
+}
+
+bool OpenALAudioBackend::Suspended() const { return impl_->suspended; }
 
 }  // namespace engine

@@ -32,6 +32,12 @@ class OpenALAudioBackend : public AudioBackend {
   void SetLoop(int voice, bool loop) override;
   void Release(int voice) override;
   void SetTimeScale(float scale) override;
+  /// Suspends the device after QUIET_FRAMES frames in which no voice sounded (an idle
+  /// device still mixes silence on a thread of its own); the next voice to start wakes it.
+  void Update() override;
+  static constexpr int QUIET_FRAMES = 60;
+  /// True while the device is suspended for want of anything to play.
+  bool Suspended() const;
 
   /// What the device is doing with a voice, for diagnostics and tests. A voice started
   /// while the time scale is 0 reports Initial until the scale comes back.

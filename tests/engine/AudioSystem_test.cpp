@@ -322,3 +322,35 @@ TEST_F(DeviceTimeScaleTest, DevicePitchIsTheSourcesPitchTimesTheScaleAndStaysPos
 }
 
 }  // namespace
+
+namespace {
+
+// An idle device still mixes on a thread of its own: with nothing sounding for a while
+// it rests, and the next sound wakes it before it starts.
+TEST_F(DeviceTimeScaleTest, AQuietDeviceRestsAndWakesForTheNextSound) {
+  AudioSource* s = Source(scene, Clip(0.05));
+  s->Play();
+  scene.RunFrame();
+  EXPECT_FALSE(device->Suspended());
+  EXPECT_TRUE(Sounding(s));
+  scene.RunFrames(5 + OpenALAudioBackend::QUIET_FRAMES);
+  ASSERT_FALSE(s->IsPlaying());
+  EXPECT_TRUE(device->Suspended());
+  s->Play();
+  EXPECT_FALSE(device->Suspended());
+  EXPECT_TRUE(Sounding(s));
+
+  // A voice that keeps sounding keeps it awake; one paused by the game's pause does not.
+  AudioSource* loop = Looping();
+  loop->Play();
+  scene.RunFrames(3 * OpenALAudioBackend::QUIET_FRAMES);
+  EXPECT_FALSE(device->Suspended());
+  ScaleFromNextFrame(0);
+  scene.RunFrames(2 * OpenALAudioBackend::QUIET_FRAMES);
+  EXPECT_TRUE(device->Suspended());
+  ScaleFromNextFrame(1);
+  EXPECT_FALSE(device->Suspended());
+  EXPECT_TRUE(Sounding(loop));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -45,16 +46,30 @@ Color Mix(Color a, Color b, float t) {
 
 // ---- the bevelled cube, in a unit box centred on the origin ----
 
-struct MeshFace {
+// The mesh as shared corners and faces that index them, so each corner is moved
+// and projected once per object.
+struct CubeFace {
   Vector3 normal;
   int count;
-  std::array<Vector3, 4> v;
+  std::array<int, 4> index;
+};
+struct CubeMesh {
+  std::vector<Vector3> corners;
+  std::vector<CubeFace> faces;
 };
 
 constexpr float BEVEL = 0.1f;
+// The face that looks at a camera in front of the wall (-z); the kind's mark goes on it.
+constexpr std::size_t FRONT_FACE = 4;
 
-std::vector<MeshFace> MakeBevelledCube() {
-  std::vector<MeshFace> faces;
+CubeMesh MakeBevelledCube() {
+  CubeMesh mesh;
+  auto corner = [&mesh](Vector3 v) {
+    for (std::size_t k = 0; k < mesh.corners.size(); ++k)
+      if (Vector3::Distance(mesh.corners[k], v) < 1e-6f) return static_cast<int>(k);
+    mesh.corners.push_back(v);
+    return static_cast<int>(mesh.corners.size()) - 1;
+  };
   const float o = 0.5f, i = 0.5f - BEVEL;
   auto axis = [](int a, float value) {
     Vector3 v{};
@@ -65,10 +80,10 @@ std::vector<MeshFace> MakeBevelledCube() {
   for (int a = 0; a < 3; ++a)
     for (float s : {-1.0f, 1.0f}) {
       int b = (a + 1) % 3, c = (a + 2) % 3;
-      MeshFace f{axis(a, s), 4, {}};
+      CubeFace f{axis(a, s), 4, {}};
       const float us[4] = {-i, i, i, -i}, vs[4] = {-i, -i, i, i};
-      for (int k = 0; k < 4; ++k) f.v[static_cast<std::size_t>(k)] = axis(a, s * o) + axis(b, us[k]) + axis(c, vs[k]);
-      faces.push_back(f);
+      for (int k = 0; k < 4; ++k) f.index[static_cast<std::size_t>(k)] = corner(axis(a, s * o) + axis(b, us[k]) + axis(c, vs[k]));
+      mesh.faces.push_back(f);
     }
   // Twelve edge bevels.
   for (int a = 0; a < 3; ++a)
@@ -76,57 +91,64 @@ std::vector<MeshFace> MakeBevelledCube() {
       int c = 3 - a - b;
       for (float sa : {-1.0f, 1.0f})
         for (float sb : {-1.0f, 1.0f}) {
-          MeshFace f{(axis(a, sa) + axis(b, sb)).Normalized(), 4, {}};
-          f.v[0] = axis(a, sa * o) + axis(b, sb * i) + axis(c, -i);
-          f.v[1] = axis(a, sa * o) + axis(b, sb * i) + axis(c, i);
-          f.v[2] = axis(a, sa * i) + axis(b, sb * o) + axis(c, i);
-          f.v[3] = axis(a, sa * i) + axis(b, sb * o) + axis(c, -i);
-          faces.push_back(f);
+          CubeFace f{(axis(a, sa) + axis(b, sb)).Normalized(), 4, {}};
+          f.index[0] = corner(axis(a, sa * o) + axis(b, sb * i) + axis(c, -i));
+          f.index[1] = corner(axis(a, sa * o) + axis(b, sb * i) + axis(c, i));
+          f.index[2] = corner(axis(a, sa * i) + axis(b, sb * o) + axis(c, i));
+          f.index[3] = corner(axis(a, sa * i) + axis(b, sb * o) + axis(c, -i));
+          mesh.faces.push_back(f);
         }
     }
   // Eight corner triangles.
   for (float sx : {-1.0f, 1.0f})
     for (float sy : {-1.0f, 1.0f})
       for (float sz : {-1.0f, 1.0f}) {
-        MeshFace f{Vector3{sx, sy, sz}.Normalized(), 3, {}};
-        f.v[0] = {sx * o, sy * i, sz * i};
-        f.v[1] = {sx * i, sy * o, sz * i};
-        f.v[2] = {sx * i, sy * i, sz * o};
-        faces.push_back(f);
+        CubeFace f{Vector3{sx, sy, sz}.Normalized(), 3, {}};
+        f.index[0] = corner({sx * o, sy * i, sz * i});
+        f.index[1] = corner({sx * i, sy * o, sz * i});
+        f.index[2] = corner({sx * i, sy * i, sz * o});
+        mesh.faces.push_back(f);
       }
-  return faces;
+  return mesh;
 }
 
-const std::vector<MeshFace>& BevelledCube() {
-  static const std::vector<MeshFace> cube = MakeBevelledCube();
+const CubeMesh& BevelledCube() {
+  static const CubeMesh cube = MakeBevelledCube();
   return cube;
 }
 
+// A rotation and scale as a 3x3 matrix (rows), for moving many points alike.
+struct Mat3 {
+  Vector3 r0, r1, r2;
+  Vector3 operator*(Vector3 v) const { return {Vector3::Dot(r0, v), Vector3::Dot(r1, v), Vector3::Dot(r2, v)}; }
+  static Mat3 FromRotationScale(const Quaternion& q, Vector3 s) {
+    float x = q.x, y = q.y, z = q.z, w = q.w;
+    Mat3 m;
+    m.r0 = {(1 - 2 * (y * y + z * z)) * s.x, 2 * (x * y - z * w) * s.y, 2 * (x * z + y * w) * s.z};
+    m.r1 = {2 * (x * y + z * w) * s.x, (1 - 2 * (x * x + z * z)) * s.y, 2 * (y * z - x * w) * s.z};
+    m.r2 = {2 * (x * z - y * w) * s.x, 2 * (y * z + x * w) * s.y, (1 - 2 * (x * x + y * y)) * s.z};
+    return m;
+  }
+};
+
 // ---- what each brick material looks like ----
 
-struct Look {
-  float ambient = 0.4f;
-  float diffuse = 0.62f;
-  float specular = 0.08f;
-  float shininess = 30;
-  Color steel{0, 0, 0, 0};  // mixed into the base colour by steel.a
-  float alpha = 1;
-};
+using Look = SceneRenderer::MaterialLook;
 
 Look LookOf(const std::string& material) {
   Look l;
   if (material == "metal") {
     l.steel = {0.62f, 0.66f, 0.72f, 0.55f};
-    l.specular = 0.7f;
+    l.specular = 0.5f;
     l.shininess = 40;
   } else if (material == "ice") {
     l.steel = {0.85f, 0.95f, 1.0f, 0.35f};
-    l.specular = 0.6f;
+    l.specular = 0.4f;
     l.shininess = 60;
     l.alpha = 0.82f;
   } else if (material == "frozen") {
     l.steel = {0.8f, 0.92f, 1.0f, 0.25f};
-    l.specular = 0.45f;
+    l.specular = 0.3f;
   }
   return l;
 }
@@ -205,11 +227,10 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
 }
 
 const std::vector<DecalPart>& DecalsOf(const std::string& material) {
-  static std::vector<std::pair<std::string, std::vector<DecalPart>>> cache;
-  for (auto& [name, parts] : cache)
-    if (name == material) return parts;
-  cache.emplace_back(material, MakeDecals(material));
-  return cache.back().second;
+  static std::unordered_map<std::string, std::vector<DecalPart>> cache;
+  auto found = cache.find(material);
+  if (found == cache.end()) found = cache.emplace(material, MakeDecals(material)).first;
+  return found->second;
 }
 
 int LayerRank(const std::string& layer) {
@@ -233,6 +254,38 @@ Vector3 Rotate(const Quaternion& q, Vector3 v) {
   Vector3 t = Vector3::Cross(u, v) * 2.0f;
   return v + t * q.w + Vector3::Cross(u, t);
 }
+
+// What the renderer does with a component, by its exact type. Looked up by the
+// address of its type_info: comparing type_info objects compares their names.
+enum class CompKind : std::uint8_t {
+  Other, Mesh, Explosion, Sprite, Particles, Line, Light, Text, Image, CanvasGroup, Canvas, EventSystem,
+  Control, Slider, InputField
+};
+
+CompKind KindOf(const Component& c) {
+  static std::unordered_map<const std::type_info*, CompKind> known;
+  const std::type_info* t = &typeid(c);
+  if (auto it = known.find(t); it != known.end()) return it->second;
+  CompKind k = CompKind::Other;
+  if (*t == typeid(MeshRenderer)) k = CompKind::Mesh;
+  else if (*t == typeid(MeshExplosion)) k = CompKind::Explosion;
+  else if (*t == typeid(SpriteRenderer)) k = CompKind::Sprite;
+  else if (*t == typeid(ParticleSystem)) k = CompKind::Particles;
+  else if (*t == typeid(LineRenderer)) k = CompKind::Line;
+  else if (*t == typeid(Light)) k = CompKind::Light;
+  else if (*t == typeid(Text)) k = CompKind::Text;
+  else if (*t == typeid(Image)) k = CompKind::Image;
+  else if (*t == typeid(CanvasGroup)) k = CompKind::CanvasGroup;
+  else if (*t == typeid(Canvas)) k = CompKind::Canvas;
+  else if (dynamic_cast<const EventSystem*>(&c)) k = CompKind::EventSystem;
+  else if (dynamic_cast<const Slider*>(&c)) k = CompKind::Slider;
+  else if (dynamic_cast<const InputField*>(&c)) k = CompKind::InputField;
+  else if (dynamic_cast<const Selectable*>(&c)) k = CompKind::Control;
+  known.emplace(t, k);
+  return k;
+}
+
+bool IsControl(CompKind k) { return k == CompKind::Control || k == CompKind::Slider || k == CompKind::InputField; }
 
 }  // namespace
 
@@ -360,9 +413,9 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   faceCount_ = 0;
   text_.BeginFrame();
 
-  EventSystem* events = EventSystem::Current(scene);
-  hovered_ = events ? events->HoveredControl() : nullptr;
-  pressed_ = events ? events->PressedControl() : nullptr;
+  Collect(scene);
+  hovered_ = events_ ? events_->HoveredControl() : nullptr;
+  pressed_ = events_ ? events_->PressedControl() : nullptr;
 
   Camera* camera = Camera::Main(scene);
   clear_ = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
@@ -418,6 +471,31 @@ void SceneRenderer::Submit() {
 
 // ---- world ----
 
+void SceneRenderer::Collect(Scene& scene) {
+  // One walk over the scene finds what this frame draws and the UI's roots.
+  world_.clear();
+  canvases_.clear();
+  events_ = nullptr;
+  for (const auto& holder : scene.Objects()) {
+    const GameObject& o = *holder;
+    if (o.IsDestroyed() || !o.ActiveInHierarchy()) continue;
+    bool ui = false;
+    for (const auto& up : o.Components())
+      if (typeid(*up) == typeid(RectTransform)) ui = true;
+    for (const auto& up : o.Components()) {
+      if (!up->Enabled()) continue;
+      CompKind k = KindOf(*up);
+      if (k == CompKind::Canvas) {
+        canvases_.push_back(static_cast<const Canvas*>(up.get()));
+      } else if (k == CompKind::EventSystem) {
+        if (!events_) events_ = static_cast<EventSystem*>(up.get());
+      } else if (!ui && k != CompKind::Other && k != CompKind::Image && k != CompKind::CanvasGroup && !IsControl(k)) {
+        world_.push_back({up.get(), static_cast<std::uint8_t>(k)});
+      }
+    }
+  }
+}
+
 void SceneRenderer::WorldPass(Scene& scene) {
   lights_.clear();
   faces_.clear();
@@ -431,35 +509,42 @@ void SceneRenderer::WorldPass(Scene& scene) {
   std::vector<const Component*> meshes;
   bool keyLight = false;
 
-  for (const auto& holder : scene.Objects()) {
-    const GameObject& o = *holder;
-    if (o.IsDestroyed() || !o.ActiveInHierarchy()) continue;
-    if (o.GetComponent<RectTransform>()) continue;  // UI: drawn by its canvas
-    for (const auto& up : o.Components()) {
-      const Component* c = up.get();
-      if (!c->Enabled()) continue;
-      const std::type_info& t = typeid(*c);
-      if (t == typeid(MeshRenderer) || t == typeid(MeshExplosion)) {
+  (void)scene;
+  for (const auto& [c, kindByte] : world_) {
+    const GameObject& o = c->Owner();
+    switch (static_cast<CompKind>(kindByte)) {
+      case CompKind::Mesh:
+      case CompKind::Explosion:
         meshes.push_back(c);  // shaded once every light is known
-      } else if (t == typeid(SpriteRenderer)) {
+        break;
+      case CompKind::Sprite: {
         auto* s = static_cast<const SpriteRenderer*>(c);
         flats.push_back({LayerRank(s->SortingLayerName), s->SortingOrder, 0, c});
-      } else if (t == typeid(ParticleSystem)) {
+        break;
+      }
+      case CompKind::Particles:
         if (static_cast<const ParticleSystem*>(c)->ParticleCount() > 0) flats.push_back({2, 0, 1, c});
-      } else if (t == typeid(LineRenderer)) {
+        break;
+      case CompKind::Line: {
         auto* l = static_cast<const LineRenderer*>(c);
         flats.push_back({LayerRank(l->SortingLayerName), l->SortingOrder, 2, c});
-      } else if (t == typeid(Light)) {
+        break;
+      }
+      case CompKind::Light: {
         auto* l = static_cast<const Light*>(c);
-        if (l->Intensity <= 0) continue;
+        if (l->Intensity <= 0) break;
         bool directional = l->Type == LightType::Directional;
         keyLight = keyLight || directional;
         lights_.push_back({o.Position(), (o.Rotation() * Vector3{0, 0, 1}).Normalized(), l->Color, l->Intensity,
                            l->Range, directional});
         if (!directional) flats.push_back({2, -1, 3, c});
-      } else if (t == typeid(Text)) {
-        if (!Canvas::Of(o)) flats.push_back({2, 10, 4, c});
+        break;
       }
+      case CompKind::Text:
+        if (!Canvas::Of(o)) flats.push_back({2, 10, 4, c});
+        break;
+      default:
+        break;
     }
   }
   if (!keyLight) {
@@ -468,15 +553,16 @@ void SceneRenderer::WorldPass(Scene& scene) {
   }
   for (const Component* c : meshes) {
     const GameObject& o = c->Owner();
-    if (auto* m = dynamic_cast<const MeshRenderer*>(c)) {
+    if (KindOf(*c) == CompKind::Mesh) {
+      auto* m = static_cast<const MeshRenderer*>(c);
       const Material* mat = m->DrawnMaterial();
-      MeshFaces(o, m->Mesh, mat ? mat->Name : std::string(), m->DrawnColor(), o.Position(), o.Rotation(),
-                o.LossyScale(), 1);
-    } else if (auto* e = dynamic_cast<const MeshExplosion*>(c)) {
+      MeshFaces(mat ? mat->Name : std::string(), m->DrawnColor(), o.Position(), o.Rotation(), o.LossyScale(), 1);
+    } else {
+      auto* e = static_cast<const MeshExplosion*>(c);
       for (const MeshFragment& f : e->Fragments()) {
         float left = f.Lifetime > 0 ? 1 - static_cast<float>(f.Age) / f.Lifetime : 0;
         if (left <= 0) continue;
-        MeshFaces(o, f.Mesh, "fragment", f.Color, f.Position, AxisAngle(f.SpinAxis, f.Angle), f.Size,
+        MeshFaces("fragment", f.Color, f.Position, AxisAngle(f.SpinAxis, f.Angle), f.Size,
                   std::min(1.0f, left * 3));
       }
     }
@@ -609,8 +695,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
   }
 }
 
-Color SceneRenderer::Shade(Color base, const std::string& material, Vector3 n, Vector3 point) const {
-  Look look = LookOf(material);
+Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point) const {
   if (look.steel.a > 0) base = Mix(base, Color{look.steel.r, look.steel.g, look.steel.b, base.a}, look.steel.a);
   Vector3 eye = view_.ToEye(point);
   float r = base.r * look.ambient, g = base.g * look.ambient, b = base.b * look.ambient, spec = 0;
@@ -639,44 +724,52 @@ Color SceneRenderer::Shade(Color base, const std::string& material, Vector3 n, V
   return {r + spec, g + spec, b + spec, base.a * look.alpha};
 }
 
-void SceneRenderer::MeshFaces(const GameObject& object, const std::string& mesh, const std::string& material,
-                              Color color, Vector3 position, Quaternion rotation, Vector3 scale, float alpha) {
-  (void)object;
-  (void)mesh;  // every mesh the game names is drawn as the bevelled cube
-  Quaternion q = rotation.Normalized();
-  const auto& cube = BevelledCube();
-  Vector3 inv{scale.x != 0 ? 1 / scale.x : 0, scale.y != 0 ? 1 / scale.y : 0, scale.z != 0 ? 1 / scale.z : 0};
+void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 position, Quaternion rotation,
+                              Vector3 scale, float alpha) {
+  // Every mesh the game names is drawn as the bevelled cube.
+  static std::unordered_map<std::string, Look> looks;
+  auto found = looks.find(material);
+  if (found == looks.end()) found = looks.emplace(material, LookOf(material)).first;
+  const Look* look = &found->second;
+  const Quaternion q = rotation.Normalized();
+  const CubeMesh& cube = BevelledCube();
+  const Mat3 toWorld = Mat3::FromRotationScale(q, scale);
+  const Vector3 inv{scale.x != 0 ? 1 / scale.x : 0, scale.y != 0 ? 1 / scale.y : 0, scale.z != 0 ? 1 / scale.z : 0};
+  const Mat3 toNormal = Mat3::FromRotationScale(q, inv);
+
+  std::array<Vector3, 32> world;
+  std::array<Vector3, 32> screen;
+  for (std::size_t k = 0; k < cube.corners.size(); ++k) {
+    world[k] = position + toWorld * cube.corners[k];
+    screen[k] = view_.Project(world[k]);
+  }
   float frontDepth = 0;
   Color frontColor{};
   bool frontVisible = false;
-  for (std::size_t fi = 0; fi < cube.size(); ++fi) {
-    const MeshFace& mf = cube[fi];
-    Vector3 n = Rotate(q, Vector3::Scale(mf.normal, inv)).Normalized();
-    Vector3 world[4];
+  for (std::size_t fi = 0; fi < cube.faces.size(); ++fi) {
+    const CubeFace& cf = cube.faces[fi];
+    Vector3 n = (toNormal * cf.normal).Normalized();
     Vector3 center{};
-    for (int k = 0; k < mf.count; ++k) {
-      world[k] = position + Rotate(q, Vector3::Scale(mf.v[static_cast<std::size_t>(k)], scale));
-      center += world[k];
-    }
-    center = center / static_cast<float>(mf.count);
+    for (int k = 0; k < cf.count; ++k) center += world[static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)])];
+    center = center / static_cast<float>(cf.count);
     if (Vector3::Dot(n, view_.ToEye(center)) <= 1e-4f) continue;  // faces away
     Face f;
-    f.count = mf.count;
+    f.count = cf.count;
     float depth = 0;
     bool inFront = true;
-    for (int k = 0; k < mf.count; ++k) {
-      Vector3 p = view_.Project(world[k]);
+    for (int k = 0; k < cf.count; ++k) {
+      const Vector3& p = screen[static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)])];
       inFront = inFront && p.z > 0.01f;
       f.p[k] = {p.x, p.y};
       depth += p.z;
     }
     if (!inFront) continue;
-    f.depth = depth / static_cast<float>(mf.count);
-    Color c = Shade(color, material, n, center);
+    f.depth = depth / static_cast<float>(cf.count);
+    Color c = Shade(color, *look, n, center);
     c.a *= alpha;
     f.color = ToSdl(c);
     faces_.push_back(f);
-    if (fi == 4) {  // the -z face: the one that looks at a camera in front of the wall
+    if (fi == FRONT_FACE) {
       frontVisible = true;
       frontDepth = f.depth;
       frontColor = c;
@@ -686,31 +779,25 @@ void SceneRenderer::MeshFaces(const GameObject& object, const std::string& mesh,
   // The kind's mark on the front face, just in front of it.
   const auto& decals = DecalsOf(material);
   if (decals.empty()) return;
-  float litRatio = color.r + color.g + color.b > 0.01f ? (frontColor.r + frontColor.g + frontColor.b) /
-                                                             (color.r + color.g + color.b)
-                                                       : 1;
+  float sum = color.r + color.g + color.b;
+  float litRatio = sum > 0.01f ? (frontColor.r + frontColor.g + frontColor.b) / sum : 1;
   const float span = 1 - 2 * BEVEL;
   for (const DecalPart& part : decals) {
-    if (part.points.size() < 3 || part.points.size() > 4) {
-      // Larger polygons are fanned into triangles below.
-    }
     Color c = Scaled(Mix(color, part.tint, part.mix), std::min(1.2f, litRatio));
     c.a = part.alpha * alpha * color.a;
     SDL_Color sc = ToSdl(c);
-    std::vector<Vector2> screen;
-    screen.reserve(part.points.size());
-    for (Vector2 p : part.points) {
-      Vector3 local{p.x * span, p.y * span, -0.5f - 0.002f};
-      Vector3 w = position + Rotate(q, Vector3::Scale(local, scale));
-      Vector3 s = view_.Project(w);
-      screen.push_back(s.XY());
+    std::array<Vector2, 20> pts;
+    std::size_t count = std::min(part.points.size(), pts.size());
+    for (std::size_t k = 0; k < count; ++k) {
+      Vector3 local{part.points[k].x * span, part.points[k].y * span, -0.5f - 0.002f};
+      pts[k] = view_.Project(position + toWorld * local).XY();
     }
-    for (std::size_t k = 1; k + 1 < screen.size(); ++k) {
+    for (std::size_t k = 1; k + 1 < count; ++k) {
       Face f;
       f.count = 3;
-      f.p[0] = {screen[0].x, screen[0].y};
-      f.p[1] = {screen[k].x, screen[k].y};
-      f.p[2] = {screen[k + 1].x, screen[k + 1].y};
+      f.p[0] = {pts[0].x, pts[0].y};
+      f.p[1] = {pts[k].x, pts[k].y};
+      f.p[2] = {pts[k + 1].x, pts[k + 1].y};
       f.depth = frontDepth - 1e-4f;
       f.color = sc;
       faces_.push_back(f);
@@ -735,10 +822,9 @@ void SceneRenderer::EmitFaces() {
 // ---- UI ----
 
 void SceneRenderer::UiPass(Scene& scene) {
+  (void)scene;
   std::vector<std::pair<int, const Canvas*>> canvases;
-  int index = 0;
-  for (const Canvas* c : scene.FindObjectsOfType<Canvas>())
-    if (c->Enabled()) canvases.push_back({c->SortingOrder, c}), ++index;
+  for (const Canvas* c : canvases_) canvases.push_back({c->SortingOrder, c});
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [order, canvas] : canvases) {
@@ -760,22 +846,24 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
   here.unit = placed.unit;
   here.alpha = parent.alpha;
   for (const auto& up : o.Components()) {
-    if (typeid(*up) != typeid(CanvasGroup) || !up->Enabled()) continue;
+    if (KindOf(*up) != CompKind::CanvasGroup || !up->Enabled()) continue;
     auto* g = static_cast<const CanvasGroup*>(up.get());
     here.alpha = g->IgnoreParentGroups ? g->Alpha : here.alpha * g->Alpha;
   }
   if (here.alpha <= 0) return;  // a hidden screen leaves no pixel
 
   const Selectable* control = nullptr;
+  CompKind controlKind = CompKind::Other;
   for (const auto& up : o.Components())
-    if (auto* s = dynamic_cast<const Selectable*>(up.get())) {
-      control = s;
+    if (CompKind k = KindOf(*up); IsControl(k)) {
+      control = static_cast<const Selectable*>(up.get());
+      controlKind = k;
       break;
     }
   for (const auto& up : o.Components()) {
     if (!up->Enabled()) continue;
-    const std::type_info& t = typeid(*up);
-    if (t == typeid(Image)) {
+    const CompKind t = KindOf(*up);
+    if (t == CompKind::Image) {
       auto* img = static_cast<const Image*>(up.get());
       Color c = img->Color;
       float a = here.alpha;
@@ -801,20 +889,21 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
       bool stretched = rt && rt->AnchorMin != rt->AnchorMax;
       float radius = stretched ? 0 : 22 * here.unit.y;
       RoundedRect(here.rect, radius, ToSdl(c, a));
-      if (auto* slider = dynamic_cast<const Slider*>(control)) {
+      if (controlKind == CompKind::Slider) {
+        auto* slider = static_cast<const Slider*>(control);
         const Rect& r = here.rect;
         float t = slider->NormalizedValue();
         Rect fill{r.x, r.y, r.width * t, r.height};
         RoundedRect(fill, radius, ToSdl(Color{1.0f, 0.8f, 0.0f, 1}, a));
         Disc({r.x + r.width * t, r.y + r.height / 2}, r.height * 0.62f, ToSdl(Color::White(), a));
       }
-    } else if (t == typeid(Text)) {
+    } else if (t == CompKind::Text) {
       auto* text = static_cast<const Text*>(up.get());
       if (text->Color.a * here.alpha > 0) DrawText(*text, here.rect, here.unit.y, here.alpha);
     }
   }
   for (const GameObject* child : o.Children()) UiTree(*child, canvas, here);
-  if (control && typeid(*control) == typeid(InputField)) InputFieldMarks(o, here.rect, here.alpha);
+  if (controlKind == CompKind::InputField) InputFieldMarks(o, here.rect, here.alpha);
 }
 
 Vector2 SceneRenderer::DrawText(const Text& t, const Rect& rect, float unit, float alpha) {

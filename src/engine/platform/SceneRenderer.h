@@ -30,6 +30,8 @@ class GameObject;
 class Canvas;
 class Text;
 class Selectable;
+class Component;
+class EventSystem;
 }  // namespace engine
 
 namespace engine::platform {
@@ -55,9 +57,21 @@ class SceneRenderer {
 
   /// Colour of the bars around a letterboxed viewport.
   SDL_Color BarColor{0, 0, 0, 255};
+  /// The event system the last Build found (the selected control lives there).
+  EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
   int LastFaceCount() const { return faceCount_; }
   int LastBatchCount() const { return static_cast<int>(items_.size()); }
+
+  /// How a material takes the light (kept per material name).
+  struct MaterialLook {
+    float ambient = 0.4f;
+    float diffuse = 0.62f;
+    float specular = 0.08f;
+    float shininess = 30;
+    Color steel{0, 0, 0, 0};  // mixed into the base colour by steel.a
+    float alpha = 1;
+  };
 
  private:
   // Axis-aligned rectangles go to the renderer's fast fill and copy paths (the
@@ -96,10 +110,11 @@ class SceneRenderer {
   void Disc(Vector2 center, float radius, SDL_Color c, int segments = 20);
 
   // World pass.
+  void Collect(Scene& scene);
   void WorldPass(Scene& scene);
-  void MeshFaces(const GameObject& object, const std::string& mesh, const std::string& material, Color color,
-                 Vector3 position, Quaternion rotation, Vector3 scale, float alpha);
-  Color Shade(Color base, const std::string& material, Vector3 normal, Vector3 point) const;
+  void MeshFaces(const std::string& material, Color color, Vector3 position, Quaternion rotation, Vector3 scale,
+                 float alpha);
+  Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point) const;
   void EmitFaces();
 
   // UI pass.
@@ -130,6 +145,9 @@ class SceneRenderer {
   };
   std::vector<LightInfo> lights_;
   std::vector<Face> faces_;
+  std::vector<std::pair<const Component*, std::uint8_t>> world_;  // drawn in the world pass, with their kind
+  std::vector<const Canvas*> canvases_;
+  EventSystem* events_ = nullptr;
   std::vector<SDL_Vertex> vertices_, lastVertices_;
   std::vector<int> indices_, lastIndices_;
   std::vector<Item> items_, lastItems_;

@@ -193,6 +193,10 @@ SDL_Texture* SpriteBook::Get(const std::string& name) {
     return nullptr;
   }
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Soft dots are drawn small and often: nearest is quick and looks the same there.
+  // Shapes drawn large (stars, the lock, the ball) are filtered.
+  bool soft = name == "particle" || name == "glow";
+  SDL_SetTextureScaleMode(tex, soft ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   textures_[name] = tex;
   return tex;
 }

@@ -72,6 +72,8 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, boo
   SDL_FreeSurface(surface);
   if (!texture) return nullptr;
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  // Text shrunk to fit its rectangle stays smooth.
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   bytes_ += node.bytes;
   lru_.push_front(std::move(node));
   entries_[lru_.front().key] = lru_.begin();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string_view>
 #include <cmath>
 #include <numeric>
 #include <thread>
@@ -63,6 +65,28 @@ bool InitSdl(bool offscreen, std::string& error) {
   return true;
 }
 
+// A GPU driver shows as a render node; without one, "accelerated" means GL on the CPU.
+bool HasGpuDevice() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
+// True when the renderer draws through a GL implementation that runs on the CPU.
+bool IsSoftwareGl(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned int GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+  const unsigned char* name = getString(GL_RENDERER_NAME);
+  if (!name) return false;
+  std::string_view n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software") != n.npos;
+}
+
 }  // namespace
 
 double DrawStats::MeanUs() const {
@@ -114,13 +138,19 @@ bool WindowBackend::Open(const WindowSettings& settings) {
   }
   SDL_SetWindowMinimumSize(window_, 180, 240);
 
-  bool software = settings.Software || settings.Offscreen;
+  bool software = settings.Software || settings.Offscreen || !HasGpuDevice();
   // The software renderer draws into the window's own framebuffer; uploading that to a
   // GL texture each frame (the default where GL exists, even a CPU one) doubles the cost.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Uint32 rflags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   if (settings.VSync && !settings.Offscreen) rflags |= SDL_RENDERER_PRESENTVSYNC;
   renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+  if (renderer_ && !software && IsSoftwareGl(renderer_)) {
+    // GL drawn by the CPU (llvmpipe under a virtual X server) is slower and far heavier
+    // than the renderer's own software path.
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   if (!renderer_ && !software) {
     // No GPU driver: the software renderer draws the same picture.
     rflags = SDL_RENDERER_SOFTWARE;
@@ -187,6 +217,7 @@ Vector2 WindowBackend::ToScreen(float windowX, float windowY) const {
 
 void WindowBackend::HandleEvent(Scene& scene, const SDL_Event& e) {
   Input& input = scene.GetInput();
+  input_ = true;
   auto inside = [this](Vector2 p) {
     return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(viewport_.Width) &&
            p.y <= static_cast<float>(viewport_.Height);
@@ -297,7 +328,8 @@ bool WindowBackend::PumpEvents(Scene& scene) {
 void WindowBackend::UpdateTextInput(Scene& scene) {
   // The keyboard (on a phone, the on-screen one) is up only while a field is edited.
   bool editing = false;
-  if (EventSystem* events = EventSystem::Current(scene))
+  (void)scene;
+  if (EventSystem* events = scene_->Events())
     if (GameObject* selected = events->CurrentSelected())
       if (auto* field = selected->GetComponent<InputField>()) editing = field->IsFocused();
   if (editing == textInput_) return;
@@ -309,9 +341,9 @@ void WindowBackend::UpdateTextInput(Scene& scene) {
 }
 
 bool WindowBackend::Draw(Scene& scene, bool force) {
-  UpdateTextInput(scene);
   auto begin = Clock::now();
   bool changed = scene_->Build(scene, viewport_);
+  UpdateTextInput(scene);
   if (!changed && !force && !exposed_) return false;
   scene_->Submit();
   SDL_RenderFlush(renderer_);
@@ -329,6 +361,7 @@ void WindowBackend::Run(Scene& scene, std::int64_t maxFrames, bool paced) {
   double last = Now();
   Layout(scene);
   while (!closeRequested_ && !scene.App().QuitRequested() && (maxFrames < 0 || stats_.Frames < maxFrames)) {
+    if (StopRequested && StopRequested()) break;
     if (!PumpEvents(scene)) break;
     int ran = 0;
     if (paced) {
@@ -345,17 +378,27 @@ void WindowBackend::Run(Scene& scene, std::int64_t maxFrames, bool paced) {
       TimedFrame(scene);
       ran = 1;
     }
-    if (ran > 0) Draw(scene);
+    if (ran > 0) quietDraws_ = Draw(scene) || input_ ? 0 : quietDraws_ + 1;
+    input_ = false;
+
     if (paced) {
-      // Sleep until the next step is due, waking early for input.
       double wait = step - accumulator - (Now() - last);
-      if (wait > 0.0005) SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(wait * 1000)));
+      if (quietDraws_ >= QUIET_DRAWS) {
+        // Nothing on screen has changed for a while: run the steps in small batches,
+        // waking at once for input. The steps stay 1/60 s of game time each.
+        SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS);
+      } else if (wait > 0) {
+        // Sleep until the next step is due; input waits at most that long, which is no
+        // later than a frame reads it.
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+      }
     }
   }
 }
 
 bool WindowBackend::AfterFrame(Scene& scene, bool paced) {
   ++stats_.Frames;
+  if (StopRequested && StopRequested()) return false;
   Draw(scene);
   if (paced) {
     if (nextStep_ == 0) nextStep_ = Now();

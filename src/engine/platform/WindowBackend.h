@@ -74,6 +74,8 @@ class WindowBackend {
 
   /// Called when the window loses the focus or is minimised (the game pauses).
   std::function<void()> OnFocusLost;
+  /// Asked once per loop; true ends Run as closing the window does (a signal arrived).
+  std::function<bool()> StopRequested;
 
   /// Reads pending window events into the scene's input. False once the window was closed.
   bool PumpEvents(Scene& scene);
@@ -126,6 +128,12 @@ class WindowBackend {
   bool vsyncOn_ = false;
   std::int64_t finger_ = -1;  // the finger that acts as the pointer
   double nextStep_ = 0;
+  // Idle pacing: after QUIET_DRAWS batches of steps that changed nothing on screen and
+  // had no input, the loop waits on events up to IDLE_WAIT_MS between batches.
+  static constexpr int QUIET_DRAWS = 30;
+  static constexpr int IDLE_WAIT_MS = 100;
+  int quietDraws_ = 0;
+  bool input_ = false;
   void TimedFrame(Scene& scene);
 };
 
