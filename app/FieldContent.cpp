@@ -51,6 +51,8 @@ FieldContent BuildField(engine::Scene& scene, engine::GameObject* templates, std
   engine::GameObject* top = scene.CreateObject("TopObject");
   auto* topSprite = top->AddComponent<engine::SpriteRenderer>();
   topSprite->SortingLayerName = "Field";
+  // The line the wall hangs from: a quiet rail, not a bright bar over the bricks.
+  topSprite->Color = engine::Color32{0x3A, 0x42, 0x58, 0xFF}.ToColor();
   top->SetPosition({0, Bricks::ENDLESS_TOP_Y - 1.5f, 0});
   top->SetLocalScale({12, 0.2f, 1});
 
