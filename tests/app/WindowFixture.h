@@ -92,12 +92,50 @@ class WindowTest : public game_test::GameSceneTest {
     window->PumpEvents(*scene);
   }
 
-  void PushKey(SDL_Keycode key) {
+  /// The pointer pressed at `from`, dragged to `to` over a few frames, and let go.
+  void Drag(engine::Vector2 from, engine::Vector2 to) {
+    auto send = [this](Uint32 type, engine::Vector2 p) {
+      auto [x, y] = ToWindow(p);
+      SDL_Event e{};
+      e.type = type;
+      if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = SDL_GetWindowID(window->SdlWindow());
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = SDL_BUTTON_LMASK;
+      } else {
+        e.button.windowID = SDL_GetWindowID(window->SdlWindow());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+      }
+      SDL_PushEvent(&e);
+      window->PumpEvents(*scene);
+      Frames(1);
+    };
+    send(SDL_MOUSEBUTTONDOWN, from);
+    for (int k = 1; k <= 4; ++k) send(SDL_MOUSEMOTION, from + (to - from) * (static_cast<float>(k) / 4));
+    send(SDL_MOUSEBUTTONUP, to);
+  }
+
+  /// Text typed on the keyboard, as SDL delivers it (UTF-8, a piece at a time).
+  void Type(const std::string& utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = SDL_GetWindowID(window->SdlWindow());
+    SDL_strlcpy(e.text.text, utf8.c_str(), sizeof(e.text.text));
+    SDL_PushEvent(&e);
+    window->PumpEvents(*scene);
+  }
+
+  void PushKey(SDL_Keycode key, Uint16 modifiers = KMOD_NONE) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.windowID = SDL_GetWindowID(window->SdlWindow());
     e.key.state = SDL_PRESSED;
     e.key.keysym.sym = key;
+    e.key.keysym.mod = modifiers;
     SDL_PushEvent(&e);
     window->PumpEvents(*scene);
   }

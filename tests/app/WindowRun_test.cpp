@@ -6,7 +6,10 @@
 #include <cmath>
 
 #include "BrickPalette.h"
+#include "audio/SoundManager.h"
 #include "engine/CanvasGroup.h"
+#include "engine/InputField.h"
+#include "engine/Slider.h"
 #include "engine/Text.h"
 #include "engine/platform/TextCache.h"
 
@@ -121,6 +124,49 @@ TEST_F(MainMenuTest, LetterboxKeepsTheGameAt9By16InAnyWindow) {
     titleY.push_back(RectOf(MainMenuChild("Title")).Center().y / static_cast<float>(v.Height));
   }
   for (float y : titleY) EXPECT_NEAR(y, titleY.front(), 0.01f);
+}
+
+TEST_F(MainMenuTest, ASliderFollowsADragAndTheNameFieldTakesAnyTypedName) {
+  BuildToMainMenu();
+  Open(540, 960);
+  Gm().OnShowSettingsPressed();
+  Frames(60);
+  ASSERT_TRUE(Shown("Settings"));
+  engine::GameObject* sliderObject = Screen("Settings").Owner().FindChild("SoundSlider");
+  ASSERT_NE(sliderObject, nullptr);
+  auto* slider = sliderObject->GetComponent<engine::Slider>();
+  Rect r = RectOf(*sliderObject);
+  Drag({r.x + r.width * 0.8f, r.y + r.height / 2}, {r.x + r.width * 0.25f, r.y + r.height / 2});
+  EXPECT_NEAR(slider->NormalizedValue(), 0.25f, 0.03f);
+  EXPECT_NEAR(SoundManager::i()->SoundVolume(), slider->Value(), 1e-4f) << "the game took the new volume";
+
+  Gm().OnShowLederboardPressed();
+  Frames(60);
+  ASSERT_TRUE(Shown("Leaderboard"));
+  engine::GameObject* field = Screen("Leaderboard").Owner().FindChild("UserName");
+  ASSERT_NE(field, nullptr);
+  auto* input = field->GetComponent<engine::InputField>();
+  Click(RectOf(*field).Center());
+  Frames(1);
+  Draw();  // the window asks for the keyboard once a field is being edited
+  ASSERT_TRUE(input->IsFocused());
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  ASSERT_FALSE(input->GetText().empty()) << "the field shows the name the player has now";
+  PushKey(SDLK_a, KMOD_LCTRL);  // select all: what is typed next replaces it
+  PushKey(SDLK_a);              // a plain key is no edit (its letter comes as text)
+  Type("Zoë ");
+  Type("\xF0\x9F\x98\x80");  // one emoji, four bytes
+  Frames(1);
+  PushKey(SDLK_BACKSPACE);
+  Frames(1);
+  EXPECT_EQ(input->GetText(), "Zoë ");
+  Type("Ω");
+  PushKey(SDLK_RETURN);
+  Frames(1);
+  EXPECT_FALSE(input->IsFocused());
+  EXPECT_EQ(std::string(GameManager::PlayerName.Get()), "Zoë Ω");
+  Draw();
+  EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 class PlayTest : public WindowTest {};
