@@ -20,6 +20,7 @@
 #include "effects/Particles.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/platform/SceneRenderer.h"
 #include "engine/platform/WindowBackend.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"

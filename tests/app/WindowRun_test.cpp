@@ -11,6 +11,7 @@
 #include "engine/InputField.h"
 #include "engine/Slider.h"
 #include "engine/Text.h"
+#include "engine/platform/SceneRenderer.h"
 #include "engine/platform/TextCache.h"
 
 namespace window_test {

@@ -23,6 +23,7 @@
 #include "engine/Camera.h"
 #include "engine/Math.h"
 #include "engine/Rect.h"
+#include "engine/platform/Viewport.h"
 
 namespace engine {
 class Scene;
@@ -38,12 +39,6 @@ namespace engine::platform {
 
 class TextCache;
 class SpriteBook;
-
-/// Where the game's screen sits in the render target: the letterboxed 9:16 area.
-struct Viewport {
-  int X = 0, Y = 0, Width = 0, Height = 0;  // target pixels, origin top-left
-  int TargetWidth = 0, TargetHeight = 0;
-};
 
 class SceneRenderer {
  public:

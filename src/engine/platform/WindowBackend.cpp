@@ -20,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/platform/FontFinder.h"
+#include "engine/platform/SceneRenderer.h"
 #include "engine/platform/SpriteBook.h"
 #include "engine/platform/TextCache.h"
 

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/SceneRenderer.h"
+#include "engine/Math.h"
+#include "engine/platform/Viewport.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -33,6 +34,7 @@ namespace engine::platform {
 
 class TextCache;
 class SpriteBook;
+class SceneRenderer;
 
 struct WindowSettings {
   std::string Title = "Window";
