@@ -48,7 +48,8 @@ bool InitSdl(bool offscreen, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      error = std::string("cannot start the video system: ") + SDL_GetError();
+      error = std::string("cannot open a window (is there a display?): ") + SDL_GetError() +
+              "; --headless runs without one, --screenshot draws offscreen";
       return false;
     }
     videoUp = true;
