@@ -165,6 +165,10 @@ struct Builder {
     GameObject* bannerObject = Element(o, "Banner", {0.5f, 0}, {960, 240}, {0, 220});
     bannerObject->AddComponent<engine::Image>();
     auto* bannerButton = bannerObject->AddComponent<engine::Button>();
+    // The promoted game's name over the picture's plain left half.
+    engine::Text* bannerTitle = Label(bannerObject, "Title", "BRICKFALL", {0, 0.5f}, {250, 0}, LINE_FONT, {440, 120});
+    bannerTitle->Color = ACCENT_COLOR.ToColor();
+    bannerTitle->Alignment = engine::TextAnchor::MiddleLeft;
     auto* banners = bannerObject->AddComponent<GameBanners>();
     banners->Banners.push_back(Banner{OWN_APP_ID, engine::Sprite{"banner_brickfall", {960, 240}}});
     engine::Handle<GameBanners> bh = banners;
