@@ -91,6 +91,12 @@ bool IsSoftwareGl(SDL_Renderer* renderer) {
 
 }  // namespace
 
+double Pacer::Now() { return ::engine::platform::Now(); }
+void Pacer::Sleep(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+void Pacer::WaitForEvents(double seconds) { SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000))); }
+
 double DrawStats::MeanUs() const {
   return DrawUs.empty() ? 0 : std::accumulate(DrawUs.begin(), DrawUs.end(), 0.0) / static_cast<double>(DrawUs.size());
 }
@@ -353,6 +359,7 @@ bool WindowBackend::Draw(Scene& scene, bool force) {
   stats_.DrawUs.push_back(us);
   ++stats_.Drawn;
   SDL_RenderPresent(renderer_);
+  pacer_->Presented();
   exposed_ = false;
   return true;
 }
@@ -360,14 +367,14 @@ bool WindowBackend::Draw(Scene& scene, bool force) {
 void WindowBackend::Run(Scene& scene, std::int64_t maxFrames, bool paced) {
   const double step = Time::FRAME_STEP;
   double accumulator = 0;
-  double last = Now();
+  double last = pacer_->Now();
   Layout(scene);
   while (!closeRequested_ && !scene.App().QuitRequested() && (maxFrames < 0 || stats_.Frames < maxFrames)) {
     if (StopRequested && StopRequested()) break;
     if (!PumpEvents(scene)) break;
     int ran = 0;
     if (paced) {
-      double now = Now();
+      double now = pacer_->Now();
       // A long stall (a dragged window, a debugger) slows the game rather than racing it.
       accumulator = std::min(accumulator + (now - last), 0.25);
       last = now;
@@ -384,15 +391,15 @@ void WindowBackend::Run(Scene& scene, std::int64_t maxFrames, bool paced) {
     input_ = false;
 
     if (paced) {
-      double wait = step - accumulator - (Now() - last);
+      double wait = step - accumulator - (pacer_->Now() - last);
       if (quietDraws_ >= QUIET_DRAWS) {
         // Nothing on screen has changed for a while: run the steps in small batches,
         // waking at once for input. The steps stay 1/60 s of game time each.
-        SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS);
+        pacer_->WaitForEvents(IDLE_WAIT_MS / 1000.0);
       } else if (wait > 0) {
         // Sleep until the next step is due; input waits at most that long, which is no
         // later than a frame reads it.
-        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+        pacer_->Sleep(wait);
       }
     }
   }
@@ -403,11 +410,11 @@ bool WindowBackend::AfterFrame(Scene& scene, bool paced) {
   if (StopRequested && StopRequested()) return false;
   Draw(scene);
   if (paced) {
-    if (nextStep_ == 0) nextStep_ = Now();
+    if (nextStep_ == 0) nextStep_ = pacer_->Now();
     nextStep_ += Time::FRAME_STEP;
-    double now = Now();
+    double now = pacer_->Now();
     if (nextStep_ < now) nextStep_ = now;
-    std::this_thread::sleep_for(std::chrono::duration<double>(nextStep_ - now));
+    pacer_->Sleep(nextStep_ - now);
   }
   return PumpEvents(scene);
 }

@@ -63,6 +63,21 @@ struct DrawStats {
   double PercentileUs(double p) const;
 };
 
+/// The clock and the waits the frame loop paces itself with. The real one reads the
+/// steady clock and sleeps; tests give a display of any refresh rate on a made-up clock.
+class Pacer {
+ public:
+  virtual ~Pacer() = default;
+  /// Seconds on a steady clock.
+  virtual double Now();
+  /// Sleeps this long.
+  virtual void Sleep(double seconds);
+  /// Waits up to this long for an input event.
+  virtual void WaitForEvents(double seconds);
+  /// Called right after a frame was presented (a vsynced present returns at the display's refresh).
+  virtual void Presented() {}
+};
+
 class WindowBackend {
  public:
   WindowBackend();
@@ -78,6 +93,8 @@ class WindowBackend {
   std::function<void()> OnFocusLost;
   /// Asked once per loop; true ends Run as closing the window does (a signal arrived).
   std::function<bool()> StopRequested;
+  /// Replaces the real clock and waits (tests).
+  void SetPacer(std::unique_ptr<Pacer> pacer) { pacer_ = std::move(pacer); }
 
   /// Reads pending window events into the scene's input. False once the window was closed.
   bool PumpEvents(Scene& scene);
@@ -122,6 +139,7 @@ class WindowBackend {
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<SpriteBook> sprites_;
   std::unique_ptr<SceneRenderer> scene_;
+  std::unique_ptr<Pacer> pacer_ = std::make_unique<Pacer>();
   Viewport viewport_;
   DrawStats stats_;
   bool closeRequested_ = false;
