@@ -24,7 +24,7 @@ const char* const USAGE =
     "  --max-entries N     keep the best N players (default 10000)\n"
     "  --reply-lines N     reply with at most N lines (default 1000)\n"
     "  --add-limit N/S     at most N adds per S seconds per address (default 20/10, 0 = off)\n"
-    "  --threads N         request threads (default 16)\n"
+    "  --threads N         request threads (default 64)\n"
     "  --help              this text\n"
     "\n"
     "Point the game at it with: brickfall --leaderboard http://HOST:N/W\n";

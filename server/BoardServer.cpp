@@ -46,7 +46,7 @@ BoardServer::BoardServer(ServerSettings s, std::unique_ptr<BoardStore> st)
   http->set_payload_max_length(1024);
   http->set_read_timeout(5);
   http->set_write_timeout(5);
-  http->set_keep_alive_timeout(5);
+  http->set_keep_alive_timeout(2);
   http->set_keep_alive_max_count(1000);
   http->set_default_headers({{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
   // Every request is answered here, from the raw target: the library's routing works

@@ -24,7 +24,7 @@ struct ServerSettings {
   double addWindowSeconds = 10;
   size_t replyLines = 1000;
   size_t maxTargetBytes = 2048;
-  int threads = 16;
+  int threads = 64;  // an idle keep-alive connection holds one until its time-out
 };
 
 class BoardServer {
