@@ -1,6 +1,7 @@
 #include "BoardServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -16,6 +17,12 @@ namespace {
 
 constexpr size_t MAX_HEADER_BYTES = 8192;
 constexpr const char* TEXT = "text/plain; charset=utf-8";
+
+// The library listens with a backlog of 5: a burst of new connections then loses SYNs
+// and waits a second for their retransmission. Listening again widens the queue.
+struct WideBacklogServer : httplib::Server {
+  void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
+};
 
 std::vector<std::string_view> SplitPath(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -40,7 +47,7 @@ BoardServer::BoardServer(ServerSettings s, std::unique_ptr<BoardStore> st)
     : settings(std::move(s)),
       store(std::move(st)),
       addLimiter(settings.addBurst, std::chrono::duration<double>(settings.addWindowSeconds)),
-      http(std::make_unique<httplib::Server>()) {
+      http(std::make_unique<WideBacklogServer>()) {
   int threads = settings.threads;
   http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   http->set_payload_max_length(1024);
@@ -67,14 +74,15 @@ BoardServer::BoardServer(ServerSettings s, std::unique_ptr<BoardStore> st)
 BoardServer::~BoardServer() { Stop(); }
 
 int BoardServer::Bind() {
-  if (settings.port == 0) {
-    int port = http->bind_to_any_port(settings.bind);
+  int port = settings.port;
+  if (port == 0) {
+    port = http->bind_to_any_port(settings.bind);
     if (port < 0) throw std::runtime_error("cannot listen on " + settings.bind);
-    return port;
+  } else if (!http->bind_to_port(settings.bind, port)) {
+    throw std::runtime_error("cannot listen on " + settings.bind + ":" + std::to_string(port));
   }
-  if (!http->bind_to_port(settings.bind, settings.port))
-    throw std::runtime_error("cannot listen on " + settings.bind + ":" + std::to_string(settings.port));
-  return settings.port;
+  static_cast<WideBacklogServer&>(*http).WidenBacklog();
+  return port;
 }
 
 void BoardServer::Listen() { http->listen_after_bind(); }

@@ -44,6 +44,11 @@ class SqliteStore final : public BoardStore {
 
   std::vector<Entry> Top(size_t limit) override {
     std::lock_guard lock(mutex);
+    // Most requests read an unchanged board: keep the last answer until this connection
+    // or another process writes (data_version counts the others' commits).
+    int64_t version = DataVersion();
+    int64_t changes = sqlite3_total_changes64(db);
+    if (cacheValid && limit == cachedLimit && version == cachedVersion && changes == cachedChanges) return cached;
     std::vector<Entry> entries;
     sqlite3_reset(top);
     sqlite3_bind_int64(top, 1, static_cast<int64_t>(limit));
@@ -52,7 +57,13 @@ class SqliteStore final : public BoardStore {
       const char* text = reinterpret_cast<const char*>(sqlite3_column_text(top, 0));
       entries.push_back({std::string(text, sqlite3_column_bytes(top, 0)), sqlite3_column_int(top, 1)});
     }
+    sqlite3_reset(top);
     if (rc != SQLITE_DONE) Fail("reading the board");
+    cached = entries;
+    cachedLimit = limit;
+    cachedVersion = version;
+    cachedChanges = changes;
+    cacheValid = true;
     return entries;
   }
 
@@ -72,17 +83,26 @@ class SqliteStore final : public BoardStore {
         "DELETE FROM scores WHERE name IN "
         "(SELECT name FROM scores ORDER BY score ASC, name ASC LIMIT ?1)");
     top = Prepare("SELECT name, score FROM scores ORDER BY score DESC, name DESC LIMIT ?1");
+    dataVersion = Prepare("PRAGMA data_version");
   }
 
   void Close() {
-    for (sqlite3_stmt* s : {upsert, count, trim, top}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {upsert, count, trim, top, dataVersion}) sqlite3_finalize(s);
     sqlite3_close(db);
   }
 
-  int64_t Count() {
-    sqlite3_reset(count);
-    if (sqlite3_step(count) != SQLITE_ROW) Fail("counting the board");
-    return sqlite3_column_int64(count, 0);
+  int64_t DataVersion() { return ReadNumber(dataVersion, "reading the data version"); }
+  int64_t Count() { return ReadNumber(count, "counting the board"); }
+
+  // Reset at once: a statement left on its row keeps its read transaction open, which
+  // pins an old snapshot and keeps the WAL from being checkpointed.
+  int64_t ReadNumber(sqlite3_stmt* s, const char* what) {
+    sqlite3_reset(s);
+    int rc = sqlite3_step(s);
+    int64_t value = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW) Fail(what);
+    return value;
   }
 
   void Exec(const char* sql) {
@@ -96,7 +116,9 @@ class SqliteStore final : public BoardStore {
   }
 
   void Step(sqlite3_stmt* s) {
-    if (sqlite3_step(s) != SQLITE_DONE) Fail("writing the board");
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) Fail("writing the board");
   }
 
   [[noreturn]] void Fail(const std::string& what) { throw StoreError(what + ": " + sqlite3_errmsg(db)); }
@@ -107,7 +129,13 @@ class SqliteStore final : public BoardStore {
   sqlite3_stmt* count = nullptr;
   sqlite3_stmt* trim = nullptr;
   sqlite3_stmt* top = nullptr;
+  sqlite3_stmt* dataVersion = nullptr;
   std::mutex mutex;
+  bool cacheValid = false;
+  std::vector<Entry> cached;
+  size_t cachedLimit = 0;
+  int64_t cachedVersion = 0;
+  int64_t cachedChanges = 0;
 };
 
 }  // namespace

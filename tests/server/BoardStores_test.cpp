@@ -70,6 +70,21 @@ TEST_P(BoardStoreTest, AStoreThatFailsIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardStoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis), KindName);
 
+TEST(BoardStores, SqliteSeesWritesOfAnotherProcessOnTheSameFile) {
+  TempDir dir;
+  std::string file = (dir.path / "board.db").string();
+  auto mine = board::OpenSqliteStore(file, 100);
+  auto theirs = board::OpenSqliteStore(file, 100);  // a connection of its own, as another server's
+  mine->Add("ann", 50);
+  EXPECT_EQ(mine->Top(10), (std::vector<board::Entry>{{"ann", 50}}));
+  theirs->Add("bob", 90);
+  EXPECT_EQ(mine->Top(10), (std::vector<board::Entry>{{"bob", 90}, {"ann", 50}}));
+  mine->Add("ann", 40);  // lower: nothing changes
+  mine->Add("cid", 70);
+  EXPECT_EQ(mine->Top(2), (std::vector<board::Entry>{{"bob", 90}, {"cid", 70}}));
+  EXPECT_EQ(theirs->Top(10), mine->Top(10));
+}
+
 TEST(BoardStores, SqliteAndRedisGiveTheSameAnswers) {
   StoreHost sqliteHost, redisHost;
   OPEN_OR_SKIP(redisStore, redisHost, StoreKind::Redis, 25);
