@@ -1,13 +1,14 @@
 # make run   - install what is missing, build, play
 # make test  - install what is missing, build, run every test (normal and sanitizer builds)
 # make install - build, then install the game under PREFIX (default /usr/local)
+# make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: deps build run install test test-fast test-asan bench clean
+.PHONY: deps build run board install test test-fast test-asan bench clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -18,6 +19,9 @@ build: deps
 
 run: build
 	./$(BUILD)/brickfall $(ARGS)
+
+board: build
+	./$(BUILD)/server/brickfall-board $(ARGS)
 
 # sudo only when the prefix (or the nearest folder that exists on its way) is not writable.
 install: build

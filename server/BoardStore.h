@@ -1,0 +1,39 @@
+#pragma once
+// Where brickfall-board keeps its board: one entry per player name with that player's best.
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace board {
+
+struct Entry {
+  std::string name;
+  int score = 0;
+  bool operator==(const Entry&) const = default;
+};
+
+// A store that cannot be reached or fails a statement; the server answers 503.
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Both stores order equal scores by name, byte-wise descending, so that they give the
+// same answers; the board keeps at most `capacity` entries, dropping the lowest.
+// Calls may come from many threads at once.
+class BoardStore {
+ public:
+  virtual ~BoardStore() = default;
+  // Keeps max(old, score) for name; score > 0.
+  virtual void Add(const std::string& name, int score) = 0;
+  // The best `limit` entries, highest first.
+  virtual std::vector<Entry> Top(size_t limit) = 0;
+};
+
+std::unique_ptr<BoardStore> OpenSqliteStore(const std::string& file, size_t capacity);
+// hostPort is "HOST:PORT"; board names the sorted set, so that several boards can share
+// one Redis server.
+std::unique_ptr<BoardStore> OpenRedisStore(const std::string& hostPort, const std::string& board,
+                                           size_t capacity);
+
+}  // namespace board

@@ -1,0 +1,147 @@
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "BoardStore.h"
+
+namespace board {
+
+namespace {
+
+class SqliteStore final : public BoardStore {
+ public:
+  SqliteStore(const std::string& file, size_t capacity) : capacity(capacity) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+      std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+      sqlite3_close(db);
+      throw StoreError("cannot open " + file + ": " + message);
+    }
+    try {
+      Init();
+    } catch (...) {
+      Close();
+      throw;
+    }
+  }
+
+  ~SqliteStore() override { Close(); }
+
+  void Add(const std::string& name, int score) override {
+    // One connection, one caller at a time: SQLite serialises writes anyway.
+    std::lock_guard lock(mutex);
+    sqlite3_reset(upsert);
+    sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(upsert, 2, score);
+    Step(upsert);
+    int64_t rows = Count();
+    if (rows > static_cast<int64_t>(capacity)) {
+      sqlite3_reset(trim);
+      sqlite3_bind_int64(trim, 1, rows - static_cast<int64_t>(capacity));
+      Step(trim);
+    }
+  }
+
+  std::vector<Entry> Top(size_t limit) override {
+    std::lock_guard lock(mutex);
+    // Most requests read an unchanged board: keep the last answer until this connection
+    // or another process writes (data_version counts the others' commits).
+    int64_t version = DataVersion();
+    int64_t changes = sqlite3_total_changes64(db);
+    if (cacheValid && limit == cachedLimit && version == cachedVersion && changes == cachedChanges) return cached;
+    std::vector<Entry> entries;
+    sqlite3_reset(top);
+    sqlite3_bind_int64(top, 1, static_cast<int64_t>(limit));
+    int rc;
+    while ((rc = sqlite3_step(top)) == SQLITE_ROW) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(top, 0));
+      entries.push_back({std::string(text, sqlite3_column_bytes(top, 0)), sqlite3_column_int(top, 1)});
+    }
+    sqlite3_reset(top);
+    if (rc != SQLITE_DONE) Fail("reading the board");
+    cached = entries;
+    cachedLimit = limit;
+    cachedVersion = version;
+    cachedChanges = changes;
+    cacheValid = true;
+    return entries;
+  }
+
+ private:
+  void Init() {
+    // Another process on the same file waits a little instead of failing at once.
+    sqlite3_busy_timeout(db, 2000);
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+    Exec("CREATE TABLE IF NOT EXISTS scores (name TEXT PRIMARY KEY NOT NULL, score INTEGER NOT NULL) WITHOUT ROWID");
+    Exec("CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (score DESC, name DESC)");
+    upsert = Prepare(
+        "INSERT INTO scores (name, score) VALUES (?1, ?2) "
+        "ON CONFLICT (name) DO UPDATE SET score = excluded.score WHERE excluded.score > scores.score");
+    count = Prepare("SELECT count(*) FROM scores");
+    trim = Prepare(
+        "DELETE FROM scores WHERE name IN "
+        "(SELECT name FROM scores ORDER BY score ASC, name ASC LIMIT ?1)");
+    top = Prepare("SELECT name, score FROM scores ORDER BY score DESC, name DESC LIMIT ?1");
+    dataVersion = Prepare("PRAGMA data_version");
+  }
+
+  void Close() {
+    for (sqlite3_stmt* s : {upsert, count, trim, top, dataVersion}) sqlite3_finalize(s);
+    sqlite3_close(db);
+  }
+
+  int64_t DataVersion() { return ReadNumber(dataVersion, "reading the data version"); }
+  int64_t Count() { return ReadNumber(count, "counting the board"); }
+
+  // Reset at once: a statement left on its row keeps its read transaction open, which
+  // pins an old snapshot and keeps the WAL from being checkpointed.
+  int64_t ReadNumber(sqlite3_stmt* s, const char* what) {
+    sqlite3_reset(s);
+    int rc = sqlite3_step(s);
+    int64_t value = sqlite3_column_int64(s, 0);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW) Fail(what);
+    return value;
+  }
+
+  void Exec(const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);
+  }
+
+  sqlite3_stmt* Prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) Fail(sql);
+    return s;
+  }
+
+  void Step(sqlite3_stmt* s) {
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) Fail("writing the board");
+  }
+
+  [[noreturn]] void Fail(const std::string& what) { throw StoreError(what + ": " + sqlite3_errmsg(db)); }
+
+  size_t capacity;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* count = nullptr;
+  sqlite3_stmt* trim = nullptr;
+  sqlite3_stmt* top = nullptr;
+  sqlite3_stmt* dataVersion = nullptr;
+  std::mutex mutex;
+  bool cacheValid = false;
+  std::vector<Entry> cached;
+  size_t cachedLimit = 0;
+  int64_t cachedVersion = 0;
+  int64_t cachedChanges = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<BoardStore> OpenSqliteStore(const std::string& file, size_t capacity) {
+  return std::make_unique<SqliteStore>(file, capacity);
+}
+
+}  // namespace board

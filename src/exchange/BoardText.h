@@ -1,0 +1,30 @@
+#pragma once
+// The leaderboard's exchange text, shared by the game's client and brickfall-board:
+// one record per line, fields joined by "|" in the order below.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace exchange {
+
+struct Record {
+  std::string name;
+  int score = 0;
+  int seconds = 0;
+  std::string shortText;
+  std::string dateText;
+
+  bool operator==(const Record&) const = default;
+};
+
+// One line per record, "\n" after each.
+std::string Format(const std::vector<Record>& records);
+
+// Empty lines are skipped, missing fields read as 0 or empty, numbers that do not
+// parse read as 0; "\r\n" line ends are accepted.
+std::vector<Record> Parse(std::string_view text);
+
+// Removes "/" and "|", which would break the request's path or the reply's fields.
+std::string CleanName(std::string_view name);
+
+}  // namespace exchange

@@ -1,0 +1,87 @@
+// brickfall-board's pieces without a network: codes, the add limit, the command line.
+#include <gtest/gtest.h>
+
+#include "BoardOptions.h"
+#include "BoardRules.h"
+#include "RateLimiter.h"
+
+namespace {
+
+TEST(BoardRules, CodesMatchOnlyExactly) {
+  EXPECT_TRUE(board::SameCode("abc123", "abc123"));
+  for (const char* other : {"", "abc12", "abc1234", "ABC123", "abc124", "bbc123"})
+    EXPECT_FALSE(board::SameCode(other, "abc123")) << other;
+  EXPECT_FALSE(board::SameCode(std::string_view("abc123\0", 7), "abc123"));
+  EXPECT_FALSE(board::SameCode("", ""));  // an unset code opens nothing
+}
+
+TEST(RateLimiter, BurstThenRefillPerAddress) {
+  using namespace std::chrono_literals;
+  board::RateLimiter limiter(20, 10s);  // 2 adds a second once the burst is spent
+  auto t0 = board::RateLimiter::Clock::time_point{} + 1h;
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(limiter.Take("10.0.0.1", t0)) << i;
+  EXPECT_FALSE(limiter.Take("10.0.0.1", t0));
+  EXPECT_TRUE(limiter.Take("10.0.0.2", t0));  // another address has its own bucket
+  EXPECT_FALSE(limiter.Take("10.0.0.1", t0 + 400ms));
+  EXPECT_TRUE(limiter.Take("10.0.0.1", t0 + 500ms));
+  EXPECT_FALSE(limiter.Take("10.0.0.1", t0 + 500ms));
+  // A long pause refills to the burst, no further.
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(limiter.Take("10.0.0.1", t0 + 1h)) << i;
+  EXPECT_FALSE(limiter.Take("10.0.0.1", t0 + 1h));
+
+  board::RateLimiter off(0, 10s);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(off.Take("10.0.0.1", t0));
+}
+
+TEST(BoardOptions, ReadsTheCommandLine) {
+  board::BoardOptions o = board::ParseBoardOptions({"--port", "8080", "--write-code", "W1", "--read-code", "R.2~",
+                                                    "--redis", "db:6379", "--bind", "0.0.0.0", "--add-limit", "5/60",
+                                                    "--max-entries", "50", "--reply-lines", "7"});
+  EXPECT_EQ(o.server.port, 8080);
+  EXPECT_EQ(o.server.writeCode, "W1");
+  EXPECT_EQ(o.server.readCode, "R.2~");
+  EXPECT_EQ(o.redis, "db:6379");
+  EXPECT_EQ(o.server.bind, "0.0.0.0");
+  EXPECT_EQ(o.server.addBurst, 5);
+  EXPECT_EQ(o.server.addWindowSeconds, 60);
+  EXPECT_EQ(o.maxEntries, 50u);
+  EXPECT_EQ(o.server.replyLines, 7u);
+
+  board::BoardOptions d = board::ParseBoardOptions({"--port", "1", "--write-code", "w", "--read-code", "r"});
+  EXPECT_EQ(d.server.bind, "127.0.0.1");
+  EXPECT_EQ(d.dbFile, "board.db");
+  EXPECT_TRUE(d.redis.empty());
+  EXPECT_TRUE(board::ParseBoardOptions({"--help"}).help);
+}
+
+TEST(BoardOptions, RefusesBadCommandLines) {
+  using Args = std::vector<std::string>;
+  const Args base = {"--port", "8080", "--write-code", "w", "--read-code", "r"};
+  auto with = [&](Args extra) {
+    Args a = base;
+    a.insert(a.end(), extra.begin(), extra.end());
+    return a;
+  };
+  const Args bad[] = {
+      {"--write-code", "w", "--read-code", "r"},  // no port
+      {"--port", "8080", "--read-code", "r"},     // no write code
+      {"--port", "8080", "--write-code", "w"},    // no read code
+      with({"--port", "0"}),
+      with({"--port", "65536"}),
+      with({"--port", "80x"}),
+      with({"--write-code", "a/b"}),
+      with({"--read-code", "a b"}),
+      with({"--redis", "nohostport"}),
+      with({"--db", "x.db", "--redis", "h:1"}),
+      with({"--add-limit", "20"}),
+      with({"--bogus"}),
+      with({"--bind"}),
+  };
+  for (const Args& a : bad) {
+    std::string line;
+    for (const std::string& s : a) line += s + " ";
+    EXPECT_THROW(board::ParseBoardOptions(a), std::invalid_argument) << line;
+  }
+}
+
+}  // namespace
