@@ -18,6 +18,7 @@
 #include "WindowRun.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Application.h"
+#include "engine/HttpTransport.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -25,6 +26,9 @@
 namespace brickfall {
 
 namespace {
+
+// How long a process that ends waits for its leaderboard posts to complete.
+constexpr double POST_DRAIN_SECONDS = 2.0;
 
 volatile std::sig_atomic_t stopRequested = 0;
 void OnStopSignal(int) { stopRequested = 1; }
@@ -103,6 +107,8 @@ int RunAutoplay(Options options) {
       autoplay.AfterFrame = [&window, &scene, paced] { return window->AfterFrame(scene, paced); };
     }
     result = autoplay.Run();
+    // An endless run ends right after its game over: let its post reach the service.
+    scene.Http().Drain(POST_DRAIN_SECONDS);
     if (window) {
       result.Summary["draw_mean_us"] = window->Stats().MeanUs();
       result.Summary["draw_p99_us"] = window->Stats().PercentileUs(99);
@@ -151,6 +157,7 @@ int RunCommandLine(int argc, char** argv) {
     });
     if (!BuildScene(scene, options)) return 1;
     FrameStats stats = RunLoop(scene, options);
+    scene.Http().Drain(POST_DRAIN_SECONDS);
     double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
     std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f}\n",
                 static_cast<long long>(stats.frames), mean, stats.maxUs);
@@ -163,8 +170,9 @@ int RunCommandLine(int argc, char** argv) {
   if (!BuildScene(scene, options)) return 1;
   // A screenshot run is drawn offscreen, one frame after another as fast as they come.
   window->Run(scene, options.frames ? *options.frames : -1, options.screenshot.empty());
-  // Closing the window must not lose the frame in progress.
+  // Closing the window must not lose the frame in progress, nor a score being posted.
   scene.Store().Flush();
+  scene.Http().Drain(POST_DRAIN_SECONDS);
   if (!options.screenshot.empty() && !WriteScreenshot(*window, scene, options.screenshot)) return 1;
   if (options.frames) {
     const engine::platform::DrawStats& stats = window->Stats();
