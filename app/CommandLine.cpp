@@ -170,9 +170,8 @@ int RunCommandLine(int argc, char** argv) {
   if (!BuildScene(scene, options)) return 1;
   // A screenshot run is drawn offscreen, one frame after another as fast as they come.
   window->Run(scene, options.frames ? *options.frames : -1, options.screenshot.empty());
-  // Closing the window must not lose the frame in progress, nor a score being posted.
+  // Closing the window must not lose the frame in progress.
   scene.Store().Flush();
-  scene.Http().Drain(POST_DRAIN_SECONDS);
   if (!options.screenshot.empty() && !WriteScreenshot(*window, scene, options.screenshot)) return 1;
   if (options.frames) {
     const engine::platform::DrawStats& stats = window->Stats();
@@ -181,6 +180,10 @@ int RunCommandLine(int argc, char** argv) {
                 "\"draw_p99_us\":%.1f}\n",
                 static_cast<long long>(stats.Frames), mean, stats.FrameUsMax, stats.MeanUs(), stats.PercentileUs(99));
   }
+  // The window goes first, so a closed game is not left frozen on screen while a
+  // score being posted gets its moment to arrive.
+  window.reset();
+  scene.Http().Drain(POST_DRAIN_SECONDS);
   return 0;
 }
 
