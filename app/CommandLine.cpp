@@ -18,6 +18,7 @@
 #include "WindowRun.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Application.h"
+#include "engine/HttpTransport.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -25,6 +26,9 @@
 namespace brickfall {
 
 namespace {
+
+// How long a process that ends waits for its leaderboard posts to complete.
+constexpr double POST_DRAIN_SECONDS = 2.0;
 
 volatile std::sig_atomic_t stopRequested = 0;
 void OnStopSignal(int) { stopRequested = 1; }
@@ -103,6 +107,8 @@ int RunAutoplay(Options options) {
       autoplay.AfterFrame = [&window, &scene, paced] { return window->AfterFrame(scene, paced); };
     }
     result = autoplay.Run();
+    // An endless run ends right after its game over: let its post reach the service.
+    scene.Http().Drain(POST_DRAIN_SECONDS);
     if (window) {
       result.Summary["draw_mean_us"] = window->Stats().MeanUs();
       result.Summary["draw_p99_us"] = window->Stats().PercentileUs(99);
@@ -151,6 +157,7 @@ int RunCommandLine(int argc, char** argv) {
     });
     if (!BuildScene(scene, options)) return 1;
     FrameStats stats = RunLoop(scene, options);
+    scene.Http().Drain(POST_DRAIN_SECONDS);
     double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
     std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f}\n",
                 static_cast<long long>(stats.frames), mean, stats.maxUs);
@@ -173,6 +180,10 @@ int RunCommandLine(int argc, char** argv) {
                 "\"draw_p99_us\":%.1f}\n",
                 static_cast<long long>(stats.Frames), mean, stats.FrameUsMax, stats.MeanUs(), stats.PercentileUs(99));
   }
+  // The window goes first, so a closed game is not left frozen on screen while a
+  // score being posted gets its moment to arrive.
+  window.reset();
+  scene.Http().Drain(POST_DRAIN_SECONDS);
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "ui/OnlineLeaderboardClient.h"
+
 namespace brickfall {
 
 namespace {
@@ -30,6 +32,11 @@ std::string HelpText() {
          "                    or ~/.local/share/brickfall)\n"
          "  --assets DIR      read the game's data (DIR/levels) from DIR (default: assets/ next\n"
          "                    to the executable, or ../share/brickfall from it once installed)\n"
+         "  --leaderboard URL post endless scores to the leaderboard service at URL, the\n"
+         "                    service's address and the board's write code, as in\n"
+         "                    http://HOST:PORT/WRITECODE (default: the one line of\n"
+         "                    leaderboard.conf in the data directory; without either the\n"
+         "                    board is kept on this machine)\n"
          "\n"
          "window:\n"
          "  --window WxH      window size in screen points (default: 9:16, 85% of the\n"
@@ -114,6 +121,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--write-icon needs a file name");
       if (v.empty()) return fail("--write-icon: the file name must not be empty");
       r.options.writeIcon = v;
+    } else if (a == "--leaderboard") {
+      if (!value(v)) return fail("--leaderboard needs a URL");
+      if (!LeaderboardService::FromUrl(v))
+        return fail("--leaderboard: not a URL of the form http(s)://HOST[:PORT]/WRITECODE");
+      r.options.leaderboard = v;
     } else if (a == "--software") {
       r.options.software = true;
     } else {

@@ -42,6 +42,9 @@ struct Options {
   std::string screenshot;
   /// Draw with the software renderer even where a GPU driver exists.
   bool software = false;
+  /// The leaderboard service as address + "/" + write code; empty: the config file
+  /// leaderboard.conf in the data directory, else the local board.
+  std::string leaderboard;
   /// Draws the game's icon into this PNG file and exits (the build makes the installed icon so).
   std::string writeIcon;
 };

@@ -1,5 +1,8 @@
 #include "SceneBuilder.h"
 
+#include <cctype>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "AssetPaths.h"
@@ -19,6 +22,7 @@
 #include "engine/AudioSystem.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
+#include "engine/platform/CurlHttpTransport.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
 #include "ui/LevelButton.h"
@@ -38,6 +42,28 @@ engine::Quaternion RotationTowards(engine::Vector3 direction) {
   engine::Vector3 from{0, 0, 1}, to = direction.Normalized();
   engine::Vector3 axis = engine::Vector3::Cross(from, to);
   return engine::Quaternion{axis.x, axis.y, axis.z, 1 + engine::Vector3::Dot(from, to)}.Normalized();
+}
+// The service from the command line, else from the data directory's config file;
+// with one, the scene gets a real HTTP transport. Only the host is ever logged.
+LeaderboardService LeaderboardFor(engine::Scene& scene, const Options& options, const std::filesystem::path& dataDir) {
+  std::string url = options.leaderboard;
+  std::string from = "--leaderboard";
+  if (url.empty()) {
+    std::ifstream file(dataDir / LEADERBOARD_CONFIG);
+    if (!file || !std::getline(file, url)) return {};
+    while (!url.empty() && std::isspace(static_cast<unsigned char>(url.back()))) url.pop_back();
+    while (!url.empty() && std::isspace(static_cast<unsigned char>(url.front()))) url.erase(url.begin());
+    if (url.empty()) return {};
+    from = LEADERBOARD_CONFIG;
+  }
+  std::optional<LeaderboardService> service = LeaderboardService::FromUrl(url);
+  if (!service) {
+    engine::Log::Warning(std::string("leaderboard: ") + from + " is not http(s)://HOST[:PORT]/WRITECODE; keeping the board on this machine");
+    return {};
+  }
+  scene.SetHttp(std::make_unique<engine::platform::CurlHttpTransport>());
+  engine::Log::Info("leaderboard: " + service->Host());
+  return *service;
 }
 }  // namespace
 
@@ -101,7 +127,7 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
 
   // Level buttons register as the UI is made; a new scene starts a new registry.
   LevelButton::all.clear();
-  UiContent ui = BuildUi(scene, gm, levels.Levels);
+  UiContent ui = BuildUi(scene, gm, levels.Levels, LeaderboardFor(scene, options, dir));
 
   // The walls, launcher and collector share one root with the brick field, so they
   // are shown and put away with it.

@@ -6,6 +6,9 @@
 
 namespace brickfall {
 
+/// The file in the data directory whose one line is the leaderboard service's URL.
+inline constexpr const char* LEADERBOARD_CONFIG = "leaderboard.conf";
+
 /// Fills `scene` with everything the game needs for a run with these options.
 /// Returns false (after logging why) when the run cannot start.
 bool BuildScene(engine::Scene& scene, const Options& options);

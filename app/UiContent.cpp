@@ -10,6 +10,7 @@
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
+#include "engine/ScrollView.h"
 #include "engine/Slider.h"
 #include "engine/Toggle.h"
 #include "game/GameManager.h"
@@ -18,8 +19,10 @@
 #include "ui/GameOverMenu.h"
 #include "ui/GameVersion.h"
 #include "ui/GameplayMenu.h"
+#include "ui/Leaderboard.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/LeaderboardMenu.h"
+#include "ui/OnlineLeaderboardClient.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelButtonLocker.h"
 #include "ui/LevelButtonStars.h"
@@ -29,6 +32,7 @@
 #include "ui/MenuSystem.h"
 #include "ui/NoBallsMenu.h"
 #include "ui/PauseMenu.h"
+#include "ui/ScoreItem.h"
 #include "ui/ScoreStars.h"
 #include "ui/SettingsMenu.h"
 #include "ui/SoundButton.h"
@@ -60,6 +64,14 @@ constexpr float LEVEL_BUTTON_SIZE = 170;
 constexpr float LEVEL_BUTTON_STEP = 196;
 // The HUD keeps its controls in the top sixth of the screen, where taps never shoot.
 constexpr float HUD_LINE_Y = -70;
+// The leaderboard's list: ten rows in view, scrolled by dragging.
+constexpr Vector2 BOARD_SIZE{900, 960};
+constexpr float BOARD_Y = -170;
+constexpr float BOARD_ROW_HEIGHT = 96;
+constexpr float BOARD_NAME_WIDTH = 600;
+constexpr float BOARD_SCORE_WIDTH = 220;
+constexpr int BOARD_FONT = 50;
+constexpr engine::Color32 BOARD_COLOR{26, 30, 42, 255};
 // The promoted app of the banner and the app id of the like button.
 constexpr const char* OWN_APP_ID = "game.brickfall";
 
@@ -209,7 +221,30 @@ struct Builder {
     auto* input = inputObject->AddComponent<engine::InputField>();
     input->TextComponent = inputText;
     input->CharacterLimit = 24;
-    Label(o, "Loading", "LOADING...", CENTER, {0, 100}, LINE_FONT);
+    // The board: rows laid out top-down in a viewport that scrolls by dragging.
+    GameObject* viewport = Element(o, "Board", CENTER, BOARD_SIZE, {0, BOARD_Y});
+    viewport->AddComponent<engine::Image>()->Color = BOARD_COLOR.ToColor();
+    GameObject* content = Element(viewport, "Rows", CENTER, {}, {});
+    content->GetComponent<engine::RectTransform>()->SetStretch();
+    GameObject* loading = &Label(o, "Loading", "LOADING...", CENTER, {0, BOARD_Y}, LINE_FONT)->Owner();
+    // The row template sits under an inactive holder: only its copies run.
+    GameObject* holder = Element(o, "RowTemplate", CENTER, {}, {}, false);
+    GameObject* row = Element(holder, "ScoreItem", TOP, {BOARD_SIZE.x, BOARD_ROW_HEIGHT}, {});
+    row->AddComponent<engine::CanvasGroup>();
+    auto* item = row->AddComponent<ScoreItem>();
+    item->Player = Label(row, "Player", "", {0, 0.5f}, {30 + BOARD_NAME_WIDTH / 2, 0}, BOARD_FONT,
+                         {BOARD_NAME_WIDTH, BOARD_ROW_HEIGHT});
+    item->Player->Alignment = engine::TextAnchor::MiddleLeft;
+    item->Score = Label(row, "Score", "", {1, 0.5f}, {-30 - BOARD_SCORE_WIDTH / 2, 0}, BOARD_FONT,
+                        {BOARD_SCORE_WIDTH, BOARD_ROW_HEIGHT});
+    item->Score->Alignment = engine::TextAnchor::MiddleRight;
+    auto* board = content->AddComponent<Leaderboard>();
+    board->ScoreItem = row;
+    board->LoadingText = loading;
+    // Added after the board, so its GUI pass lays out the rows made in the same pass.
+    auto* scroll = viewport->AddComponent<engine::ScrollView>();
+    scroll->Content = content;
+    scroll->RowHeight = BOARD_ROW_HEIGHT;
     MakeButton(o, "BackButton", "BACK", {0, 180}, Back(), BUTTON_SIZE, {0.5f, 0});
     auto* menu = o->AddComponent<LeaderboardMenu>();
     menu->UserNameInput = input;
@@ -350,10 +385,12 @@ struct Builder {
 
 }  // namespace
 
-UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::shared_ptr<LevelProfile>>& levels) {
+UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::shared_ptr<LevelProfile>>& levels,
+                  const LeaderboardService& leaderboard) {
   UiContent ui;
   scene.CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
-  scene.CreateObject("LeaderboardClient")->AddComponent<OfflineLeaderboardClient>();
+  // Before the screens: the board's screen asks it for the list as it is made.
+  scene.CreateObject("LeaderboardClient")->AddComponent<OnlineLeaderboardClient>()->Service = leaderboard;
 
   Builder b{scene, gm};
   b.canvas = scene.CreateObject("Canvas");

@@ -11,6 +11,7 @@
 #include "engine/Scene.h"
 #include "engine/Text.h"
 #include "field/LevelProfile.h"
+#include "ui/OnlineLeaderboardClient.h"
 
 class GameManager;
 class MenuSystem;
@@ -27,7 +28,9 @@ struct UiContent {
 
 /// Builds the whole UI. The buttons call `gm` (the scene's game manager); `levels`
 /// become the level list's buttons, level n the n-th. Call before the first frame:
-/// the screens register with the menu system as they are made.
-UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::shared_ptr<LevelProfile>>& levels);
+/// the screens register with the menu system as they are made. The leaderboard
+/// client talks to `leaderboard`, or keeps the local board when its address is empty.
+UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::shared_ptr<LevelProfile>>& levels,
+                  const LeaderboardService& leaderboard = {});
 
 }  // namespace brickfall

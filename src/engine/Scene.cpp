@@ -5,6 +5,7 @@
 
 #include "engine/Application.h"
 #include "engine/AudioSystem.h"
+#include "engine/HttpTransport.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Physics2D.h"
@@ -25,7 +26,8 @@ Scene::Scene(std::uint64_t seed)
       store_(KeyValueStore::OpenInMemory()),
       tweens_(std::make_unique<TweenRunner>()),
       pools_(std::make_unique<PoolRegistry>(*this)),
-      app_(std::make_unique<Application>()) {
+      app_(std::make_unique<Application>()),
+      http_(std::make_unique<OfflineHttpTransport>()) {
   previousCurrent_ = currentScene;
   currentScene = this;
   physics_ = std::make_unique<Physics2D>(*this);
@@ -64,6 +66,10 @@ Scene::~Scene() {
 Scene* Scene::Current() { return currentScene; }
 
 void Scene::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+
+void Scene::SetHttp(std::unique_ptr<HttpTransport> http) {
+  http_ = http ? std::move(http) : std::make_unique<OfflineHttpTransport>();
+}
 
 void Scene::ReportException(const char* what) noexcept { Log::Error(std::string("step abandoned: ") + what); }
 
@@ -290,6 +296,8 @@ void Scene::RemoveDestroyed() {
 }
 
 void Scene::RunFrame() {
+  // First, so replies that arrived since the last frame are seen by this frame's Update.
+  http_->Poll();
   time_.BeginFrame();
   input_.BeginFrame();
   float dt = time_.deltaTime();

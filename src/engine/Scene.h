@@ -1,7 +1,7 @@
 // Scene: owns every object, runs the frame loop and holds the engine services
-// (time, random, input, physics, audio, store, tweens, pools, application).
+// (time, random, input, physics, audio, store, tweens, pools, application, HTTP).
 //
-// Frame order: read input; physics step and dispatch of its events; audio timing;
+// Frame order: HTTP poll; read input; physics step and dispatch of its events; audio timing;
 // Start of new components; Update; routines whose wait is over; tweens; GUI pass;
 // removal of destroyed objects; commit of the store's pending writes; draw.
 #pragma once
@@ -27,6 +27,7 @@ class TweenRunner;
 class PoolRegistry;
 class Application;
 class RoutineScheduler;
+class HttpTransport;
 
 /// Screen size in pixels (portrait by default).
 struct Screen {
@@ -94,6 +95,11 @@ class Scene {
   PoolRegistry& Pools() { return *pools_; }
   Application& App() { return *app_; }
   RoutineScheduler& Routines() { return *routines_; }
+  /// HTTP for the game's online services; polled at the start of every frame. The
+  /// default one is offline (every request fails at once).
+  HttpTransport& Http() { return *http_; }
+  /// Replaces the HTTP transport (requests of the old one are dropped).
+  void SetHttp(std::unique_ptr<HttpTransport> http);
 
   /// Runs one engine callback, turning an exception into an error line so that the
   /// failed step is abandoned and the game goes on.
@@ -137,6 +143,7 @@ class Scene {
   std::unique_ptr<TweenRunner> tweens_;
   std::unique_ptr<PoolRegistry> pools_;
   std::unique_ptr<Application> app_;
+  std::unique_ptr<HttpTransport> http_;
   std::function<void(Scene&)> drawHook_;
   Scene* previousCurrent_ = nullptr;
   bool tearingDown_ = false;

@@ -36,6 +36,13 @@ TEST(Options, ParsesAutoplay) {
   EXPECT_FALSE(endless.options.levels.has_value());
 }
 
+TEST(Options, TakesTheLeaderboardServiceUrl) {
+  auto r = ParseOptions({"--headless", "--autoplay", "--endless", "--leaderboard", "http://127.0.0.1:8080/W"});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.leaderboard, "http://127.0.0.1:8080/W");
+  EXPECT_EQ(ParseOptions({}).options.leaderboard, "");
+}
+
 TEST(Options, RejectsBadInputWithOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -55,6 +62,9 @@ TEST(Options, RejectsBadInputWithOneLine) {
       {{"--autoplay", "--levels", "1-2", "--endless"}, "together"},
       {{"--levels", "1-2"}, "--autoplay"},
       {{"--endless"}, "--autoplay"},
+      {{"--leaderboard"}, "--leaderboard"},
+      {{"--leaderboard", "127.0.0.1:8080/W"}, "--leaderboard"},
+      {{"--leaderboard", "http://127.0.0.1:8080"}, "--leaderboard"},
   };
   for (const auto& c : cases) {
     auto r = ParseOptions(c.args);

@@ -1,0 +1,58 @@
+#include "ui/Leaderboard.h"
+
+#include <optional>
+#include <string>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Scene.h"
+#include "game/GameManager.h"
+#include "game/SaveKeys.h"
+
+namespace {
+constexpr engine::Color OWN_ENTRY_COLOR{1, 0, 0, 1};
+}
+
+void Leaderboard::OnEnable() {
+  leaderboardClient = LeaderboardClient::Find(GetScene());  // logs when missing
+  if (!leaderboardClient) return;
+  leaderboardClient->AddScore("unknown", 0);
+}
+
+void Leaderboard::OnGUI() {
+  if (loaded) return;
+  if (!leaderboardClient) return;
+  std::vector<LeaderboardRecord> list = leaderboardClient->ToListHighToLow();
+  if (list.empty()) return;
+  if (!ScoreItem) throw engine::MissingReference("Leaderboard: no row template set");
+  loaded = true;
+  if (LoadingText) LoadingText->SetActive(false);
+  records.clear();
+  // A name never stored is made up afresh at each read and was never posted: no row
+  // is the player's then (and reading it would spend a random draw).
+  std::optional<std::string> own;
+  if (GetScene().Store().HasKey(SaveKeys::PLAYER_NAME)) own = std::string(GameManager::PlayerName);
+  engine::GameObject& tmpl = *ScoreItem;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    engine::GameObject* row = GetScene().Instantiate(tmpl, tmpl.Position(), tmpl.Rotation(), &Owner());
+    row->SetLocalScale({1, 1, 1});
+    if (auto* item = row->GetComponent<::ScoreItem>()) {
+      const LeaderboardRecord& r = list[i];
+      if (own && r.playerName == *own) {
+        if (item->Player) item->Player->Color = OWN_ENTRY_COLOR;
+        if (item->Score) item->Score->Color = OWN_ENTRY_COLOR;
+      }
+      if (item->Player) item->Player->SetText(std::to_string(i + 1) + ". " + r.playerName);
+      if (item->Score) item->Score->SetText(std::to_string(r.score));
+    }
+    records.push_back(row);
+    if (static_cast<int>(i) == Count) break;
+  }
+}
+
+void Leaderboard::OnDisable() {
+  loaded = false;
+  if (LoadingText && !LoadingText->IsDestroyed()) LoadingText->SetActive(true);
+  for (auto& row : records)
+    if (row && !row->IsDestroyed()) GetScene().Destroy(row.Get());
+  records.clear();
+}

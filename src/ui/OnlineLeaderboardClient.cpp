@@ -1,0 +1,169 @@
+#include "ui/OnlineLeaderboardClient.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace {
+
+int ParseInt(std::string_view field) {
+  int value = 0;
+  auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
+  return ec == std::errc() && end == field.data() + field.size() ? value : 0;
+}
+
+// The fields of one line, in record order; missing ones stay 0 or empty.
+LeaderboardRecord ParseRecord(std::string_view line) {
+  LeaderboardRecord r;
+  for (int field = 0; field < 5; ++field) {
+    std::size_t bar = line.find('|');
+    std::string_view value = line.substr(0, bar);
+    switch (field) {
+      case 0: r.playerName = value; break;
+      case 1: r.score = ParseInt(value); break;
+      case 2: r.seconds = ParseInt(value); break;
+      case 3: r.shortText = value; break;
+      case 4: r.dateText = value; break;
+    }
+    if (bar == std::string_view::npos) break;
+    line.remove_prefix(bar + 1);
+  }
+  return r;
+}
+
+std::string PipeText(const std::vector<LeaderboardRecord>& records) {
+  std::string out;
+  for (const auto& r : records) out += r.playerName + "|" + std::to_string(r.score) + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::vector<LeaderboardRecord> ParseLeaderboardPipeText(std::string_view text, std::size_t maxRecords) {
+  std::vector<LeaderboardRecord> out;
+  while (!text.empty() && out.size() < maxRecords) {
+    std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty()) continue;
+    out.push_back(ParseRecord(line));
+  }
+  return out;
+}
+
+std::string CleanLeaderboardName(std::string_view name) {
+  std::string out;
+  for (char c : name)
+    if (c != '/' && c != '|') out += c;
+  return out;
+}
+
+std::string UrlEscape(std::string_view text) {
+  static constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += HEX[c >> 4];
+      out += HEX[c & 15];
+    }
+  }
+  return out;
+}
+
+std::optional<LeaderboardService> LeaderboardService::FromUrl(std::string_view url) {
+  std::size_t scheme = url.find("://");
+  if (scheme == std::string_view::npos) return std::nullopt;
+  std::string_view name = url.substr(0, scheme);
+  if (name != "http" && name != "https") return std::nullopt;
+  while (!url.empty() && url.back() == '/') url.remove_suffix(1);
+  std::size_t hostStart = scheme + 3;
+  std::size_t slash = url.rfind('/');
+  if (slash == std::string_view::npos || slash < hostStart || url.find('/', hostStart) == std::string_view::npos)
+    return std::nullopt;
+  std::size_t hostEnd = url.find('/', hostStart);
+  if (hostEnd == hostStart) return std::nullopt;
+  std::string_view code = url.substr(slash + 1);
+  if (code.empty() || code.find_first_of("?#") != std::string_view::npos) return std::nullopt;
+  return LeaderboardService{std::string(url.substr(0, slash)), std::string(code)};
+}
+
+std::string LeaderboardService::Host() const {
+  std::size_t start = Address.find("://");
+  start = start == std::string::npos ? 0 : start + 3;
+  std::size_t end = Address.find('/', start);
+  std::string host = Address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  // Credentials in the authority are as secret as the code.
+  if (std::size_t at = host.rfind('@'); at != std::string::npos) host = host.substr(at + 1);
+  return host;
+}
+
+std::string OnlineLeaderboardClient::RequestUrl(const std::string& playerName, int score) const {
+  return Service.Address + "/" + Service.WriteCode + "/add-pipe/" + UrlEscape(CleanLeaderboardName(playerName)) +
+         "/" + std::to_string(score);
+}
+
+void OnlineLeaderboardClient::AddScore(const std::string& playerName, int score) {
+  if (Service.Address.empty()) {
+    AddLocal(playerName, score);
+    return;
+  }
+  pending_.push_back(GetScene().Http().Get(RequestUrl(playerName, score)));
+}
+
+void OnlineLeaderboardClient::Update() {
+  engine::HttpTransport& http = GetScene().Http();
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    const engine::HttpReply* reply = http.Reply(*it);
+    if (reply && reply->state == engine::HttpReply::State::Pending) {
+      ++it;
+      continue;
+    }
+    if (reply && reply->state == engine::HttpReply::State::Done && reply->status == 200) {
+      SetList(ParseLeaderboardPipeText(reply->body, MAX_RECORDS));
+      warned_ = false;
+    } else if (!warned_) {
+      // Once per outage: the screen keeps asking, and the log must not fill up.
+      std::string why = !reply ? "request dropped"
+                        : reply->state == engine::HttpReply::State::Done
+                            ? "status " + std::to_string(reply->status)
+                            : reply->error;
+      engine::Log::Warning("leaderboard: " + Service.Host() + " did not answer with a board (" + why + ")");
+      warned_ = true;
+    }
+    http.Forget(*it);
+    it = pending_.erase(it);
+  }
+}
+
+void OnlineLeaderboardClient::SetList(std::vector<LeaderboardRecord> records) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const LeaderboardRecord& a, const LeaderboardRecord& b) { return a.score > b.score; });
+  list_ = std::move(records);
+}
+
+void OnlineLeaderboardClient::AddLocal(const std::string& playerName, int score) {
+  engine::KeyValueStore& store = GetScene().Store();
+  std::vector<LeaderboardRecord> board =
+      ParseLeaderboardPipeText(store.GetString(LOCAL_BOARD_KEY, ""), LOCAL_BOARD_CAP + 1);
+  // Only real results: the screen's "unknown"/0 list requests just read the board.
+  if (score > 0) {
+    std::string name = CleanLeaderboardName(playerName);
+    std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });  // would split its line
+    auto own = std::find_if(board.begin(), board.end(), [&](const auto& r) { return r.playerName == name; });
+    if (own == board.end()) board.push_back({name, score, 0, "", ""});
+    else own->score = std::max(own->score, score);
+    std::stable_sort(board.begin(), board.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
+    if (board.size() > LOCAL_BOARD_CAP) board.resize(LOCAL_BOARD_CAP);
+    store.SetString(LOCAL_BOARD_KEY, PipeText(board));
+  }
+  SetList(std::move(board));
+}
