@@ -33,9 +33,9 @@ std::string Format(const std::vector<Record>& records) {
   return out;
 }
 
-std::vector<Record> Parse(std::string_view text) {
+std::vector<Record> Parse(std::string_view text, std::size_t maxRecords) {
   std::vector<Record> records;
-  while (!text.empty()) {
+  while (!text.empty() && records.size() < maxRecords) {
     size_t eol = text.find('\n');
     std::string_view line = text.substr(0, eol);
     text = eol == std::string_view::npos ? std::string_view() : text.substr(eol + 1);

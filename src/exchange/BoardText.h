@@ -1,6 +1,8 @@
 #pragma once
 // The leaderboard's exchange text, shared by the game's client and brickfall-board:
 // one record per line, fields joined by "|" in the order below.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +23,9 @@ struct Record {
 std::string Format(const std::vector<Record>& records);
 
 // Empty lines are skipped, missing fields read as 0 or empty, numbers that do not
-// parse read as 0; "\r\n" line ends are accepted.
-std::vector<Record> Parse(std::string_view text);
+// parse read as 0; "\r\n" line ends are accepted. Reading stops after `maxRecords`
+// (a reply of many tiny lines must not cost a frame).
+std::vector<Record> Parse(std::string_view text, std::size_t maxRecords = SIZE_MAX);
 
 // Removes "/" and "|", which would break the request's path or the reply's fields.
 std::string CleanName(std::string_view name);

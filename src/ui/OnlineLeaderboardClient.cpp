@@ -3,64 +3,31 @@
 #include <algorithm>
 #include <charconv>
 
+#include "exchange/BoardText.h"
+
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 
 namespace {
 
-int ParseInt(std::string_view field) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
-  return ec == std::errc() && end == field.data() + field.size() ? value : 0;
-}
-
-// The fields of one line, in record order; missing ones stay 0 or empty.
-LeaderboardRecord ParseRecord(std::string_view line) {
-  LeaderboardRecord r;
-  for (int field = 0; field < 5; ++field) {
-    std::size_t bar = line.find('|');
-    std::string_view value = line.substr(0, bar);
-    switch (field) {
-      case 0: r.playerName = value; break;
-      case 1: r.score = ParseInt(value); break;
-      case 2: r.seconds = ParseInt(value); break;
-      case 3: r.shortText = value; break;
-      case 4: r.dateText = value; break;
-    }
-    if (bar == std::string_view::npos) break;
-    line.remove_prefix(bar + 1);
-  }
-  return r;
-}
-
 std::string PipeText(const std::vector<LeaderboardRecord>& records) {
-  std::string out;
-  for (const auto& r : records) out += r.playerName + "|" + std::to_string(r.score) + "\n";
-  return out;
+  std::vector<exchange::Record> out;
+  out.reserve(records.size());
+  for (const auto& r : records) out.push_back({r.playerName, r.score, r.seconds, r.shortText, r.dateText});
+  return exchange::Format(out);
 }
 
 }  // namespace
 
 std::vector<LeaderboardRecord> ParseLeaderboardPipeText(std::string_view text, std::size_t maxRecords) {
   std::vector<LeaderboardRecord> out;
-  while (!text.empty() && out.size() < maxRecords) {
-    std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    text.remove_prefix(nl == std::string_view::npos ? text.size() : nl + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    out.push_back(ParseRecord(line));
-  }
+  for (exchange::Record& r : exchange::Parse(text, maxRecords))
+    out.push_back({std::move(r.name), r.score, r.seconds, std::move(r.shortText), std::move(r.dateText)});
   return out;
 }
 
-std::string CleanLeaderboardName(std::string_view name) {
-  std::string out;
-  for (char c : name)
-    if (c != '/' && c != '|') out += c;
-  return out;
-}
+std::string CleanLeaderboardName(std::string_view name) { return exchange::CleanName(name); }
 
 std::string UrlEscape(std::string_view text) {
   static constexpr char HEX[] = "0123456789ABCDEF";
