@@ -37,11 +37,11 @@ void Leaderboard::OnGUI() {
     row->SetLocalScale({1, 1, 1});
     if (auto* item = row->GetComponent<::ScoreItem>()) {
       const LeaderboardRecord& r = list[i];
-      if (own && r.playerName == *own) {
+      if (own && r.name == *own) {
         if (item->Player) item->Player->Color = OWN_ENTRY_COLOR;
         if (item->Score) item->Score->Color = OWN_ENTRY_COLOR;
       }
-      if (item->Player) item->Player->SetText(std::to_string(i + 1) + ". " + r.playerName);
+      if (item->Player) item->Player->SetText(std::to_string(i + 1) + ". " + r.name);
       if (item->Score) item->Score->SetText(std::to_string(r.score));
     }
     records.push_back(row);

@@ -7,19 +7,15 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "exchange/BoardText.h"
 
 namespace engine {
 class Scene;
 }
 
-/// One entry of the board, in the service's field order.
-struct LeaderboardRecord {
-  std::string playerName;
-  int score = 0;
-  int seconds = 0;
-  std::string shortText;
-  std::string dateText;
-};
+/// One entry of the board, in the service's field order (player name, score, seconds,
+/// short text, date text): the exchange text's record, shared with the service.
+using LeaderboardRecord = exchange::Record;
 
 class LeaderboardClient : public engine::Component {
  public:

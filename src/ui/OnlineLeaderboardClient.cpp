@@ -11,20 +11,12 @@
 
 namespace {
 
-std::string PipeText(const std::vector<LeaderboardRecord>& records) {
-  std::vector<exchange::Record> out;
-  out.reserve(records.size());
-  for (const auto& r : records) out.push_back({r.playerName, r.score, r.seconds, r.shortText, r.dateText});
-  return exchange::Format(out);
-}
+std::string PipeText(const std::vector<LeaderboardRecord>& records) { return exchange::Format(records); }
 
 }  // namespace
 
 std::vector<LeaderboardRecord> ParseLeaderboardPipeText(std::string_view text, std::size_t maxRecords) {
-  std::vector<LeaderboardRecord> out;
-  for (exchange::Record& r : exchange::Parse(text, maxRecords))
-    out.push_back({std::move(r.name), r.score, r.seconds, std::move(r.shortText), std::move(r.dateText)});
-  return out;
+  return exchange::Parse(text, maxRecords);
 }
 
 std::string CleanLeaderboardName(std::string_view name) { return exchange::CleanName(name); }
@@ -125,7 +117,7 @@ void OnlineLeaderboardClient::AddLocal(const std::string& playerName, int score)
   if (score > 0) {
     std::string name = CleanLeaderboardName(playerName);
     std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });  // would split its line
-    auto own = std::find_if(board.begin(), board.end(), [&](const auto& r) { return r.playerName == name; });
+    auto own = std::find_if(board.begin(), board.end(), [&](const auto& r) { return r.name == name; });
     if (own == board.end()) board.push_back({name, score, 0, "", ""});
     else own->score = std::max(own->score, score);
     std::stable_sort(board.begin(), board.end(), [](const auto& a, const auto& b) { return a.score > b.score; });

@@ -106,7 +106,7 @@ TEST_P(LeaderboardFaultTest, FramesStayShortTheGamePlaysOnAndTheBoardKeepsTheLas
   }
   std::vector<LeaderboardRecord> list = Client().ToListHighToLow();
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].playerName, "Good");
+  EXPECT_EQ(list[0].name, "Good");
   EXPECT_EQ(list[0].score, 700);
 }
 

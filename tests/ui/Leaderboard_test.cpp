@@ -124,7 +124,7 @@ TEST_F(LeaderboardScreenTest, ASecondOpeningDrawsTheHeldListAtOnceAndTheNewReply
   scene.RunFrame();
   EXPECT_EQ(Rows(), std::vector<std::string>{"1. A / 1"});
   EXPECT_FALSE(loading->ActiveSelf());
-  ASSERT_TRUE(FramesUntil([&] { return client->ToListHighToLow().at(0).playerName == "B"; }));
+  ASSERT_TRUE(FramesUntil([&] { return client->ToListHighToLow().at(0).name == "B"; }));
   scene.RunFrame();
   EXPECT_EQ(Rows(), std::vector<std::string>{"1. A / 1"});
 

@@ -22,7 +22,7 @@ namespace {
 std::string Show(const std::vector<LeaderboardRecord>& records) {
   std::string out;
   for (const auto& r : records)
-    out += "[" + r.playerName + "," + std::to_string(r.score) + "," + std::to_string(r.seconds) + "," + r.shortText +
+    out += "[" + r.name + "," + std::to_string(r.score) + "," + std::to_string(r.seconds) + "," + r.shortText +
            "," + r.dateText + "]";
   return out;
 }
@@ -136,8 +136,8 @@ TEST(LocalBoard, KeepsTheBestPerNameUpToItsCapAndListRequestsAddNothing) {
   for (int i = 1; i <= 120; ++i) client->AddScore("p" + std::to_string(i), 1000 + i);
   std::vector<LeaderboardRecord> list = client->ToListHighToLow();
   ASSERT_EQ(list.size(), OnlineLeaderboardClient::LOCAL_BOARD_CAP);
-  EXPECT_EQ(list.front().playerName, "p120");
-  EXPECT_EQ(list.back().playerName, "p21");  // the lowest made way
+  EXPECT_EQ(list.front().name, "p120");
+  EXPECT_EQ(list.back().name, "p21");  // the lowest made way
 }
 
 // The whole game offline: an endless game over's best shows on the leaderboard
