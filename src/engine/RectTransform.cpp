@@ -15,10 +15,8 @@ Frame ScreenFrame(Scene& scene) {
 }
 
 Frame FrameOf(const GameObject& o) {
-  if (auto* canvas = o.GetComponent<Canvas>()) {
-    float f = canvas->ScaleFactor();
-    return {canvas->ScreenRect(), {f, f}};
-  }
+  // A canvas is its own root: Place ignores the parent's frame for it.
+  if (o.GetComponent<Canvas>()) return RectTransform::Place(o, {});
   return RectTransform::Place(o, o.Parent() ? FrameOf(*o.Parent()) : ScreenFrame(o.GetScene()));
 }
 
