@@ -5,6 +5,7 @@
 
 #include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
+#include "engine/Text.h"
 #include "game/GameManager.h"
 #include "game/SaveKeys.h"
 
@@ -22,9 +23,13 @@ void Leaderboard::OnGUI() {
   if (loaded) return;
   if (!leaderboardClient) return;
   std::vector<LeaderboardRecord> list = leaderboardClient->ToListHighToLow();
-  if (list.empty()) return;
+  if (list.empty()) {
+    ShowLoadingText(leaderboardClient->HasBoard());
+    return;
+  }
   if (!ScoreItem) throw engine::MissingReference("Leaderboard: no row template set");
   loaded = true;
+  ShowLoadingText(false);
   if (LoadingText) LoadingText->SetActive(false);
   records.clear();
   // A name never stored is made up afresh at each read and was never posted: no row
@@ -51,8 +56,24 @@ void Leaderboard::OnGUI() {
 
 void Leaderboard::OnDisable() {
   loaded = false;
-  if (LoadingText && !LoadingText->IsDestroyed()) LoadingText->SetActive(true);
+  if (LoadingText && !LoadingText->IsDestroyed()) {
+    ShowLoadingText(false);
+    LoadingText->SetActive(true);
+  }
   for (auto& row : records)
     if (row && !row->IsDestroyed()) GetScene().Destroy(row.Get());
   records.clear();
+}
+
+void Leaderboard::ShowLoadingText(bool empty) {
+  if (!LoadingText || empty == loadingLabel.has_value()) return;
+  auto* text = LoadingText->GetComponent<engine::Text>();
+  if (!text) return;
+  if (empty) {
+    loadingLabel = text->GetText();
+    text->SetText(EmptyText);
+  } else {
+    text->SetText(*loadingLabel);
+    loadingLabel.reset();
+  }
 }

@@ -27,6 +27,9 @@ class LeaderboardClient : public engine::Component {
   virtual void AddScore(const std::string& playerName, int score) = 0;
   /// The last list received, highest score first (empty until a reply with entries).
   virtual std::vector<LeaderboardRecord> ToListHighToLow() const = 0;
+  /// True once a board has been received (or read locally), even one with no
+  /// entries: an empty list is then an answer, not a wait.
+  virtual bool HasBoard() const { return false; }
 
   LeaderboardClient() = default;
   LeaderboardClient(const LeaderboardClient&) = default;

@@ -107,6 +107,7 @@ void OnlineLeaderboardClient::SetList(std::vector<LeaderboardRecord> records) {
   std::stable_sort(records.begin(), records.end(),
                    [](const LeaderboardRecord& a, const LeaderboardRecord& b) { return a.score > b.score; });
   list_ = std::move(records);
+  hasBoard_ = true;
 }
 
 void OnlineLeaderboardClient::AddLocal(const std::string& playerName, int score) {

@@ -54,6 +54,7 @@ class OnlineLeaderboardClient : public LeaderboardClient {
 
   void AddScore(const std::string& playerName, int score) override;
   std::vector<LeaderboardRecord> ToListHighToLow() const override { return list_; }
+  bool HasBoard() const override { return hasBoard_; }
   /// Moves the requests on: a finished one is read and dropped.
   void Update() override;
 
@@ -71,5 +72,6 @@ class OnlineLeaderboardClient : public LeaderboardClient {
 
   std::vector<LeaderboardRecord> list_;
   std::vector<engine::HttpTransport::RequestId> pending_;
+  bool hasBoard_ = false;
   bool warned_ = false;
 };

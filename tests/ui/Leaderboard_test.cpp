@@ -35,6 +35,8 @@ class LeaderboardScreenTest : public ::testing::Test {
     screen = scene.CreateObject("Screen");
     screen->SetActive(false);
     loading = scene.CreateObject("Loading", screen);
+    loadingText = loading->AddComponent<engine::Text>();
+    loadingText->SetText("LOADING...");
     engine::GameObject* holder = scene.CreateObject("Templates");
     holder->SetActive(false);
     engine::GameObject* row = scene.CreateObject("Row", holder);
@@ -77,6 +79,7 @@ class LeaderboardScreenTest : public ::testing::Test {
   OnlineLeaderboardClient* client = nullptr;
   engine::GameObject* screen = nullptr;
   engine::GameObject* loading = nullptr;
+  engine::Text* loadingText = nullptr;
   Leaderboard* board = nullptr;
 };
 
@@ -164,7 +167,40 @@ TEST_F(LeaderboardScreenTest, WithoutAnyListTheIndicatorStaysAndNothingIsDrawn) 
   screen->SetActive(true);
   scene.RunFrame();
   EXPECT_TRUE(loading->ActiveSelf());
+  EXPECT_EQ(loadingText->GetText(), "LOADING...");
   EXPECT_TRUE(Rows().empty());
+}
+
+TEST_F(LeaderboardScreenTest, AnEmptyBoardSaysSoAndTheFirstScoreReplacesTheNotice) {
+  // A service whose board is empty: waiting, then the notice.
+  server.Reply("", 0.2);
+  screen->SetActive(true);
+  scene.RunFrame();
+  EXPECT_EQ(loadingText->GetText(), "LOADING...");
+  ASSERT_TRUE(FramesUntil([&] { return client->PendingRequests() == 0; }));
+  scene.RunFrame();
+  EXPECT_TRUE(loading->ActiveSelf());
+  EXPECT_EQ(loadingText->GetText(), board->EmptyText);
+  EXPECT_TRUE(Rows().empty());
+  screen->SetActive(false);
+  EXPECT_EQ(loadingText->GetText(), "LOADING...");
+
+  // No service at all, on a first start (no local board stored yet): the local board
+  // answers at once, and a result posted while the screen is open is drawn.
+  OnlineLeaderboardClient* offline = client;
+  offline->Service = {};
+  screen->SetActive(true);
+  scene.RunFrame();
+  EXPECT_EQ(server.Paths().size(), 1u);  // nothing sent
+  EXPECT_EQ(loadingText->GetText(), board->EmptyText);
+  EXPECT_TRUE(loading->ActiveSelf());
+  offline->AddScore("Ann", 120);
+  scene.RunFrame();
+  EXPECT_EQ(Rows(), std::vector<std::string>{"1. Ann / 120"});
+  EXPECT_FALSE(loading->ActiveSelf());
+  screen->SetActive(false);
+  EXPECT_EQ(loadingText->GetText(), "LOADING...");
+  EXPECT_TRUE(loading->ActiveSelf());
 }
 
 }  // namespace
