@@ -6,8 +6,8 @@
 
 #include "Bot.h"
 #include "balls/Balls.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Log.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"

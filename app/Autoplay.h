@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Options.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace brickfall {
 

@@ -1,11 +1,11 @@
 #include "BallsContent.h"
 
 #include "balls/Ball.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace brickfall {
 

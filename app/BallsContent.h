@@ -7,10 +7,10 @@
 
 #include "balls/Balls.h"
 #include "balls/Collector.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 
 namespace brickfall {
 

@@ -15,11 +15,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
 
 class Balls;
 class Brick;

@@ -14,7 +14,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace brickfall {
 

@@ -16,12 +16,12 @@
 #include "SceneBuilder.h"
 #include "Icon.h"
 #include "WindowRun.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Application.h"
-#include "engine/HttpTransport.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/HttpTransport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace brickfall {
 

@@ -7,13 +7,13 @@
 #include "effects/ParticleEffect.h"
 #include "effects/Particles.h"
 #include "effects/ScoreBrick.h"
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/AnimationCurve.h"
-#include "engine/Light.h"
-#include "engine/LineRenderer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Text.h"
+#include "engine/render/Animation.h"
+#include "engine/render/AnimationClip.h"
+#include "engine/render/AnimationCurve.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
 
 namespace brickfall {
 

@@ -2,8 +2,8 @@
 // factory object that copies them.
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace brickfall {
 

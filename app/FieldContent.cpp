@@ -4,11 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "field/Brick.h"
 
 namespace brickfall {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/MeshExplosion.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/render/MeshExplosion.h"
+#include "engine/core/Scene.h"
 #include "field/Bricks.h"
 
 namespace brickfall {

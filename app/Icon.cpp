@@ -3,13 +3,13 @@
 #include <array>
 
 #include "BrickPalette.h"
-#include "engine/Camera.h"
-#include "engine/Light.h"
-#include "engine/Material.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/platform/WindowBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/platform/sdl/WindowBackend.h"
 
 namespace brickfall {
 

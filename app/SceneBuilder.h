@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Options.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace brickfall {
 

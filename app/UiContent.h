@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 #include "field/LevelProfile.h"
 #include "ui/OnlineLeaderboardClient.h"
 

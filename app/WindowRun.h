@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Options.h"
-#include "engine/platform/WindowBackend.h"
+#include "engine/platform/sdl/WindowBackend.h"
 
 namespace brickfall {
 

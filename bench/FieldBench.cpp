@@ -13,7 +13,7 @@
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "effects/Particles.h"
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"

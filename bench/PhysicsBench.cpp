@@ -6,13 +6,13 @@
 
 #include <vector>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/GameObject.h"
-#include "engine/Physics2D.h"
-#include "engine/Pool.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/core/Pool.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

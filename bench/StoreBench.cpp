@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/KeyValueStore.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace {
 

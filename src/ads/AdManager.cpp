@@ -2,7 +2,7 @@
 
 #include "ads/NoPrimaryAdNetwork.h"
 #include "ads/NoSecondaryAdNetwork.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 AdManager::AdManager()
     : PrimaryNetwork(std::make_shared<NoPrimaryAdNetwork>()),

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/AudioClip.h"
+#include "engine/audio/AudioClip.h"
 
 class SoundClips {
  public:

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "game/SaveKeys.h"
 
 SoundManager::SoundManager(const SoundManager& other)

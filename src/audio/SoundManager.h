@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioClip.h"
-#include "engine/AudioSource.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "game/Singleton.h"
 
 class SoundManager : public Singleton<SoundManager> {

@@ -5,14 +5,14 @@
 // about 100 frames later. While it waits, a hanging brick that reaches it ends the game.
 #pragma once
 
-#include "engine/CircleCollider2D.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Routine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Routine.h"
+#include "engine/render/SpriteRenderer.h"
 
 class Ball : public engine::Component {
  public:

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "balls/Ball.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/Rigidbody2D.h"
-#include "engine/Scene.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/core/Scene.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"

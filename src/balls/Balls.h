@@ -6,13 +6,13 @@
 // bricks remain ends the level.
 #pragma once
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
-#include "engine/Text.h"
+#include "engine/render/Camera.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Text.h"
 
 class Ball;
 

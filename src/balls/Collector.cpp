@@ -3,8 +3,8 @@
 #include "balls/Ball.h"
 #include "balls/Balls.h"
 #include "effects/Particles.h"
-#include "engine/Collider2D.h"
-#include "engine/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/core/GameObject.h"
 #include "field/Brick.h"
 #include "game/GameManager.h"
 

@@ -3,7 +3,7 @@
 // a brick still hanging in the wall that reaches it ends the game.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class Collector : public engine::Component {
  public:

@@ -1,7 +1,7 @@
 #include "effects/CameraShake.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace {
 constexpr float SHAKE_STRENGTH = 0.1f;

@@ -5,8 +5,8 @@
 // precision: DoShake's values give exactly 11 shaken frames.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 class CameraShake : public engine::Component {
  public:

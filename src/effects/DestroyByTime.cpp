@@ -1,5 +1,5 @@
 #include "effects/DestroyByTime.h"
 
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 void DestroyByTime::Start() { GetScene().Destroy(&Owner(), LifeTime); }

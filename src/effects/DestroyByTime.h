@@ -1,7 +1,7 @@
 // DestroyByTime: removes its object a fixed time after its first frame.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class DestroyByTime : public engine::Component {
  public:

@@ -1,9 +1,9 @@
 // LightScaler: dims a light by a fixed fraction every frame (per frame, not per second).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Light.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Light.h"
 
 class LightScaler : public engine::Component {
  public:

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "effects/Particles.h"
-#include "engine/Animation.h"
-#include "engine/Scene.h"
+#include "engine/render/Animation.h"
+#include "engine/core/Scene.h"
 #include "game/GameManager.h"
 
 namespace {

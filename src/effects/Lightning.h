@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/LineRenderer.h"
-#include "engine/Math.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/core/Math.h"
 
 class Lightning : public engine::Component {
  public:

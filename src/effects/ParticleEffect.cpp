@@ -1,7 +1,7 @@
 #include "effects/ParticleEffect.h"
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 void ParticleEffect::OnEnable() {
   light = GetComponent<engine::Light>();

@@ -4,11 +4,11 @@
 // the object.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Light.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Routine.h"
 
 class ParticleEffect : public engine::Component {
  public:

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "effects/ScoreBrick.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // here is remembered.
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 class Particles : public engine::Component {
  public:

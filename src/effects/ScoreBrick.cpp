@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 void ScoreBrick::Awake() { animationc = GetComponent<engine::Animation>(); }
 

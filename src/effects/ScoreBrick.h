@@ -2,10 +2,10 @@
 // long as its animation plays.
 #pragma once
 
-#include "engine/Animation.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Text.h"
+#include "engine/render/Animation.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 
 class ScoreBrick : public engine::Component {
  public:

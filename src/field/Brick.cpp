@@ -5,9 +5,9 @@
 #include "audio/SoundManager.h"
 #include "effects/Lightning.h"
 #include "effects/Particles.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Physics2D.h"
-#include "engine/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/core/Scene.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
 

@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Collision2D.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "field/BrickType.h"
 
 class Bricks;

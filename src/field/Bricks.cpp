@@ -5,9 +5,9 @@
 #include <set>
 #include <utility>
 
-#include "engine/Log.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
 #include "game/BrickSave.h"
 #include "game/GameManager.h"

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Material.h"
-#include "engine/Math.h"
-#include "engine/Pool.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Material.h"
+#include "engine/core/Math.h"
+#include "engine/core/Pool.h"
 #include "field/Brick.h"
 #include "field/BrickType.h"
 #include "game/SaveKeys.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

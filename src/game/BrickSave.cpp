@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "engine/KeyValueStore.h"
-#include "engine/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/CanvasGroup.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/MeshExplosion.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/render/MeshExplosion.h"
 #include "game/GameState.h"
 #include "game/SaveKeys.h"
 #include "game/Singleton.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <typeinfo>
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 /// The class's full name as written in code ("SoundManager", "ns::Type").
 template <class T>

@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/KeyValueStore.h"
-#include "engine/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Scene.h"
 #include "game/SaveKeys.h"
 
 template <class T>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Sprite.h"
+#include "engine/render/Sprite.h"
 
 struct Banner {
   /// The store's id of the promoted app.

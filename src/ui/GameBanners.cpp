@@ -1,9 +1,9 @@
 #include "ui/GameBanners.h"
 
-#include "engine/Application.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Scene.h"
 #include "game/GameManager.h"
 
 void GameBanners::OnEnable() {

@@ -2,8 +2,8 @@
 // and the best score every frame it is shown; the back key returns to the main menu.
 #pragma once
 
-#include "engine/Handle.h"
-#include "engine/Text.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 #include "ui/MenuScreen.h"
 
 class GameOverMenu : public MenuScreen {

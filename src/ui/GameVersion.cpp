@@ -1,6 +1,6 @@
 #include "ui/GameVersion.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "host/WinBridge.h"
 
 void GameVersion::Start() {

@@ -1,9 +1,9 @@
 // GameVersion: the version label; the host's version when it gives one.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Text.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 
 class GameVersion : public engine::Component {
  public:

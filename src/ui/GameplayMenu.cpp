@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Tween.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Tween.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
 #include "ui/MenuSystem.h"

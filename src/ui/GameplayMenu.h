@@ -4,10 +4,10 @@
 // takes the press first.
 #pragma once
 
-#include "engine/CanvasGroup.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Text.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 
 class MenuSystem;
 

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/KeyValueStore.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "game/SaveKeys.h"
 

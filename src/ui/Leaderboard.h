@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/ScoreItem.h"
 

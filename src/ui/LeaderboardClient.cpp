@@ -1,7 +1,7 @@
 #include "ui/LeaderboardClient.h"
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 LeaderboardClient* LeaderboardClient::Find(engine::Scene& scene) {
   auto* client = scene.FindObjectOfType<LeaderboardClient>();

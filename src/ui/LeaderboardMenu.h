@@ -2,8 +2,8 @@
 // name scores are posted under. The back key returns to the main menu.
 #pragma once
 
-#include "engine/Handle.h"
-#include "engine/InputField.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/InputField.h"
 #include "ui/MenuScreen.h"
 
 class LeaderboardMenu : public MenuScreen {

@@ -1,7 +1,7 @@
 #include "ui/LevelButton.h"
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/core/GameObject.h"
 #include "game/GameManager.h"
 #include "ui/LevelButtonLocker.h"
 

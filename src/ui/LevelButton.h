@@ -6,8 +6,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "field/LevelProfile.h"
 
 class LevelButtonLocker;

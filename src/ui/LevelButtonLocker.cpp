@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
 #include "game/GameManager.h"
 #include "ui/LevelButton.h"
 

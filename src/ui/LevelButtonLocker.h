@@ -3,8 +3,8 @@
 // Refreshed each time the button becomes active (each visit of the level list).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 class LevelButton;
 

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Scene.h"
 #include "game/SaveKeys.h"
 
 void LevelButtonStars::OnEnable() {

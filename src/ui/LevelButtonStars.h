@@ -2,8 +2,8 @@
 // the stored star count of the level named by the parent object.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Sprite.h"
+#include "engine/core/Component.h"
+#include "engine/render/Sprite.h"
 
 class LevelButtonStars : public engine::Component {
  public:

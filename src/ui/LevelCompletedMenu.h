@@ -3,8 +3,8 @@
 // (counting down while the bonus is added). The back key does nothing here.
 #pragma once
 
-#include "engine/Handle.h"
-#include "engine/Text.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 #include "ui/MenuScreen.h"
 
 class LevelCompletedMenu : public MenuScreen {

@@ -1,10 +1,10 @@
 #include "ui/MainMenu.h"
 
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Application.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/platform/Application.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/GameManager.h"
 
 void MainMenu::OnEnable() { SetActiveContinueButton(GameManager::CurrentLevel != 0); }

@@ -1,7 +1,7 @@
 #include "ui/MenuScreen.h"
 
-#include "engine/EventSystem.h"
-#include "engine/Scene.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/core/Scene.h"
 
 void MenuScreen::Awake() {
   canvasGroup = GetComponent<engine::CanvasGroup>();

@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "engine/CanvasGroup.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class MenuScreen : public engine::Component {
  public:

@@ -1,7 +1,7 @@
 #include "ui/MenuSystem.h"
 
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "ui/GameplayMenu.h"
 
 void MenuSystem::Awake() {

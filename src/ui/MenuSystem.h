@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "ui/MenuScreen.h"
 
 class GameplayMenu;

@@ -5,9 +5,9 @@
 
 #include "exchange/BoardText.h"
 
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

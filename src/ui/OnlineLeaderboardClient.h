@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/HttpTransport.h"
+#include "engine/platform/HttpTransport.h"
 #include "ui/LeaderboardClient.h"
 
 /// Where the board lives: the service's address and the board's private write code.

@@ -1,9 +1,9 @@
 // ScoreItem: one row of the leaderboard (the template the rows are copied from).
 #pragma once
 
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Text.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Text.h"
 
 class ScoreItem : public engine::Component {
  public:

@@ -3,11 +3,11 @@
 // adds 50 bonus points, then the stars are stored and the end buttons appear.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
-#include "engine/Text.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Text.h"
 
 class ScoreStars : public engine::Component {
  public:

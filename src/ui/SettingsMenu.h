@@ -3,9 +3,9 @@
 // sound manager; the toggle shows and switches the game manager's camera setting.
 #pragma once
 
-#include "engine/Handle.h"
-#include "engine/Slider.h"
-#include "engine/Toggle.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
 #include "ui/MenuScreen.h"
 
 class SettingsMenu : public MenuScreen {

@@ -1,9 +1,9 @@
 // SoundButton: the mute button's mark, shown while sound is off.
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 
 class SoundButton : public engine::Component {
  public:

@@ -6,8 +6,8 @@
 
 #include "ads/ScriptedPrimaryAdNetwork.h"
 #include "ads/ScriptedSecondaryAdNetwork.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

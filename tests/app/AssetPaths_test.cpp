@@ -9,8 +9,8 @@
 
 #include "Options.h"
 #include "SceneBuilder.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
 #include "ui/LevelButton.h"
 

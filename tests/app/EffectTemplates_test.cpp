@@ -7,13 +7,13 @@
 
 #include "effects/Lightning.h"
 #include "effects/Particles.h"
-#include "engine/Animation.h"
-#include "engine/Light.h"
-#include "engine/LineRenderer.h"
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/GameManager.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "SceneBuilder.h"
-#include "engine/platform/CurlHttpTransport.h"
+#include "engine/platform/curl/CurlHttpTransport.h"
 #include "game/GameSceneFixture.h"
 #include "ui/BoardServerFixture.h"
 #include "ui/Leaderboard.h"

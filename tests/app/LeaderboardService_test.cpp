@@ -9,7 +9,7 @@
 
 #include "game/GameSceneFixture.h"
 #include "server/BoardFixture.h"
-#include "engine/Text.h"
+#include "engine/ui/Text.h"
 #include "ui/Leaderboard.h"
 #include "ui/ScoreItem.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "WindowFixture.h"
-#include "engine/CanvasGroup.h"
-#include "engine/ScrollView.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ScrollView.h"
 #include "ui/Leaderboard.h"
 #include "ui/OnlineLeaderboardClient.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "field/BrickType.h"
 #include "field/Bricks.h"
 #include "field/LevelLoader.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "WindowRun.h"
-#include "engine/RectTransform.h"
-#include "engine/platform/WindowBackend.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/platform/sdl/WindowBackend.h"
 #include "game/GameSceneFixture.h"
 
 namespace window_test {

@@ -7,12 +7,12 @@
 
 #include "BrickPalette.h"
 #include "audio/SoundManager.h"
-#include "engine/CanvasGroup.h"
-#include "engine/InputField.h"
-#include "engine/Slider.h"
-#include "engine/Text.h"
-#include "engine/platform/SceneRenderer.h"
-#include "engine/platform/TextCache.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/platform/sdl/TextCache.h"
 
 namespace window_test {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "BallsFixture.h"
-#include "engine/AudioSource.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace balls_test {
 namespace {

@@ -12,9 +12,9 @@
 #include "balls/Balls.h"
 #include "balls/Collector.h"
 #include "effects/ScoreBrick.h"
-#include "engine/Camera.h"
-#include "engine/Collision2D.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuSystem.h"
 

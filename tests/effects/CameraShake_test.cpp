@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

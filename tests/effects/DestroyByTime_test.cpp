@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

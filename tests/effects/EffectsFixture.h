@@ -9,11 +9,11 @@
 
 #include "effects/ParticleEffect.h"
 #include "effects/Particles.h"
-#include "engine/GameObject.h"
-#include "engine/Light.h"
-#include "engine/Log.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Scene.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Light.h"
+#include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/core/Scene.h"
 #include "game/GameManager.h"
 
 namespace effects_test {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/Light.h"
-#include "engine/Scene.h"
+#include "engine/render/Light.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

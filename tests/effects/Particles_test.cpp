@@ -7,9 +7,9 @@
 
 #include "effects/EffectsFixture.h"
 #include "effects/ScoreBrick.h"
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/Text.h"
+#include "engine/render/Animation.h"
+#include "engine/render/AnimationClip.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

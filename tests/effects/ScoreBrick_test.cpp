@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "effects/EffectsFixture.h"
-#include "engine/Animation.h"
-#include "engine/AnimationClip.h"
-#include "engine/Text.h"
+#include "engine/render/Animation.h"
+#include "engine/render/AnimationClip.h"
+#include "engine/ui/Text.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "effects/Lightning.h"
 
 #include <set>
-#include "engine/CircleCollider2D.h"
-#include "engine/MeshRenderer.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/physics/Rigidbody2D.h"
 
 using namespace field_test;
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "FieldFixture.h"
-#include "engine/MeshRenderer.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace field_test;
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "FieldFixture.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/CircleCollider2D.h"
-#include "engine/Collision2D.h"
-#include "engine/Rigidbody2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
 
 using namespace field_test;
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/KeyValueStore.h"
-#include "engine/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/core/Scene.h"
 #include "game/SaveKeys.h"
 
 TEST(BrickSave, CellsAreWrittenInTheFormOfTheirMode) {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "GameSceneFixture.h"
-#include "engine/KeyValueStore.h"
-#include "engine/RectTransform.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/GameplayMenu.h"
 #include "ui/MainMenu.h"

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "engine/MeshRenderer.h"
-#include "engine/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/core/Scene.h"
 #include "UiContent.h"
 #include "field/LevelProfile.h"
 

@@ -16,12 +16,12 @@
 
 #include "Bot.h"
 #include "GameSceneFixture.h"
-#include "engine/Application.h"
-#include "engine/Button.h"
-#include "engine/CanvasGroup.h"
-#include "engine/EventSystem.h"
-#include "engine/Log.h"
-#include "engine/RectTransform.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/GameplayMenu.h"
 #include "ui/MainMenu.h"
 

@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "BoardServerFixture.h"
-#include "engine/KeyValueStore.h"
-#include "engine/RectTransform.h"
-#include "engine/Scene.h"
-#include "engine/Text.h"
-#include "engine/platform/CurlHttpTransport.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
+#include "engine/platform/curl/CurlHttpTransport.h"
 #include "game/SaveKeys.h"
 #include "ui/Leaderboard.h"
 #include "ui/OnlineLeaderboardClient.h"

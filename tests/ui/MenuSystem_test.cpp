@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace ui_test {
 namespace {

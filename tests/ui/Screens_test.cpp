@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "MenuFixture.h"
-#include "engine/Application.h"
-#include "engine/RectTransform.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/RectTransform.h"
 #include "host/WinBridge.h"
 #include "ui/GameBanners.h"
 #include "ui/GameVersion.h"

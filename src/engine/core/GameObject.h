@@ -1,0 +1,188 @@
+// GameObject: a named node of the scene with a transform, a tag, an active flag,
+// children and components. The scene owns it; keep a Handle<GameObject> across frames.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class GameObject : public Object {
+ public:
+  GameObject(Scene& scene, std::string name);
+  ~GameObject() override;
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  Scene& GetScene() const { return *scene_; }
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  /// Text form used in log messages: the object's name.
+  const std::string& ToString() const { return name_; }
+
+  // Activation.
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  /// Deactivating ends the routines of every component in the subtree.
+  void SetActive(bool active);
+  /// Marked by removal; the object goes away at the end of the frame.
+  bool IsDestroyed() const { return destroyPending_; }
+  void SetDontDestroyOnLoad() { dontDestroyOnLoad_ = true; }
+  bool DontDestroyOnLoad() const { return dontDestroyOnLoad_; }
+
+  // Hierarchy.
+  GameObject* Parent() const { return parent_; }
+  /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+  void SetParent(GameObject* parent, bool worldPositionStays = true);
+  const std::vector<GameObject*>& Children() const { return children_; }
+  /// Index among the parent's children (or among root objects when unparented).
+  int SiblingIndex() const;
+  /// Direct child with this name, or nullptr.
+  GameObject* FindChild(std::string_view name) const;
+
+  // Transform. World values compose the parents' transforms.
+  Vector3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  Quaternion LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  Vector3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  Vector3 Position() const;
+  void SetPosition(Vector3 world);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion world);
+  /// Product of the local scales up the hierarchy.
+  Vector3 LossyScale() const;
+  /// World point of a point given in this object's local space.
+  Vector3 TransformPoint(Vector3 local) const;
+  Vector3 InverseTransformPoint(Vector3 world) const;
+
+  // Components.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  /// First T on this object or its descendants (only active ones unless includeInactive).
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  void AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasGui);
+  void Activate();    // hooks of a subtree that became active in the hierarchy
+  void Deactivate();  // hooks of a subtree that became inactive in the hierarchy
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  bool dontDestroyOnLoad_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vector3 localPosition_{};
+  Quaternion localRotation_ = Quaternion::Identity();
+  Vector3 localScale_ = Vector3::One();
+};
+
+/// Maps template objects and components to their copies during Instantiate.
+class CloneMap {
+ public:
+  void Add(const Object* original, Object* copy) { map_[original] = copy; }
+  /// Points `h` at the copy of its target when the target was part of the copied
+  /// hierarchy; references to anything else are kept.
+  template <class T>
+  void Remap(Handle<T>& h) const {
+    if (!h) return;
+    auto it = map_.find(h.Get());
+    if (it != map_.end()) h = Handle<T>(dynamic_cast<T*>(it->second));
+  }
+  template <class T>
+  T* Find(const T* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? nullptr : dynamic_cast<T*>(it->second);
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+// ---- templates ----
+
+template <class T, class... Args>
+T* GameObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  T* raw = c.get();
+  if constexpr (std::is_copy_constructible_v<T>) {
+    raw->cloneFn_ = [](const Component& src) -> std::unique_ptr<Component> {
+      return std::make_unique<T>(static_cast<const T&>(src));
+    };
+  }
+  // Only components that override Update / OnGUI join the per-frame lists.
+  // (&T::Update names Component::Update exactly when no class between overrides it.)
+  constexpr bool hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  constexpr bool hasGui = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+  AttachComponent(std::move(c), hasUpdate, hasGui);
+  return raw;
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (auto& c : components_)
+    if (!c->removed_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (!c->removed_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+  if (auto* t = GetComponent<T>()) return t;
+  for (auto* child : children_)
+    if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  if (!includeInactive && !ActiveInHierarchy()) return out;
+  for (auto* t : GetComponents<T>()) out.push_back(t);
+  for (auto* child : children_)
+    for (auto* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  return out;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,184 @@
+// Scene: owns every object, runs the frame loop and holds the engine services
+// (time, random, input, physics, audio, store, tweens, pools, application, HTTP).
+//
+// Frame order: HTTP poll; read input; physics step and dispatch of its events; audio timing;
+// Start of new components; Update; routines whose wait is over; tweens; GUI pass;
+// removal of destroyed objects; commit of the store's pending writes; draw.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Physics2D;
+class AudioSystem;
+class KeyValueStore;
+class TweenRunner;
+class PoolRegistry;
+class Application;
+class RoutineScheduler;
+class HttpTransport;
+
+/// Screen size in pixels (portrait by default).
+struct Screen {
+  int width = 1080;
+  int height = 1920;
+};
+
+class Scene {
+ public:
+  /// Makes a scene with an in-memory store; the new scene becomes Current().
+  explicit Scene(std::uint64_t seed = 1);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  /// The scene that is loaded now (for the static accessors the game's design names).
+  static Scene* Current();
+
+  // Objects.
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  /// Copies a template object with its children and components. The copy is active
+  /// when the template is; its components get Awake/OnEnable at once.
+  GameObject* Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject* Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
+                          GameObject* parent = nullptr);
+  /// Removes the object (and its children) at the end of the frame.
+  void Destroy(GameObject* object);
+  /// Removes the object `seconds` of game time from now.
+  void Destroy(GameObject* object, float seconds);
+  /// Removes one component at the end of the frame.
+  void DestroyComponent(Component* component);
+
+  /// First active object with this name, or nullptr.
+  GameObject* Find(std::string_view name) const;
+  /// First component of type T on an object (active ones unless includeInactive), in creation order.
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  /// Every object still in the scene, in creation order.
+  const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+  std::vector<GameObject*> RootObjects() const;
+
+  // Frames.
+  /// Runs one frame in the documented order.
+  void RunFrame();
+  void RunFrames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) RunFrame();
+  }
+  /// Called at the end of each frame by the window backend to draw.
+  void SetDrawHook(std::function<void(Scene&)> hook) { drawHook_ = std::move(hook); }
+
+  // Services.
+  Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
+  Random& GetRandom() { return random_; }
+  Input& GetInput() { return input_; }
+  Screen& GetScreen() { return screen_; }
+  Physics2D& Physics() { return *physics_; }
+  AudioSystem& Audio() { return *audio_; }
+  KeyValueStore& Store() { return *store_; }
+  /// Replaces the store (the default one lives in memory).
+  void SetStore(std::unique_ptr<KeyValueStore> store);
+  TweenRunner& Tweens() { return *tweens_; }
+  PoolRegistry& Pools() { return *pools_; }
+  Application& App() { return *app_; }
+  RoutineScheduler& Routines() { return *routines_; }
+  /// HTTP for the game's online services; polled at the start of every frame. The
+  /// default one is offline (every request fails at once).
+  HttpTransport& Http() { return *http_; }
+  /// Replaces the HTTP transport (requests of the old one are dropped).
+  void SetHttp(std::unique_ptr<HttpTransport> http);
+
+  /// Runs one engine callback, turning an exception into an error line so that the
+  /// failed step is abandoned and the game goes on.
+  template <class F>
+  void Guard(F&& f) noexcept;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  void QueueStart(Component* c);
+  void RegisterComponent(Component* c);
+  void RunStarts();
+  void RunUpdates();
+  void RunGui();
+  void RemoveDestroyed();
+  void RemoveObjectNow(GameObject* o);
+  void RemoveComponentNow(Component* c);
+  GameObject* CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
+                        std::vector<GameObject*>& made);
+  void ReportException(const char* what) noexcept;
+
+  Time time_;
+  Random random_;
+  Input input_;
+  Screen screen_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Handle<Component>> pendingStart_;
+  std::vector<Handle<Component>> updaters_;
+  std::vector<Handle<Component>> guis_;
+  std::vector<Handle<GameObject>> pendingDestroy_;
+  std::vector<Handle<Component>> pendingComponentDestroy_;
+  struct TimedDestroy {
+    Handle<GameObject> object;
+    double at;
+  };
+  std::vector<TimedDestroy> timedDestroy_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<Physics2D> physics_;
+  std::unique_ptr<AudioSystem> audio_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<TweenRunner> tweens_;
+  std::unique_ptr<PoolRegistry> pools_;
+  std::unique_ptr<Application> app_;
+  std::unique_ptr<HttpTransport> http_;
+  std::function<void(Scene&)> drawHook_;
+  Scene* previousCurrent_ = nullptr;
+  bool tearingDown_ = false;
+};
+
+// ---- templates ----
+
+template <class T>
+T* Scene::FindObjectOfType(bool includeInactive) const {
+  for (auto& o : objects_) {
+    if (o->destroyPending_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+    if (auto* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  for (auto& o : objects_) {
+    if (o->destroyPending_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
+    for (auto* t : o->GetComponents<T>()) out.push_back(t);
+  }
+  return out;
+}
+
+template <class F>
+void Scene::Guard(F&& f) noexcept {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    ReportException(e.what());
+  } catch (...) {
+    ReportException("unknown exception");
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+// Physics2D: the scene's 2D physics world over Box2D. The scene steps it once per
+// frame and then dispatches the events the step collected (Box2D forbids changing
+// the world inside its callbacks, so game code runs only after the step).
+//
+// Each step: objects that moved push their bodies (kinematic and static bodies
+// follow their objects, dynamic ones too when game code moved them); the world
+// advances; dynamic bodies write their position back to their objects; trigger
+// overlaps between two non-dynamic bodies, which Box2D does not report, are found.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+class b2World;
+
+namespace engine {
+
+class Scene;
+class Collider2D;
+class Rigidbody2D;
+
+class Physics2D {
+ public:
+  static constexpr int VELOCITY_ITERATIONS = 8;
+  static constexpr int POSITION_ITERATIONS = 3;
+
+  explicit Physics2D(Scene& scene);
+  ~Physics2D();
+  Physics2D(const Physics2D&) = delete;
+  Physics2D& operator=(const Physics2D&) = delete;
+
+  /// World gravity in units per second squared (default (0, -9.81)).
+  Vector2 Gravity() const;
+  void SetGravity(Vector2 gravity);
+
+  /// Advances the world by dt seconds, collecting contact and trigger events.
+  void Step(float dt);
+  /// Delivers the events collected since the last dispatch: a solid contact calls
+  /// OnCollisionEnter2D on the components of both objects, a trigger entry calls
+  /// OnTriggerEnter2D with the other collider on both. Components that are disabled
+  /// or on inactive or destroyed objects get nothing; events whose collider was
+  /// removed since the step are dropped.
+  void DispatchEvents();
+
+  /// Moves the bodies of objects that moved since the last step (Step does this first).
+  void SyncTransforms();
+
+  /// Every enabled collider (triggers included) whose shape overlaps the circle, in
+  /// the order the colliders first joined the physics (first enabled on an active
+  /// object; a pooled object keeps its place). Objects are taken where they stand now.
+  std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius);
+
+  /// Engine use: the Box2D world.
+  b2World& World() { return *world_; }
+
+ private:
+  friend class Collider2D;
+  friend class Rigidbody2D;
+  class ContactCollector;
+
+  struct Event {
+    Handle<Collider2D> a, b;
+    bool trigger = false;
+    int pointCount = 0;
+    std::array<Vector2, 2> points{};
+    Vector2 normal;            // from a towards b
+    Vector2 relativeVelocity;  // b's velocity minus a's
+  };
+  /// Two colliders on non-dynamic bodies that overlap, one of them a trigger;
+  /// serials ordered low, high.
+  struct Overlap {
+    std::uint64_t low, high;
+    Collider2D* a;
+    Collider2D* b;
+    bool operator<(const Overlap& o) const { return low != o.low ? low < o.low : high < o.high; }
+    bool operator==(const Overlap& o) const { return low == o.low && high == o.high; }
+  };
+
+  void Register(Rigidbody2D* body);
+  void Unregister(Rigidbody2D* body);
+  void Register(Collider2D* collider);
+  /// A collider waiting for its object's rigid body to go live; attached as static at
+  /// the next sync if the body never took it.
+  void DeferAttach(Collider2D* collider);
+  void Unregister(Collider2D* collider);
+  std::uint64_t NextSerial() { return ++lastSerial_; }
+  void FindKinematicTriggerEntries();
+  void Deliver(Collider2D& own, Collider2D& other, const Event& e, bool flip);
+
+  Scene& scene_;
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<ContactCollector> collector_;
+  // Components register while enabled on an active object and always leave in
+  // their OnDisable, before they can be removed, so these never dangle.
+  std::vector<Rigidbody2D*> bodies_;      // live rigid bodies
+  std::vector<Collider2D*> colliders_;    // colliders in the world
+  std::vector<Event> events_;
+  std::vector<Overlap> overlaps_;         // sorted; the pairs found last step
+  std::vector<Overlap> scratch_;
+  std::vector<Handle<Collider2D>> deferred_;
+  std::uint64_t lastSerial_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/physics/PhysicsBody.h"
+
+#include <box2d/box2d.h>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+float PhysicsBody::AngleZ(Quaternion q) {
+  q = q.Normalized();
+  return std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+}
+
+void PhysicsBody::Create(b2World& world, b2BodyDef& def, const GameObject& object) {
+  objectPosition_ = object.Position();
+  objectRotation_ = object.Rotation();
+  bodyPosition_ = objectPosition_.XY();
+  bodyAngle_ = AngleZ(objectRotation_);
+  def.position.Set(bodyPosition_.x, bodyPosition_.y);
+  def.angle = bodyAngle_;
+  body_ = world.CreateBody(&def);
+}
+
+void PhysicsBody::Destroy(b2World& world) {
+  if (!body_) return;
+  world.DestroyBody(body_);
+  body_ = nullptr;
+}
+
+namespace {
+
+void Fill(PhysicsBody::ParentCache& cache, const GameObject* parent) {
+  if (parent == cache.parent) return;
+  cache.parent = parent;
+  cache.pose = {parent->Position(), parent->Rotation(), parent->LossyScale()};
+  cache.identityRotation = cache.pose.rotation == Quaternion::Identity();
+}
+
+}  // namespace
+
+Vector3 PhysicsBody::WorldScale(const GameObject& object, ParentCache& cache) {
+  const GameObject* parent = object.Parent();
+  if (!parent) return object.LocalScale();
+  Fill(cache, parent);
+  return Vector3::Scale(cache.pose.scale, object.LocalScale());
+}
+
+PhysicsBody::Pose PhysicsBody::WorldPose(const GameObject& object, ParentCache& cache) {
+  const GameObject* parent = object.Parent();
+  if (!parent) return {object.LocalPosition(), object.LocalRotation(), object.LocalScale()};
+  Fill(cache, parent);
+  // The same arithmetic as GameObject's, so both give the same floats; turning by
+  // the identity leaves a vector as it is, which skips the usual case cheaply.
+  const Pose& pp = cache.pose;
+  Vector3 local = Vector3::Scale(pp.scale, object.LocalPosition());
+  Pose pose;
+  pose.position = pp.position + (cache.identityRotation ? local : pp.rotation * local);
+  pose.rotation = cache.identityRotation ? object.LocalRotation() : pp.rotation * object.LocalRotation();
+  pose.scale = Vector3::Scale(pp.scale, object.LocalScale());
+  return pose;
+}
+
+bool PhysicsBody::PushFrom(const Pose& pose) {
+  Vector3 p = pose.position;
+  Quaternion q = pose.rotation;
+  if (p.x == objectPosition_.x && p.y == objectPosition_.y && q == objectRotation_) return false;
+  objectPosition_ = p;
+  objectRotation_ = q;
+  bodyPosition_ = p.XY();
+  bodyAngle_ = AngleZ(q);
+  body_->SetTransform({p.x, p.y}, bodyAngle_);
+  WakeAfterChange(*body_);  // bodies resting on it must notice the move
+  return true;
+}
+
+void PhysicsBody::WakeAfterChange(b2Body& body) {
+  if (body.GetType() == b2_dynamicBody) {
+    body.SetAwake(true);
+    return;
+  }
+  for (b2ContactEdge* e = body.GetContactList(); e; e = e->next) e->other->SetAwake(true);
+}
+
+void PhysicsBody::PullTo(GameObject& object, ParentCache& cache) {
+  const b2Vec2& p = body_->GetPosition();
+  float a = body_->GetAngle();
+  if (p.x == bodyPosition_.x && p.y == bodyPosition_.y && a == bodyAngle_) return;
+  object.SetPosition({p.x, p.y, object.Position().z});
+  if (a != bodyAngle_) object.SetRotation(Quaternion::AroundZ(a * 180.0f / mathf::Pi));
+  bodyPosition_ = {p.x, p.y};
+  bodyAngle_ = a;
+  cache.Clear();  // the object may be a parent in the cache
+  // Read back what the object reports, so a parent's float round trip is not
+  // taken for a move by game code at the next push.
+  Pose now = WorldPose(object, cache);
+  objectPosition_ = now.position;
+  objectRotation_ = now.rotation;
+}
+
+}  // namespace engine

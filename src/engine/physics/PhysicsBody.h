@@ -1,0 +1,76 @@
+// PhysicsBody: one Box2D body tied to a GameObject's transform. Used inside the
+// engine by Rigidbody2D (its body) and Collider2D (the static body of a collider
+// without a rigid body); game code never sees it.
+#pragma once
+
+#include "engine/core/Math.h"
+
+class b2Body;
+class b2World;
+struct b2BodyDef;
+
+namespace engine {
+
+class GameObject;
+
+class PhysicsBody {
+ public:
+  /// An object's world position, rotation and scale.
+  struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  /// Remembers the world pose of the last parent seen during one pass over the
+  /// bodies: bricks share one parent, whose pose is then composed once, not once
+  /// per brick. Clear it whenever an object may have moved.
+  struct ParentCache {
+    const GameObject* parent = nullptr;
+    Pose pose;
+    bool identityRotation = false;
+    void Clear() { parent = nullptr; }
+  };
+  /// The object's world pose, equal to GameObject::Position / Rotation / LossyScale.
+  static Pose WorldPose(const GameObject& object, ParentCache& cache);
+  /// Just the world scale (GameObject::LossyScale) of WorldPose.
+  static Vector3 WorldScale(const GameObject& object, ParentCache& cache);
+  /// After a body was moved or reshaped by hand: wakes it when dynamic, else the bodies
+  /// touching it (waking a kinematic body would only make the solver redo it each step).
+  static void WakeAfterChange(b2Body& body);
+
+  PhysicsBody() = default;
+  // A body belongs to one component: copies start without one.
+  PhysicsBody(const PhysicsBody&) : PhysicsBody() {}
+  PhysicsBody& operator=(const PhysicsBody&) = delete;
+
+  /// The Box2D body, or nullptr when none exists.
+  b2Body* Get() const { return body_; }
+  bool Exists() const { return body_ != nullptr; }
+
+  /// Creates the body at the object's world position and rotation about z.
+  void Create(b2World& world, b2BodyDef& def, const GameObject& object);
+  /// Destroys the body with its fixtures (their contacts end silently).
+  void Destroy(b2World& world);
+
+  /// Moves the body to the object when the object moved since the two last agreed.
+  /// Returns whether it moved the body.
+  bool PushFrom(const Pose& pose);
+  /// Writes the body's position and rotation about z to the object when the body
+  /// moved since the two last agreed (the object's z is kept). Clears the cache
+  /// when it writes.
+  void PullTo(GameObject& object, ParentCache& cache);
+
+  /// Rotation about z, in radians, of a (possibly 3D) rotation.
+  static float AngleZ(Quaternion q);
+
+ private:
+  b2Body* body_ = nullptr;
+  // Where object and body last agreed: the object's world pose as it read then,
+  // and the body's pose as Box2D held it.
+  Vector3 objectPosition_;
+  Quaternion objectRotation_;
+  Vector2 bodyPosition_;
+  float bodyAngle_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,155 @@
+// SceneRenderer: turns one scene into pixels through SDL_Renderer.
+//
+// Platform: anything SDL2's renderer runs on (GPU-accelerated or software); no GL code.
+// Each frame it builds a draw list on the CPU and then submits it:
+//   world pass  through the main camera, in either projection: meshes (bevelled
+//               bricks, explosion fragments) projected, lit per face from the scene's
+//               lights and sorted back to front; then sprites, particles, polylines,
+//               light glows and world-space text by sorting layer and order;
+//   UI pass     every canvas by sort order, each tree in hierarchy order: images,
+//               texts, control looks (hovered, pressed, disabled), slider fill and
+//               handle, the input field's caret and selection; canvas-group alphas
+//               multiply down the tree.
+// A list equal to the last one submitted needs no drawing: Build says so, and the
+// window backend then skips the frame (an idle menu costs almost nothing).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL_render.h>
+
+#include "engine/render/Camera.h"
+#include "engine/core/Math.h"
+#include "engine/core/Rect.h"
+#include "engine/platform/sdl/Viewport.h"
+
+namespace engine {
+class Scene;
+class GameObject;
+class Canvas;
+class Text;
+class Selectable;
+class Component;
+class EventSystem;
+}  // namespace engine
+
+namespace engine::platform {
+
+class TextCache;
+class SpriteBook;
+
+class SceneRenderer {
+ public:
+  SceneRenderer(SDL_Renderer* renderer, TextCache& text, SpriteBook& sprites);
+
+  /// Builds the frame's draw list. Returns false when it is the same as the last one
+  /// submitted (nothing on screen would change).
+  bool Build(Scene& scene, const Viewport& viewport);
+  /// Draws the list built last into the target (the bars around the viewport included).
+  void Submit();
+
+  /// Colour of the bars around a letterboxed viewport.
+  SDL_Color BarColor{0, 0, 0, 255};
+  /// The event system the last Build found (the selected control lives there).
+  EventSystem* Events() const { return events_; }
+  /// Faces of meshes and quads of the last list, for benchmarks and tests.
+  int LastFaceCount() const { return faceCount_; }
+  int LastBatchCount() const { return static_cast<int>(items_.size()); }
+
+  /// How a material takes the light (kept per material name).
+  struct MaterialLook {
+    float ambient = 0.4f;
+    float diffuse = 0.62f;
+    float specular = 0.08f;
+    float shininess = 30;
+    Color steel{0, 0, 0, 0};  // mixed into the base colour by steel.a
+    float alpha = 1;
+  };
+
+ private:
+  // Axis-aligned rectangles go to the renderer's fast fill and copy paths (the
+  // software renderer's triangle path is several times slower per pixel).
+  enum class Kind : std::uint8_t { Geometry, Fill, Copy };
+  struct Item {
+    Kind kind = Kind::Geometry;
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    int firstIndex = 0;
+    int indexCount = 0;
+    std::uint64_t serial = 0;  // identity of the texture's content
+    SDL_FRect rect{};          // Fill and Copy, in target pixels
+    SDL_Color color{};
+    bool operator==(const Item& o) const;
+  };
+  struct Face {
+    float depth;
+    int count;
+    SDL_FPoint p[4];
+    SDL_Color color;
+  };
+
+  // Emitting geometry (points in viewport pixels, origin bottom-left like the engine's screen).
+  // Opaque shapes skip blending: the software renderer blends each triangle through a
+  // temporary surface of its own, several times slower.
+  static SDL_BlendMode BlendFor(SDL_Color c);
+  void Begin(SDL_Texture* texture, SDL_BlendMode blend, std::uint64_t serial);
+  int Vertex(float x, float y, SDL_Color c, float u = 0, float v = 0);
+  void Triangle(int a, int b, int c);
+  void Quad(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, SDL_Color c);
+  void TexturedRect(const Rect& r, SDL_Texture* texture, SDL_Color c, SDL_BlendMode blend = SDL_BLENDMODE_BLEND,
+                    std::uint64_t serial = 0);
+  void FilledRect(const Rect& r, SDL_Color c);
+  void RoundedRect(const Rect& r, float radius, SDL_Color c);
+  void Disc(Vector2 center, float radius, SDL_Color c, int segments = 20);
+
+  // World pass.
+  void Collect(Scene& scene);
+  void WorldPass(Scene& scene);
+  void MeshFaces(const std::string& material, Color color, Vector3 position, Quaternion rotation, Vector3 scale,
+                 float alpha);
+  Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point) const;
+  void EmitFaces();
+
+  // UI pass.
+  void UiPass(Scene& scene);
+  struct UiFrame {
+    Rect rect;
+    Vector2 unit{1, 1};
+    float alpha = 1;
+  };
+  void UiTree(const GameObject& object, const Canvas& canvas, const UiFrame& parent);
+  /// Draws a text in its rectangle; returns the left edge and scale it was drawn with.
+  Vector2 DrawText(const Text& text, const Rect& rect, float unit, float alpha);
+  void InputFieldMarks(const GameObject& object, const Rect& rect, float alpha);
+
+  SDL_Renderer* renderer_;
+  TextCache& text_;
+  SpriteBook& sprites_;
+  Viewport viewport_;
+  CameraView view_;
+  Scene* scene_ = nullptr;
+  struct LightInfo {
+    Vector3 position;
+    Vector3 direction;  // towards where the light travels (directional)
+    Color color;
+    float intensity;
+    float range;
+    bool directional;
+  };
+  std::vector<LightInfo> lights_;
+  std::vector<Face> faces_;
+  std::vector<std::pair<const Component*, std::uint8_t>> world_;  // drawn in the world pass, with their kind
+  std::vector<const Canvas*> canvases_;
+  EventSystem* events_ = nullptr;
+  std::vector<SDL_Vertex> vertices_, lastVertices_;
+  std::vector<int> indices_, lastIndices_;
+  std::vector<Item> items_, lastItems_;
+  SDL_Color clear_{0, 0, 0, 255};
+  int faceCount_ = 0;
+  Selectable* hovered_ = nullptr;
+  Selectable* pressed_ = nullptr;
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,204 @@
+#include "engine/platform/sdl/SpriteBook.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine::platform {
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+struct Rgba {
+  float r = 1, g = 1, b = 1, a = 0;
+};
+
+// A picture as a function of the point (0..1 on both axes, y down) and the pixel size.
+using Painter = std::function<Rgba(float x, float y, float px)>;
+
+// 4x4 samples per pixel give the edges their softness.
+SDL_Surface* Render(int w, int h, const Painter& paint) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  const float px = 1.0f / static_cast<float>(std::max(w, h));
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < w; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) {
+          Rgba c = paint((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4) / static_cast<float>(w),
+                         (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4) / static_cast<float>(h), px);
+          r += c.r * c.a;
+          g += c.g * c.a;
+          b += c.b * c.a;
+          a += c.a;
+        }
+      auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+      float inv = a > 0 ? 1.0f / a : 0;  // colour unpremultiplied, alpha averaged
+      row[x * 4 + 0] = byte(r * inv);
+      row[x * 4 + 1] = byte(g * inv);
+      row[x * 4 + 2] = byte(b * inv);
+      row[x * 4 + 3] = byte(a / 16);
+    }
+  }
+  return s;
+}
+
+bool InPolygon(const std::vector<std::array<float, 2>>& poly, float x, float y) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    auto [xi, yi] = poly[i];
+    auto [xj, yj] = poly[j];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+std::vector<std::array<float, 2>> StarPolygon(float cx, float cy, float outer) {
+  std::vector<std::array<float, 2>> poly;
+  for (int i = 0; i < 10; ++i) {
+    float r = i % 2 ? outer * 0.45f : outer;
+    float ang = -PI / 2 + static_cast<float>(i) * PI / 5;
+    poly.push_back({cx + r * std::cos(ang), cy + r * std::sin(ang)});
+  }
+  return poly;
+}
+
+Rgba Ball(float x, float y, float) {
+  float dx = x - 0.5f, dy = y - 0.5f;
+  float r = std::sqrt(dx * dx + dy * dy) / 0.5f;
+  if (r > 1) return {};
+  float nz = std::sqrt(std::max(0.0f, 1 - r * r));
+  // Lit from the upper left: a soft body shade and a small highlight.
+  float lx = -0.45f, ly = -0.55f, lz = 0.7f;
+  float ndl = std::max(0.0f, (dx / 0.5f) * lx + (dy / 0.5f) * ly + nz * lz);
+  float shade = 0.55f + 0.45f * ndl;
+  float spec = std::pow(std::max(0.0f, ndl), 24.0f) * 0.6f;
+  float v = std::min(1.0f, shade + spec);
+  return {v, v, v, 1};
+}
+
+Rgba Dot(float x, float y, float) {
+  float dx = x - 0.5f, dy = y - 0.5f;
+  float r = std::sqrt(dx * dx + dy * dy) / 0.5f;
+  if (r >= 1) return {};
+  float a = (1 - r) * (1 - r);
+  return {1, 1, 1, std::min(1.0f, a * 1.6f)};
+}
+
+Rgba Glow(float x, float y, float) {
+  float dx = x - 0.5f, dy = y - 0.5f;
+  float r = std::sqrt(dx * dx + dy * dy) / 0.5f;
+  if (r >= 1) return {};
+  return {1, 1, 1, std::exp(-5 * r * r) * (1 - r)};
+}
+
+Rgba Star(float x, float y, float) {
+  static const auto poly = StarPolygon(0.5f, 0.53f, 0.48f);
+  return InPolygon(poly, x, y) ? Rgba{1, 1, 1, 1} : Rgba{};
+}
+
+Rgba StarRow(int filled, float x, float y) {
+  // Three stars side by side in a 3:1 picture; the unearned ones only outlined.
+  int slot = std::clamp(static_cast<int>(x * 3), 0, 2);
+  float cx = (static_cast<float>(slot) + 0.5f) / 3;
+  static const auto unit = StarPolygon(0, 0.03f, 0.45f);
+  std::vector<std::array<float, 2>> poly;
+  for (auto [px, py] : unit) poly.push_back({cx + px / 3, 0.5f + py});
+  if (!InPolygon(poly, x, y)) return {};
+  if (slot < filled) return {1, 1, 1, 1};
+  std::vector<std::array<float, 2>> inner;
+  for (auto [px, py] : unit) inner.push_back({cx + px * 0.72f / 3, 0.5f + py * 0.72f});
+  return InPolygon(inner, x, y) ? Rgba{1, 1, 1, 0.12f} : Rgba{0.8f, 0.8f, 0.8f, 0.55f};
+}
+
+Rgba Lock(float x, float y, float) {
+  // Body: a rounded block in the lower part; shackle: a ring above it.
+  float bx0 = 0.18f, bx1 = 0.82f, by0 = 0.44f, by1 = 0.92f, rr = 0.08f;
+  float qx = std::max({bx0 + rr - x, 0.0f, x - (bx1 - rr)});
+  float qy = std::max({by0 + rr - y, 0.0f, y - (by1 - rr)});
+  bool body = x >= bx0 && x <= bx1 && y >= by0 && y <= by1 && qx * qx + qy * qy <= rr * rr;
+  if (body) {
+    // Keyhole.
+    float kx = x - 0.5f, ky = y - 0.62f;
+    bool hole = (kx * kx + ky * ky < 0.065f * 0.065f) || (std::fabs(kx) < 0.03f && y > 0.62f && y < 0.8f);
+    return hole ? Rgba{0.2f, 0.2f, 0.2f, 1} : Rgba{1, 1, 1, 1};
+  }
+  float sx = x - 0.5f, sy = y - 0.44f;
+  float d = std::sqrt(sx * sx + sy * sy);
+  if (y <= 0.46f && d >= 0.17f && d <= 0.27f) return {0.85f, 0.85f, 0.85f, 1};
+  return {};
+}
+
+Rgba Banner(float x, float y, float) {
+  // A dark band with a few bricks in the game's colours, rounded at the ends.
+  float rr = 0.1f, aspect = 4.0f;
+  float ux = x * aspect;
+  float qx = std::max({rr - ux, 0.0f, ux - (aspect - rr)});
+  float qy = std::max({rr - y, 0.0f, y - (1 - rr)});
+  if (qx * qx + qy * qy > rr * rr) return {};
+  static constexpr std::array<Rgba, 7> colors{{{0.84f, 0.37f, 0, 1},
+                                               {0.9f, 0.62f, 0, 1},
+                                               {0.94f, 0.89f, 0.26f, 1},
+                                               {0, 0.62f, 0.45f, 1},
+                                               {0.34f, 0.71f, 0.91f, 1},
+                                               {0.35f, 0.46f, 0.91f, 1},
+                                               {0.8f, 0.47f, 0.65f, 1}}};
+  if (ux > 2.2f && ux < 3.85f && y > 0.18f && y < 0.82f) {
+    int col = static_cast<int>((ux - 2.2f) / 0.33f), row = static_cast<int>((y - 0.18f) / 0.32f);
+    float fx = std::fmod(ux - 2.2f, 0.33f), fy = std::fmod(y - 0.18f, 0.32f);
+    if (fx > 0.03f && fy > 0.03f && (col + row) % 3 != 2) return colors[static_cast<std::size_t>((col * 3 + row * 5) % 7)];
+  }
+  float g = 0.16f + 0.1f * (1 - y);
+  return {g, g * 1.05f, g * 1.4f, 1};
+}
+
+}  // namespace
+
+SpriteBook::~SpriteBook() {
+  for (auto& [name, tex] : textures_) SDL_DestroyTexture(tex);
+}
+
+SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
+  if (name == "ball") return Render(size, size, Ball);
+  if (name == "particle") return Render(size, size, Dot);
+  if (name == "glow") return Render(size, size, Glow);
+  if (name == "star") return Render(size, size, Star);
+  if (name == "lock") return Render(size, size, Lock);
+  if (name == "stars_1" || name == "stars_2" || name == "stars_3") {
+    int filled = name.back() - '0';
+    return Render(size * 3, size, [filled](float x, float y, float) { return StarRow(filled, x, y); });
+  }
+  if (name == "banner_brickfall") return Render(size * 4, size, Banner);
+  return nullptr;
+}
+
+SDL_Texture* SpriteBook::Get(const std::string& name) {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  if (unknown_.count(name)) return nullptr;
+  SDL_Surface* surface = Paint(name, name == "glow" || name == "particle" ? 64 : 128);
+  SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (!tex) {
+    unknown_.insert(name);
+    Log::Warning("Window: no picture named \"" + name + "\"; drawing a plain shape");
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  // Soft dots are drawn small and often: nearest is quick and looks the same there.
+  // Shapes drawn large (stars, the lock, the ball) are filtered.
+  bool soft = name == "particle" || name == "glow";
+  SDL_SetTextureScaleMode(tex, soft ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  textures_[name] = tex;
+  return tex;
+}
+
+}  // namespace engine::platform

@@ -1,0 +1,12 @@
+#include "engine/ui/Selectable.h"
+
+#include "engine/ui/CanvasGroup.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+bool Selectable::IsInteractable() const {
+  return Interactable && IsActiveAndEnabled() && CanvasGroup::EffectiveInteractable(Owner());
+}
+
+}  // namespace engine

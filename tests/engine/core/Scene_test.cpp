@@ -1,0 +1,305 @@
+#include "engine/core/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Pool.h"
+
+using namespace engine;
+
+namespace {
+
+// Records every hook it receives into a shared journal.
+struct Probe : Component {
+  std::vector<std::string>* journal = nullptr;
+  std::string id;
+  Probe() = default;
+  Probe(std::vector<std::string>* j, std::string i) : journal(j), id(std::move(i)) {}
+  void Note(const char* hook) {
+    if (journal) journal->push_back(id + "." + hook);
+  }
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void OnGUI() override { Note("OnGUI"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+};
+
+struct Quiet : Component {};
+
+TEST(SceneLifecycle, HooksRunInFrameOrder) {
+  std::vector<std::string> j;  // outlives the scene, whose teardown still reports hooks
+  Scene scene;
+  GameObject* o = scene.CreateObject("a");
+  o->AddComponent<Probe>(&j, "p");
+  EXPECT_EQ(j, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));  // at once
+  scene.RunFrame();
+  EXPECT_EQ(j, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.OnGUI"}));
+  j.clear();
+  scene.RunFrame();
+  EXPECT_EQ(j, (std::vector<std::string>{"p.Update", "p.OnGUI"}));  // Start only once
+  j.clear();
+  o->SetActive(false);
+  scene.RunFrame();
+  o->SetActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"p.OnDisable", "p.OnEnable"}));
+  j.clear();
+  scene.Destroy(o);
+  EXPECT_TRUE(j.empty());  // removal waits for the end of the frame
+  scene.RunFrame();  // a doomed object gets no more frames, then goes
+  EXPECT_EQ(j, (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
+}
+
+TEST(SceneLifecycle, InactiveObjectDefersAwakeUntilActivated) {
+  std::vector<std::string> j;  // outlives the scene, whose teardown still reports hooks
+  Scene scene;
+  GameObject* parent = scene.CreateObject("parent");
+  parent->SetActive(false);
+  GameObject* child = scene.CreateObject("child", parent);
+  child->AddComponent<Probe>(&j, "c");
+  scene.RunFrame();
+  EXPECT_TRUE(j.empty());
+  parent->SetActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+  scene.RunFrame();
+  EXPECT_EQ(j.at(2), "c.Start");
+}
+
+// A hook may change the activation that is running it: the other components must
+// end up matching the object's final state, and none may be enabled before it woke.
+TEST(SceneLifecycle, HooksThatChangeTheActivationUnderWayKeepEveryComponentInStep) {
+  struct Reactivates : Probe {
+    using Probe::Probe;
+    void OnDisable() override {
+      Probe::OnDisable();
+      if (!done) Owner().SetActive(true);
+      done = true;
+    }
+    bool done = false;
+  };
+  struct EnablesTheNext : Probe {
+    using Probe::Probe;
+    void Awake() override {
+      Probe::Awake();
+      Owner().Components().back()->SetEnabled(true);
+    }
+  };
+  std::vector<std::string> j;
+  Scene scene;
+  GameObject* o = scene.CreateObject("o");
+  o->AddComponent<Reactivates>(&j, "a");
+  o->AddComponent<Probe>(&j, "b");
+  j.clear();
+  o->SetActive(false);  // a's OnDisable turns the object back on: b never went off
+  EXPECT_TRUE(o->ActiveInHierarchy());
+  EXPECT_EQ(j, (std::vector<std::string>{"a.OnDisable", "a.OnEnable"}));
+  j.clear();
+  o->SetActive(false);
+  EXPECT_EQ(j, (std::vector<std::string>{"a.OnDisable", "b.OnDisable"}));
+
+  GameObject* p = scene.CreateObject("p");
+  p->SetActive(false);
+  p->AddComponent<EnablesTheNext>(&j, "c");
+  p->AddComponent<Probe>(&j, "d")->SetEnabled(false);
+  j.clear();
+  p->SetActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"c.Awake", "c.OnEnable", "d.Awake", "d.OnEnable"}));
+}
+
+// Hooks that run while an object is removed may hang new objects on it (a brick's
+// debris under its row); those go with it instead of keeping a freed parent.
+TEST(SceneRemoval, ObjectsMadeUnderADyingParentByItsHooksGoWithIt) {
+  struct SpawnsUnderParent : Component {
+    Handle<GameObject>* made = nullptr;
+    void OnDestroy() override { *made = GetScene().CreateObject("debris", Owner().Parent()); }
+  };
+  Scene scene;
+  GameObject* row = scene.CreateObject("row");
+  Handle<GameObject> debris;
+  scene.CreateObject("brick", row)->AddComponent<SpawnsUnderParent>()->made = &debris;
+  scene.Destroy(row);
+  scene.RunFrame();
+  ASSERT_TRUE(debris.Get() == nullptr);
+  EXPECT_TRUE(scene.Objects().empty());
+}
+
+// Teardown removes what removal hooks make, however many rounds that takes.
+TEST(SceneRemoval, TeardownRemovesObjectsMadeByRemovalHooks) {
+  struct Splits : Component {
+    int generation = 0;
+    int* destroyed = nullptr;
+    void OnDestroy() override {
+      ++*destroyed;
+      if (generation == 3) return;
+      auto* next = GetScene().CreateObject("piece")->AddComponent<Splits>();
+      next->generation = generation + 1;
+      next->destroyed = destroyed;
+    }
+  };
+  int destroyed = 0;
+  {
+    Scene scene;
+    scene.CreateObject("piece")->AddComponent<Splits>()->destroyed = &destroyed;
+  }
+  EXPECT_EQ(destroyed, 4);
+}
+
+TEST(SceneRemoval, HandlesReadNoneAfterEndOfFrame) {
+  Scene scene;
+  GameObject* o = scene.CreateObject("doomed");
+  GameObject* child = scene.CreateObject("child", o);
+  auto* q = child->AddComponent<Quiet>();
+  Handle<GameObject> ho(o), hc(child);
+  Handle<Quiet> hq(q);
+  scene.Destroy(o);
+  EXPECT_TRUE(ho && hc && hq);  // still there during the frame
+  EXPECT_TRUE(o->IsDestroyed());
+  EXPECT_EQ(scene.Find("doomed"), nullptr);  // but no longer found
+  scene.RunFrame();
+  EXPECT_FALSE(ho);
+  EXPECT_FALSE(hc);
+  EXPECT_FALSE(hq);
+  EXPECT_TRUE(scene.Objects().empty());
+}
+
+TEST(SceneRemoval, TimedDestroyUsesGameTime) {
+  Scene scene;
+  Handle<GameObject> o(scene.CreateObject("t"));
+  scene.Destroy(o.Get(), 0.5f);
+  scene.RunFrames(29);
+  EXPECT_TRUE(o);
+  scene.RunFrame();  // 30 frames = 0.5 s
+  EXPECT_FALSE(o);
+}
+
+TEST(SceneFind, ByNameAndTypeSkipInactive) {
+  Scene scene;
+  GameObject* a = scene.CreateObject("same");
+  GameObject* b = scene.CreateObject("same");
+  b->AddComponent<Quiet>();
+  a->SetActive(false);
+  EXPECT_EQ(scene.Find("same"), b);
+  b->SetActive(false);
+  EXPECT_EQ(scene.Find("same"), nullptr);
+  EXPECT_EQ(scene.FindObjectOfType<Quiet>(), nullptr);
+  EXPECT_NE(scene.FindObjectOfType<Quiet>(true), nullptr);
+}
+
+TEST(SceneTransform, ParentingComposesPositionRotationScale) {
+  Scene scene;
+  GameObject* parent = scene.CreateObject("p");
+  parent->SetLocalPosition({1, 2, 0});
+  parent->SetLocalScale({2, 2, 2});
+  parent->SetLocalRotation(Quaternion::AroundZ(90));
+  GameObject* child = scene.CreateObject("c", parent);
+  child->SetLocalPosition({1, 0, 0});
+  Vector3 w = child->Position();
+  EXPECT_NEAR(w.x, 1, 1e-5);  // (1,0) scaled by 2 and turned 90 degrees -> (0,2)
+  EXPECT_NEAR(w.y, 4, 1e-5);
+  EXPECT_NEAR(child->LossyScale().x, 2, 1e-6);
+
+  // Re-parenting keeps the world position by default.
+  GameObject* other = scene.CreateObject("o");
+  other->SetLocalPosition({-3, 0, 0});
+  child->SetParent(other);
+  EXPECT_NEAR(child->Position().x, 1, 1e-5);
+  EXPECT_NEAR(child->Position().y, 4, 1e-5);
+  EXPECT_NEAR(child->LocalPosition().x, 4, 1e-5);
+  EXPECT_NEAR(child->LocalScale().x, 2, 1e-6);
+
+  // Setting the world position goes through the parent.
+  child->SetPosition({0, 0, 0});
+  EXPECT_NEAR(child->LocalPosition().x, 3, 1e-5);
+  EXPECT_EQ(child->SiblingIndex(), 0);
+}
+
+// A component that refers to a child of its own object, as templates do.
+struct Refers : Component {
+  Handle<GameObject> target;
+  int value = 0;
+  void OnCloned(const CloneMap& map) override { map.Remap(target); }
+};
+
+TEST(SceneInstantiate, CopiesHierarchyAndRemapsInnerReferences) {
+  Scene scene;
+  GameObject* outside = scene.CreateObject("outside");
+  GameObject* tmpl = scene.CreateObject("Template");
+  tmpl->SetTag("brick");
+  GameObject* model = scene.CreateObject("Brick", tmpl);
+  auto* r = tmpl->AddComponent<Refers>();
+  r->target = model;
+  r->value = 7;
+  auto* r2 = model->AddComponent<Refers>();
+  r2->target = outside;
+  tmpl->SetActive(false);
+
+  GameObject* copy = scene.Instantiate(*tmpl, {5, 0, 0}, Quaternion::Identity());
+  EXPECT_FALSE(copy->ActiveSelf());  // copies the template's active flag
+  EXPECT_EQ(copy->Name(), "Template");
+  EXPECT_EQ(copy->Tag(), "brick");
+  auto* cr = copy->GetComponent<Refers>();
+  ASSERT_NE(cr, nullptr);
+  EXPECT_EQ(cr->value, 7);
+  EXPECT_EQ(cr->target.Get(), copy->FindChild("Brick"));
+  EXPECT_EQ(copy->FindChild("Brick")->GetComponent<Refers>()->target.Get(), outside);
+  EXPECT_EQ(copy->Position().x, 5);
+}
+
+TEST(SceneGuard, FailedStepIsLoggedAndTheGameGoesOn) {
+  struct Thrower : Component {
+    int updates = 0;
+    void Update() override {
+      ++updates;
+      throw MissingReference("no ScoreText");
+    }
+  };
+  LogCapture log;
+  Scene scene;
+  auto* t = scene.CreateObject("t")->AddComponent<Thrower>();
+  scene.RunFrames(2);
+  EXPECT_EQ(t->updates, 2);
+  EXPECT_EQ(log.CountContaining("no ScoreText"), 2);
+}
+
+TEST(ObjectPool, ReusesReturnedObjects) {
+  Scene scene;
+  GameObject* tmpl = scene.CreateObject("Brick");
+  tmpl->AddComponent<Quiet>();
+  tmpl->SetActive(false);
+  ObjectPool& pool = scene.Pools().For(*tmpl);
+  EXPECT_EQ(&pool, &scene.Pools().For(*tmpl));
+  GameObject* a = pool.Get();
+  EXPECT_TRUE(a->ActiveInHierarchy());
+  a->SetRotation(Quaternion::AroundZ(30));
+  pool.Return(a);
+  EXPECT_FALSE(a->ActiveSelf());
+  GameObject* b = pool.Get();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(b->Rotation(), Quaternion::Identity());
+  EXPECT_EQ(pool.MadeCount(), 1);
+  EXPECT_NE(pool.Get(), a);
+  EXPECT_EQ(pool.MadeCount(), 2);
+}
+
+// Pools are found by their template's address, which a new template may reuse once
+// the old one is removed: it must get a pool of its own, not the old one's copies.
+TEST(ObjectPool, NewTemplateAtARemovedOnesAddressGetsItsOwnPool) {
+  Scene scene;
+  for (int k = 0; k < 8; ++k) {
+    GameObject* tmpl = scene.CreateObject("Brick" + std::to_string(k));
+    tmpl->SetActive(false);
+    ObjectPool& pool = scene.Pools().For(*tmpl);
+    GameObject* copy = pool.Get();
+    EXPECT_EQ(copy->Name(), tmpl->Name());
+    pool.Return(copy);
+    scene.Destroy(tmpl);
+    scene.RunFrame();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,459 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+using engine::LogCapture;
+using engine::LogLevel;
+
+namespace {
+
+class KeyValueStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "brickfall-kv-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  fs::path File() const { return dir_ / KeyValueStore::FILE_NAME; }
+  std::unique_ptr<KeyValueStore> Reopen() const { return KeyValueStore::Open(File()); }
+
+  static int Errors(const LogCapture& log) {
+    int n = 0;
+    for (const auto& e : log.Entries()) n += e.level == LogLevel::Error;
+    return n;
+  }
+  // Files in the directory whose names start with `prefix`.
+  std::vector<fs::path> FilesStartingWith(const std::string& prefix) const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    return found;
+  }
+
+  fs::path dir_;
+};
+
+using Value = std::variant<int, float, std::string>;
+
+void Write(KeyValueStore& s, const std::string& key, const Value& v) {
+  if (auto* i = std::get_if<int>(&v)) s.SetInt(key, *i);
+  else if (auto* f = std::get_if<float>(&v)) s.SetFloat(key, *f);
+  else s.SetString(key, std::get<std::string>(v));
+}
+
+void ExpectStored(const KeyValueStore& s, const std::string& key, const Value& v) {
+  SCOPED_TRACE("key '" + key + "'");
+  ASSERT_TRUE(s.HasKey(key));
+  if (auto* i = std::get_if<int>(&v)) {
+    EXPECT_EQ(s.GetInt(key, -12345), *i);
+  } else if (auto* f = std::get_if<float>(&v)) {
+    float got = s.GetFloat(key, -12345.f);
+    EXPECT_EQ(std::signbit(got), std::signbit(*f));
+    EXPECT_EQ(got, *f);
+  } else {
+    EXPECT_EQ(s.GetString(key, "<default>"), std::get<std::string>(v));
+  }
+}
+
+}  // namespace
+
+TEST_F(KeyValueStoreTest, AbsentKeysReadTheirDefaults) {
+  auto memory = KeyValueStore::OpenInMemory();
+  auto file = Reopen();
+  for (KeyValueStore* s : {memory.get(), file.get()}) {
+    EXPECT_FALSE(s->HasKey("MaxLevel"));
+    EXPECT_EQ(s->GetInt("MaxLevel", 1), 1);
+    EXPECT_EQ(s->GetInt("MaxLevel"), 0);
+    EXPECT_EQ(s->GetFloat("SoundVolume", 1.f), 1.f);
+    EXPECT_EQ(s->GetString("playerName", "Player7"), "Player7");
+    EXPECT_EQ(s->GetString("playerName"), "");
+  }
+  EXPECT_EQ(file->File(), File());
+  EXPECT_TRUE(memory->File().empty());
+}
+
+TEST_F(KeyValueStoreTest, TypedValuesRoundTripThroughTheFile) {
+  const std::vector<std::pair<std::string, Value>> cases = {
+      {"zero", 0},
+      {"state", 5},
+      {"negative", -1},
+      {"intMax", std::numeric_limits<int>::max()},
+      {"intMin", std::numeric_limits<int>::min()},
+      {"floatZero", 0.f},
+      {"negativeZero", -0.f},
+      {"currPosY", -3.25f},
+      {"tenth", 0.1f},
+      {"tiny", std::numeric_limits<float>::denorm_min()},
+      {"huge", std::numeric_limits<float>::max()},
+      {"infinity", std::numeric_limits<float>::infinity()},
+      {"empty", std::string()},
+      {"P3,0", std::string("3,7")},
+      {"unicode", std::string("Spieler \xc3\xa9\xe2\x98\x85")},
+      {"quote's \"key\"", std::string("'); DROP TABLE kv; --")},
+      {"embeddedNul", std::string("a\0b", 3)},
+      {"", std::string("empty key")},
+      {"long", std::string(100000, 'x')},
+  };
+  {
+    auto s = Reopen();
+    for (const auto& [key, value] : cases) Write(*s, key, value);
+    for (const auto& [key, value] : cases) ExpectStored(*s, key, value);
+    s->CommitFrame();
+  }
+  auto s = Reopen();
+  for (const auto& [key, value] : cases) ExpectStored(*s, key, value);
+}
+
+TEST_F(KeyValueStoreTest, ReadOfAnotherTypeGivesTheDefault) {
+  auto s = Reopen();
+  s->SetInt("sound", 1);
+  s->SetFloat("SoundVolume", 0.5f);
+  s->SetString("playerName", "7");
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "before reopen" : "after reopen");
+    EXPECT_EQ(s->GetFloat("sound", 2.f), 2.f);
+    EXPECT_EQ(s->GetString("sound", "d"), "d");
+    EXPECT_EQ(s->GetInt("SoundVolume", 9), 9);
+    EXPECT_EQ(s->GetString("SoundVolume", "d"), "d");
+    EXPECT_EQ(s->GetInt("playerName", 9), 9);
+    EXPECT_EQ(s->GetFloat("playerName", 2.f), 2.f);
+    EXPECT_TRUE(s->HasKey("sound"));
+    s->CommitFrame();
+    s = Reopen();
+  }
+  // A write of another type replaces the value and its type.
+  s->SetString("sound", "on");
+  s->CommitFrame();
+  s = Reopen();
+  EXPECT_EQ(s->GetInt("sound", 9), 9);
+  EXPECT_EQ(s->GetString("sound"), "on");
+}
+
+TEST_F(KeyValueStoreTest, WritesAreSeenAtOnceAndReachTheFileOnlyWithTheirFrame) {
+  auto s = Reopen();
+  s->SetInt("frame", 1);
+  s->SetString("P0,0", "1,0");
+  EXPECT_EQ(s->GetInt("frame"), 1);
+  EXPECT_EQ(s->GetString("P0,0"), "1,0");
+  EXPECT_EQ(s->PendingWrites(), 2u);
+  EXPECT_FALSE(Reopen()->HasKey("frame"));  // a second connection sees committed frames only
+
+  s->CommitFrame();
+  EXPECT_EQ(s->PendingWrites(), 0u);
+  EXPECT_EQ(Reopen()->GetInt("frame"), 1);
+
+  s->SetInt("frame", 2);
+  s->SetString("P0,0", "");
+  EXPECT_EQ(s->GetInt("frame"), 2);
+  {
+    auto other = Reopen();
+    EXPECT_EQ(other->GetInt("frame"), 1);
+    EXPECT_EQ(other->GetString("P0,0"), "1,0");
+  }
+  s->CommitFrame();
+  auto other = Reopen();
+  EXPECT_EQ(other->GetInt("frame"), 2);
+  EXPECT_EQ(other->GetString("P0,0"), "");
+  EXPECT_TRUE(other->HasKey("P0,0"));
+}
+
+TEST_F(KeyValueStoreTest, RewritingTheSameValueLeavesNothingToCommit) {
+  auto s = Reopen();
+  s->SetInt("a", 1);
+  s->SetFloat("b", 0.f);
+  s->CommitFrame();
+  s->SetInt("a", 1);
+  s->SetFloat("b", 0.f);
+  EXPECT_EQ(s->PendingWrites(), 0u);
+  s->SetFloat("b", -0.f);  // a different bit pattern is a change
+  EXPECT_EQ(s->PendingWrites(), 1u);
+}
+
+TEST_F(KeyValueStoreTest, ClosingCommitsTheFrameInProgress) {
+  Reopen()->SetInt("MaxLevel", 4);
+  EXPECT_EQ(Reopen()->GetInt("MaxLevel"), 4);
+}
+
+TEST_F(KeyValueStoreTest, DeleteAllErasesEveryKeyWithItsFrame) {
+  auto s = Reopen();
+  s->SetInt("MaxLevel", 3);
+  s->SetString("E0,0", "2,0");
+  s->CommitFrame();
+
+  s->SetInt("stars1", 3);  // uncommitted, erased as well
+  s->DeleteAll();
+  EXPECT_FALSE(s->HasKey("MaxLevel"));
+  EXPECT_FALSE(s->HasKey("stars1"));
+  EXPECT_EQ(s->GetInt("MaxLevel", 1), 1);
+  s->SetInt("state", 4);  // written after the erase in the same frame: kept
+  EXPECT_EQ(Reopen()->GetInt("MaxLevel"), 3);
+
+  s->CommitFrame();
+  EXPECT_EQ(s->PendingWrites(), 0u);
+  auto other = Reopen();
+  EXPECT_FALSE(other->HasKey("MaxLevel"));
+  EXPECT_FALSE(other->HasKey("E0,0"));
+  EXPECT_FALSE(other->HasKey("stars1"));
+  EXPECT_EQ(other->GetInt("state"), 4);
+}
+
+TEST_F(KeyValueStoreTest, FlushKeepsEverythingAndEmptiesTheLog) {
+  auto s = Reopen();
+  for (int i = 0; i < 300; ++i) s->SetString("P" + std::to_string(i % 10) + "," + std::to_string(i / 10), "1,0");
+  LogCapture log;
+  s->Flush();
+  EXPECT_EQ(Errors(log), 0);
+  EXPECT_EQ(s->PendingWrites(), 0u);
+  std::error_code ec;
+  EXPECT_EQ(fs::file_size(File().string() + "-wal", ec), 0u);  // checkpointed into the file
+  EXPECT_EQ(Reopen()->GetString("P9,29"), "1,0");
+}
+
+// Without any flush the log is copied back into the database file (by the store's
+// own thread, out of the frames), and steady writing never lets it grow for good.
+TEST_F(KeyValueStoreTest, TheLogIsCopiedBackWithoutAFlushAndStaysBounded) {
+  auto s = Reopen();
+  const std::string big(4000, 'x');
+  std::error_code ec;
+  std::uintmax_t largestLog = 0;
+  for (int frame = 0; frame < 400; ++frame) {
+    for (int k = 0; k < 50; ++k) s->SetString("cell" + std::to_string(k), big + std::to_string(frame));
+    s->CommitFrame();
+    largestLog = std::max(largestLog, fs::file_size(File().string() + "-wal", ec));
+  }
+  // 400 frames of 200 KB went through a log that never held more than a fraction of them.
+  EXPECT_LT(largestLog, 40u * 1024 * 1024);
+  bool copied = false;
+  for (int i = 0; i < 500 && !copied; ++i) {
+    copied = fs::file_size(File(), ec) > 100u * 1024;
+    if (!copied) usleep(10000);
+  }
+  EXPECT_TRUE(copied) << "the database file still holds none of the values";
+  s.reset();
+  EXPECT_EQ(Reopen()->GetString("cell49"), big + "399");
+}
+
+// A writer is killed (SIGKILL) at a random moment while it commits frame after
+// frame. Reopening must find an intact file holding at least every frame the
+// writer reported as committed, and no frame half written.
+TEST_F(KeyValueStoreTest, KilledWriterLeavesTheFramesItCommitted) {
+  constexpr int CELLS = 40;
+  auto cell = [](int c) { return "P" + std::to_string(c % 10) + "," + std::to_string(c / 10); };
+  int committed = 0;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      auto s = Reopen();
+      for (int n = s->GetInt("frame") + 1; n < 100000000; ++n) {
+        s->SetInt("frame", n);
+        for (int c = 0; c < CELLS; ++c) s->SetString(cell(c), std::to_string(n) + "," + std::to_string(c));
+        s->SetFloat("currPosY", static_cast<float>(n));
+        s->CommitFrame();
+        if (write(fds[1], &n, sizeof n) != sizeof n) _exit(2);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    int target = committed + 100 + 37 * round, n = 0;
+    while (committed < target && read(fds[0], &n, sizeof n) == sizeof n) committed = n;
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    while (read(fds[0], &n, sizeof n) == sizeof n) committed = n;  // reports sent before the kill
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own";
+
+    LogCapture log;
+    auto s = Reopen();
+    EXPECT_EQ(Errors(log), 0);
+    int frame = s->GetInt("frame");
+    EXPECT_GE(frame, committed);
+    EXPECT_LE(frame, committed + 1);  // at most the frame whose report the kill cut off
+    EXPECT_EQ(s->GetFloat("currPosY"), static_cast<float>(frame));
+    for (int c = 0; c < CELLS; ++c) ASSERT_EQ(s->GetString(cell(c)), std::to_string(frame) + "," + std::to_string(c));
+    committed = frame;
+  }
+}
+
+// A failing commit (here the file may not grow) must say so and keep its writes
+// for the next commit. Runs in a child so the file-size limit stays there.
+TEST_F(KeyValueStoreTest, FailedCommitIsLoggedAndRetried) {
+  struct Report {
+    int errorLines = -1;
+    int pendingAfterFailure = -1;
+    int otherConnectionSawIt = -1;
+    int pendingAfterRetry = -1;
+    int recoveryLines = -1;
+  } report;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    Report r;
+    auto s = Reopen();
+    s->SetInt("MaxLevel", 2);
+    s->Flush();
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    {
+      LogCapture log;
+      s->SetString("big", std::string(1 << 20, 'b'));
+      s->SetInt("MaxLevel", 3);
+      s->CommitFrame();
+      s->CommitFrame();  // same cause again: no second line
+      r.errorLines = log.CountContaining("commit failed");
+      r.pendingAfterFailure = static_cast<int>(s->PendingWrites());
+      r.otherConnectionSawIt = Reopen()->GetInt("MaxLevel") != 2;
+      setrlimit(RLIMIT_FSIZE, &saved);
+      s->CommitFrame();
+      r.pendingAfterRetry = static_cast<int>(s->PendingWrites());
+      r.recoveryLines = log.CountContaining("commits succeed again");
+    }
+    s.reset();
+    _exit(write(fds[1], &r, sizeof r) == sizeof r ? 0 : 1);
+  }
+  close(fds[1]);
+  ASSERT_EQ(read(fds[0], &report, sizeof report), static_cast<ssize_t>(sizeof report));
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_EQ(report.errorLines, 1);
+  EXPECT_EQ(report.pendingAfterFailure, 2);
+  EXPECT_EQ(report.otherConnectionSawIt, 0);
+  EXPECT_EQ(report.pendingAfterRetry, 0);
+  EXPECT_EQ(report.recoveryLines, 1);
+  auto s = Reopen();
+  EXPECT_EQ(s->GetInt("MaxLevel"), 3);
+  EXPECT_EQ(s->GetString("big").size(), 1u << 20);
+}
+
+struct Damage {
+  const char* name;
+  // Spoils the file in `path` that holds a committed store.
+  void (*apply)(const fs::path& path);
+};
+
+class KeyValueStoreDamageTest : public KeyValueStoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(KeyValueStoreDamageTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
+  {
+    auto s = Reopen();
+    for (int i = 0; i < 400; ++i) s->SetString("E" + std::to_string(i % 10) + "," + std::to_string(i), "3,7");
+    s->SetInt("MaxLevel", 9);
+    s->Flush();
+  }
+  GetParam().apply(File());
+  std::ifstream in(File(), std::ios::binary);
+  std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+
+  LogCapture log;
+  auto s = Reopen();
+  ASSERT_EQ(Errors(log), 1);
+  auto aside = FilesStartingWith("store.db.corrupt-");
+  ASSERT_EQ(aside.size(), 1u);
+  const std::string& line = log.Entries().back().message;
+  EXPECT_NE(line.find(File().string()), std::string::npos) << line;
+  EXPECT_NE(line.find(aside[0].string()), std::string::npos) << line;
+  std::ifstream moved(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(moved)), std::istreambuf_iterator<char>()), damaged);
+
+  EXPECT_FALSE(s->HasKey("MaxLevel"));
+  EXPECT_EQ(s->GetInt("MaxLevel", 1), 1);
+  s->SetInt("MaxLevel", 2);
+  s->CommitFrame();
+  s.reset();
+  LogCapture again;
+  EXPECT_EQ(Reopen()->GetInt("MaxLevel"), 2);  // the fresh file works
+  EXPECT_EQ(Errors(again), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeyValueStore, KeyValueStoreDamageTest,
+    ::testing::Values(
+        Damage{"Garbage",
+               [](const fs::path& p) {
+                 std::ofstream out(p, std::ios::binary | std::ios::trunc);
+                 for (int i = 0; i < 5000; ++i) out.put(static_cast<char>((i * 7919 + 13) % 251));
+               }},
+        // The header survives, so the file opens; the check finds the spoiled pages.
+        Damage{"SpoiledPages",
+               [](const fs::path& p) {
+                 std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+                 f.seekp(4096);  // page 2 onwards: the table's pages
+                 for (int i = 0; i < 8192; ++i) f.put(static_cast<char>(0xA5 ^ (i * 31)));
+               }}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST_F(KeyValueStoreTest, OpenInDirectoryMakesTheMissingDirectories) {
+  fs::path nested = dir_ / "data" / "brickfall";
+  {
+    auto s = KeyValueStore::OpenInDirectory(nested);
+    EXPECT_EQ(s->File(), nested / "store.db");
+    s->SetInt("state", 1);
+  }
+  EXPECT_TRUE(fs::exists(nested / "store.db"));
+  EXPECT_EQ(KeyValueStore::OpenInDirectory(nested)->GetInt("state"), 1);
+}
+
+TEST(KeyValueStoreDefaultDirectory, FollowsXdgDataHomeElseHome) {
+  auto saved = [](const char* name) -> std::optional<std::string> {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  auto restore = [](const char* name, const std::optional<std::string>& v) {
+    if (v) setenv(name, v->c_str(), 1);
+    else unsetenv(name);
+  };
+  auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+  struct Case {
+    const char* xdg;  // nullptr: unset
+    fs::path expected;
+  };
+  setenv("HOME", "/home/tester", 1);
+  for (const Case& c : {Case{"/data/xdg", "/data/xdg/brickfall"},
+                        Case{nullptr, "/home/tester/.local/share/brickfall"},
+                        Case{"", "/home/tester/.local/share/brickfall"},
+                        Case{"relative/dir", "/home/tester/.local/share/brickfall"}}) {
+    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
+    else unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(KeyValueStore::DefaultDirectory(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+  }
+  restore("XDG_DATA_HOME", xdg);
+  restore("HOME", home);
+}
