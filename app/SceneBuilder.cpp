@@ -12,7 +12,11 @@
 #include "FieldContent.h"
 #include "UiContent.h"
 #include "ads/AdManager.h"
+#include "balls/AimGuide.h"
 #include "effects/CameraShake.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/ComfortSettings.h"
 #include "effects/Particles.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -36,6 +40,9 @@ constexpr float CAMERA_Z = -20.0f;
 constexpr float CAMERA_ORTHOGRAPHIC_SIZE = 10.0f;
 // Where the key light shines towards (into the wall, down and to the right).
 constexpr engine::Vector3 KEY_LIGHT_DIRECTION{0.35f, -0.5f, 1.0f};
+// Faint enough to read as a hint, not as part of the wall.
+constexpr engine::Color AIM_GUIDE_COLOR{1, 1, 1, 0.4f};
+constexpr float AIM_GUIDE_WIDTH = 0.08f;
 
 // The rotation that turns the forward axis (+z) onto `direction`.
 engine::Quaternion RotationTowards(engine::Vector3 direction) {
@@ -134,6 +141,28 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   BallsContent balls = BuildBalls(scene, templates, field.Field, camera, ui.BallsCountText);
   gm->Field = balls.Playfield;
   gm->Balls = balls.Launcher;
+
+  // The aim guide: a faint world-space line under the ball, shown with the field.
+  engine::GameObject* guideObject = scene.CreateObject("AimGuide", balls.Playfield);
+  auto* guide = guideObject->AddComponent<AimGuide>();
+  guide->Launcher = balls.Launcher;
+  engine::GameObject* guideLine = scene.CreateObject("AimGuideLine", guideObject);
+  auto* line = guideLine->AddComponent<engine::LineRenderer>();
+  line->StartColor = AIM_GUIDE_COLOR;
+  line->EndColor = {AIM_GUIDE_COLOR.r, AIM_GUIDE_COLOR.g, AIM_GUIDE_COLOR.b, AIM_GUIDE_COLOR.a * 0.3f};
+  line->StartWidth = line->EndWidth = AIM_GUIDE_WIDTH;
+  line->SortingLayerName = "Field";
+  line->SortingOrder = -1;
+  line->Glow = false;
+  guideLine->SetActive(false);
+  guide->Line = line;
+  engine::GameObject* ghost = scene.CreateObject("AimGuideGhost", guideObject);
+  auto* ghostSprite = ghost->AddComponent<engine::SpriteRenderer>();
+  ghostSprite->SortingLayerName = "Field";
+  ghostSprite->SortingOrder = -1;
+  ghost->SetActive(false);
+  guide->Ghost = ghostSprite;
+  gm->Owner().AddComponent<ComfortSettings>();
   return true;
 }
 

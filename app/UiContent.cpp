@@ -189,25 +189,35 @@ struct Builder {
     o->SetActive(true);
   }
 
-  void SettingsScreen() {
-    GameObject* o = ScreenObject(canvas, "Settings");
-    Label(o, "Title", "SETTINGS", TOP, {0, -260}, TITLE_FONT);
-    Label(o, "SoundLabel", "SOUND VOLUME", CENTER, {0, 360}, LINE_FONT);
-    GameObject* sliderObject = Element(o, "SoundSlider", CENTER, {800, 80}, {0, 250});
-    sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    auto* slider = sliderObject->AddComponent<engine::Slider>();
-    Label(o, "CameraLabel", "FLAT CAMERA", CENTER, {-120, 60}, LINE_FONT, {700, 120});
-    GameObject* toggleObject = Element(o, "CameraToggle", CENTER, {120, 120}, {330, 60});
+  /// A labelled on/off switch row of the settings screen, `y` its centre.
+  engine::Toggle* SettingToggle(GameObject* screen, const std::string& name, const std::string& label, float y) {
+    Label(screen, name + "Label", label, CENTER, {-120, y}, LINE_FONT, {700, 120});
+    GameObject* toggleObject = Element(screen, name + "Toggle", CENTER, {120, 120}, {330, y});
     toggleObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
     GameObject* check = Element(toggleObject, "Checkmark", CENTER, {80, 80}, {});
     auto* checkImage = check->AddComponent<engine::Image>();
     checkImage->Color = ACCENT_COLOR.ToColor();
     auto* toggle = toggleObject->AddComponent<engine::Toggle>();
     toggle->Checkmark = checkImage;
-    MakeButton(o, "BackButton", "BACK", {0, -300}, Back());
+    return toggle;
+  }
+
+  void SettingsScreen() {
+    GameObject* o = ScreenObject(canvas, "Settings");
+    Label(o, "Title", "SETTINGS", TOP, {0, -260}, TITLE_FONT);
+    Label(o, "SoundLabel", "SOUND VOLUME", CENTER, {0, 360}, LINE_FONT);
+    GameObject* sliderObject = Element(o, "SoundSlider", CENTER, {800, 120}, {0, 230});
+    sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+    auto* slider = sliderObject->AddComponent<engine::Slider>();
+    engine::Toggle* toggle = SettingToggle(o, "Camera", "FLAT CAMERA", 60);
+    engine::Toggle* reduceMotion = SettingToggle(o, "ReduceMotion", "REDUCE MOTION", -100);
+    engine::Toggle* aimGuide = SettingToggle(o, "AimGuide", "AIM GUIDE", -260);
+    MakeButton(o, "BackButton", "BACK", {0, -460}, Back());
     auto* menu = o->AddComponent<SettingsMenu>();
     menu->SoundSlider = slider;
     menu->CameraToggle = toggle;
+    menu->ReduceMotionToggle = reduceMotion;
+    menu->AimGuideToggle = aimGuide;
     o->SetActive(true);
   }
 
@@ -215,7 +225,7 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "Leaderboard");
     Label(o, "Title", "LEADERBOARD", TOP, {0, -260}, TITLE_FONT);
     Label(o, "NameLabel", "YOUR NAME", TOP, {0, -420}, LINE_FONT);
-    GameObject* inputObject = Element(o, "UserName", TOP, {800, 110}, {0, -540});
+    GameObject* inputObject = Element(o, "UserName", TOP, {800, 120}, {0, -540});
     inputObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
     engine::Text* inputText = Label(inputObject, "Text", "", CENTER, {}, BUTTON_FONT, {780, 110});
     auto* input = inputObject->AddComponent<engine::InputField>();
@@ -377,7 +387,7 @@ struct Builder {
         engine::TextAnchor::MiddleRight;
     engine::Text* balls = Label(o, "BallsCount", "BALLS:0", {0, 1}, {230, HUD_LINE_Y - 90}, HUD_FONT, {420, 90});
     balls->Alignment = engine::TextAnchor::MiddleLeft;
-    MakeButton(o, "PauseButton", "II", {-70, HUD_LINE_Y}, Call(gm, &GameManager::PauseGame), {110, 110}, {1, 1});
+    MakeButton(o, "PauseButton", "II", {-75, HUD_LINE_Y}, Call(gm, &GameManager::PauseGame), {120, 120}, {1, 1});
     o->AddComponent<GameplayMenu>();
     return balls;
   }

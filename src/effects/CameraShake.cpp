@@ -17,6 +17,7 @@ void CameraShake::Start() {
 }
 
 void CameraShake::DoShake() {
+  if (Still) return;
   OriginalPos = Owner().Position();
   OriginalRot = Owner().Rotation();
   ShakeDecay = SHAKE_DECAY;

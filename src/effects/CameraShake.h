@@ -17,7 +17,11 @@ class CameraShake : public engine::Component {
   /// Current strength; the object shakes while it is above 0.
   float ShakeIntensity = 0;
 
-  /// Starts a shake of strength 0.1 losing 0.01 per frame, centred where the object is now.
+  /// The player asked for less motion: DoShake leaves the object still.
+  bool Still = false;
+
+  /// Starts a shake of strength 0.1 losing 0.01 per frame, centred where the object is
+  /// now; does nothing while Still.
   void DoShake();
 
   /// Records the start-up pose the shake returns to.

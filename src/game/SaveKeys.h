@@ -24,6 +24,8 @@ inline constexpr std::string_view BALLS_COUNT = "BallsCount";             ///< i
 inline constexpr std::string_view CURR_POS_Y = "currPosY";                ///< float: the field's height
 inline constexpr std::string_view SOUND_VOLUME = "SoundVolume";           ///< float: effects volume 0..1
 inline constexpr std::string_view MUSIC_VOLUME = "MusicVolume";           ///< float: music volume 0..1
+inline constexpr std::string_view REDUCE_MOTION = "ReduceMotion";         ///< bool: no shake, short big effects
+inline constexpr std::string_view AIM_GUIDE = "AimGuide";                 ///< bool: the aim guide shows
 
 // Key forms filled with numbers ({0}, {1}) by Format.
 inline constexpr std::string_view STARS_PREFIX = "stars";             ///< int per level: "stars" + level
@@ -34,6 +36,7 @@ inline constexpr std::string_view BRICK_KEY_ENDLESS = "E{0},{1}";     ///< strin
 // Defaults that are not zero, false or empty.
 inline constexpr int MAX_LEVEL_DEFAULT = 1;
 inline constexpr float VOLUME_DEFAULT = 1.0f;
+inline constexpr bool AIM_GUIDE_DEFAULT = true;
 /// While "playerName" is absent a read gives this prefix and a random 0..PLAYER_NAME_RANDOM_MAX.
 inline constexpr std::string_view PLAYER_NAME_PREFIX = "Player";
 inline constexpr int PLAYER_NAME_RANDOM_MAX = 99998;

@@ -1,6 +1,7 @@
 #include "ui/SettingsMenu.h"
 
 #include "audio/SoundManager.h"
+#include "game/ComfortSettings.h"
 #include "game/GameManager.h"
 
 void SettingsMenu::Show(TransitionDirection direction, Callback callback) {
@@ -11,6 +12,8 @@ void SettingsMenu::Show(TransitionDirection direction, Callback callback) {
   if (CameraToggle) {
     if (GameManager* gm = GameManager::i()) CameraToggle->SetIsOnWithoutNotify(gm->OrthographicCamera());
   }
+  if (ReduceMotionToggle) ReduceMotionToggle->SetIsOnWithoutNotify(ComfortSettings::ReduceMotion);
+  if (AimGuideToggle) AimGuideToggle->SetIsOnWithoutNotify(ComfortSettings::AimGuideOn);
 }
 
 void SettingsMenu::Start() {
@@ -25,6 +28,17 @@ void SettingsMenu::Start() {
       if (GameManager* gm = GameManager::i()) gm->SetOrthographicCamera(orthographic);
     });
   }
+  engine::Scene* scene = &GetScene();
+  if (ReduceMotionToggle) {
+    ReduceMotionToggle->OnValueChanged.AddListener([scene](bool reduce) {
+      if (ComfortSettings* comfort = ComfortSettings::Find(*scene)) comfort->SetReduceMotion(reduce);
+    });
+  }
+  if (AimGuideToggle) {
+    AimGuideToggle->OnValueChanged.AddListener([scene](bool on) {
+      if (ComfortSettings* comfort = ComfortSettings::Find(*scene)) comfort->SetAimGuide(on);
+    });
+  }
 }
 
 void SettingsMenu::Update() {
@@ -35,4 +49,6 @@ void SettingsMenu::Update() {
 void SettingsMenu::OnCloned(const engine::CloneMap& map) {
   map.Remap(CameraToggle);
   map.Remap(SoundSlider);
+  map.Remap(ReduceMotionToggle);
+  map.Remap(AimGuideToggle);
 }

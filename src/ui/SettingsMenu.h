@@ -1,4 +1,5 @@
-// SettingsMenu: the camera projection switch and the sound-effects volume. The
+// SettingsMenu: the camera projection switch, the sound-effects volume, and the
+// comfort switches (reduce motion, aim guide). The
 // slider shows the stored volume on each show and writes changes straight to the
 // sound manager; the toggle shows and switches the game manager's camera setting.
 #pragma once
@@ -14,6 +15,9 @@ class SettingsMenu : public MenuScreen {
   engine::Handle<engine::Toggle> CameraToggle;
   /// The sound-effects volume.
   engine::Handle<engine::Slider> SoundSlider;
+  /// "Reduce motion" and the aim guide (ComfortSettings).
+  engine::Handle<engine::Toggle> ReduceMotionToggle;
+  engine::Handle<engine::Toggle> AimGuideToggle;
 
   /// Base Show, then the slider (and the toggle) show the stored settings.
   void Show(TransitionDirection direction = TransitionDirection::Forward, Callback callback = nullptr) override;

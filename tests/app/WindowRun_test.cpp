@@ -7,6 +7,8 @@
 
 #include "BrickPalette.h"
 #include "audio/SoundManager.h"
+#include "balls/AimGuide.h"
+#include "game/ComfortSettings.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
@@ -185,6 +187,43 @@ int NearestPaletteColor(Rgb c) {
     if (d < bestD) bestD = d, best = static_cast<int>(i);
   }
   return best;
+}
+
+TEST_F(PlayTest, TheAimGuideIsDrawnFaintlyAlongItsPathAndOnlyWhileShown) {
+  BuildToMainMenu();
+  Gm().OnEndlessPressed();
+  ASSERT_TRUE(WaitReady(400));
+  Frames(90);
+  Open(540, 960);
+  engine::Camera* cam = Gm().GameCamera.Get();
+  engine::Vector3 l = Launcher().Owner().Position();
+  // Aimed up and to the left: the first leg crosses open field.
+  engine::Vector2 aim = cam->WorldToScreenPoint({l.x - 3, l.y + 6, 0}).XY();
+  scene->GetInput().QueuePointerMove(aim, true);
+  Frames(1);
+  auto* guide = scene->FindObjectOfType<AimGuide>();
+  ASSERT_TRUE(guide->Showing());
+  std::optional<AimGuide::Path> path = guide->Predict({aim.x, aim.y, 0});
+  ASSERT_TRUE(path);
+  // Points a third and half-way along, clear of the ball.
+  std::vector<engine::Vector2> probes;
+  for (float t : {0.35f, 0.5f}) {
+    engine::Vector3 w = path->Points.front() * (1 - t) + engine::Vector3{path->End.x, path->End.y, l.z} * t;
+    probes.push_back(cam->WorldToScreenPoint(w).XY());
+  }
+  Draw();
+  if (const char* shot = std::getenv("AIM_GUIDE_SCREENSHOT")) window->SaveScreenshot(shot);
+  std::vector<int> shown;
+  for (auto p : probes) shown.push_back(AtScreen(p).Luminance());
+  ComfortSettings::Find(*scene)->SetAimGuide(false);
+  Frames(1);
+  Draw();
+  for (std::size_t i = 0; i < probes.size(); ++i) {
+    int hidden = AtScreen(probes[i]).Luminance();
+    // Visible over the background, yet faint: nowhere near the white of a bright line.
+    EXPECT_GT(shown[i], hidden + 25) << "probe " << i;
+    EXPECT_LT(shown[i], 200) << "probe " << i;
+  }
 }
 
 TEST_F(PlayTest, EveryBrickShowsItsPaletteColourWhereTheCameraProjectsIt) {

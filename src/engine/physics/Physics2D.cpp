@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <box2d/box2d.h>
+#include <box2d/b2_distance.h>
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
@@ -251,6 +252,44 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
   std::sort(query.found.begin(), query.found.end(),
             [](const Collider2D* x, const Collider2D* y) { return x->serial_ < y->serial_; });
   return std::move(query.found);
+}
+
+std::optional<CastHit2D> Physics2D::CircleCast(Vector2 origin, float radius, Vector2 translation,
+                                               const GameObject* ignore) {
+  SyncTransforms();
+  b2CircleShape circle;
+  circle.m_radius = radius;
+  struct Query : b2QueryCallback {
+    b2ShapeCastInput input;
+    const GameObject* ignore = nullptr;
+    std::optional<CastHit2D> best;
+    bool ReportFixture(b2Fixture* f) override {
+      if (f->IsSensor()) return true;
+      Collider2D* collider = ColliderOf(f);
+      if (!collider || &collider->Owner() == ignore) return true;
+      const b2Shape* shape = f->GetShape();
+      for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+        input.proxyA.Set(shape, child);
+        input.transformA = f->GetBody()->GetTransform();
+        b2ShapeCastOutput out;
+        if (!b2ShapeCast(&out, &input)) continue;
+        if (best && out.lambda >= best->fraction) continue;
+        b2Vec2 centre = input.transformB.p + out.lambda * input.translationB;
+        best = CastHit2D{collider, ToVector(centre), ToVector(out.point), ToVector(out.normal), out.lambda};
+      }
+      return true;
+    }
+  } query;
+  query.input.proxyB.Set(&circle, 0);
+  query.input.transformB = b2Transform({origin.x, origin.y}, b2Rot(0.0f));
+  query.input.translationB = {translation.x, translation.y};
+  query.ignore = ignore;
+  Vector2 end = origin + translation;
+  b2AABB box;
+  box.lowerBound = {std::min(origin.x, end.x) - radius, std::min(origin.y, end.y) - radius};
+  box.upperBound = {std::max(origin.x, end.x) + radius, std::max(origin.y, end.y) + radius};
+  world_->QueryAABB(&query, box);
+  return query.best;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -22,7 +23,20 @@ namespace engine {
 
 class Scene;
 class Collider2D;
+class GameObject;
 class Rigidbody2D;
+
+/// Where a moving circle first touches a collider.
+struct CastHit2D {
+  Collider2D* collider = nullptr;
+  /// The circle's centre at the moment of contact.
+  Vector2 centroid;
+  /// The contact point on the collider's surface, and the surface normal there.
+  Vector2 point;
+  Vector2 normal;
+  /// How far the centre travelled, as a fraction of the translation (0..1).
+  float fraction = 0;
+};
 
 class Physics2D {
  public:
@@ -54,6 +68,13 @@ class Physics2D {
   /// the order the colliders first joined the physics (first enabled on an active
   /// object; a pooled object keeps its place). Objects are taken where they stand now.
   std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius);
+
+  /// The first solid collider that a circle of `radius` meets moving from `origin` by
+  /// `translation`, found as the contact solver would (polygon skins included).
+  /// Triggers, colliders on `ignore` and those already overlapping at `origin` are
+  /// skipped. Read-only: the world is not stepped or moved.
+  std::optional<CastHit2D> CircleCast(Vector2 origin, float radius, Vector2 translation,
+                                      const GameObject* ignore = nullptr);
 
   /// Engine use: the Box2D world.
   b2World& World() { return *world_; }

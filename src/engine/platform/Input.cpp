@@ -12,7 +12,12 @@ void Input::BeginFrame() {
       typing_.push_back(std::move(e.typed));
       continue;
     }
+    if (e.kind == Kind::Leave) {
+      hovering_ = false;
+      continue;
+    }
     pointerPosition_ = {e.position.x, e.position.y, 0};
+    if (e.kind == Kind::Hover) hovering_ = true;
     if (e.kind == Kind::Press) {
       pointerDown_ = pointerUp_ = true;
       held_ = false;

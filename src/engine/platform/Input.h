@@ -35,6 +35,8 @@ class Input {
   bool GetPointer() const { return held_; }
   /// The primary pointer went up this frame.
   bool GetPointerUp() const { return pointerUp_; }
+  /// A pointer is over the game: held down, or a mouse hovering inside the window.
+  bool PointerOver() const { return held_ || hovering_; }
   /// Latest position of the pointer in screen pixels, depth 0.
   Vector3 PointerPosition() const { return pointerPosition_; }
   /// This frame's press clicked a UI control (set by the EventSystem), so it is not
@@ -61,8 +63,13 @@ class Input {
   void QueuePointerDown(Vector2 screenPosition) { Push(Kind::Down, screenPosition); }
   /// Queues the pointer going up (window backend); ignored unless it is held then.
   void QueuePointerUp(Vector2 screenPosition) { Push(Kind::Up, screenPosition); }
-  /// Queues a motion of the pointer (window backend).
-  void QueuePointerMove(Vector2 screenPosition) { Push(Kind::Move, screenPosition); }
+  /// Queues a motion of the pointer (window backend); `hovering` for a mouse, whose
+  /// pointer stays over the game between presses (a lifted finger does not).
+  void QueuePointerMove(Vector2 screenPosition, bool hovering = false) {
+    Push(hovering ? Kind::Hover : Kind::Move, screenPosition);
+  }
+  /// Queues the mouse leaving the window (window backend).
+  void QueuePointerLeave() { Push(Kind::Leave, pointerPosition_.XY()); }
   /// Queues an editing key for the selected input field.
   void QueueKey(EditKey key, bool shift = false) { Push(Kind::Typing, {}, {key, shift, {}}); }
   /// Queues typed UTF-8 text for the selected input field.
@@ -77,7 +84,7 @@ class Input {
   void BeginFrame();
 
  private:
-  enum class Kind { Press, Down, Up, Move, Typing };
+  enum class Kind { Press, Down, Up, Move, Hover, Leave, Typing };
   struct Event {
     Kind kind;
     Vector2 position;
@@ -92,6 +99,7 @@ class Input {
   bool pointerDown_ = false;
   bool pointerUp_ = false;
   bool held_ = false;
+  bool hovering_ = false;
   bool pointerTakenByUI_ = false;
   bool backDown_ = false;
   bool backTaken_ = false;

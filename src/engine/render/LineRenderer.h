@@ -26,6 +26,8 @@ class LineRenderer : public Component {
   std::string SortingLayerName = "Default";
   /// Draw order within the layer; higher draws later (on top).
   int SortingOrder = 0;
+  /// Drawn with a wide soft glow under the line (the bolts); false for a plain line.
+  bool Glow = true;
 
   /// Number of vertices.
   int PositionCount() const { return static_cast<int>(positions_.size()); }

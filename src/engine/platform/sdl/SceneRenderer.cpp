@@ -636,7 +636,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
         }
         if (!visible) break;
         // A wide faint glow under a bright core, both with mitred joints.
-        for (int pass = 0; pass < 2; ++pass) {
+        for (int pass = l->Glow ? 0 : 1; pass < 2; ++pass) {
           float widthScale = pass == 0 ? 4.0f : 1.0f;
           float alphaScale = pass == 0 ? 0.35f : 1.0f;
           Begin(nullptr, pass == 0 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, 0);

@@ -253,6 +253,9 @@ void WindowBackend::HandleEvent(Scene& scene, const SDL_Event& e) {
         case SDL_WINDOWEVENT_CLOSE:
           closeRequested_ = true;
           break;
+        case SDL_WINDOWEVENT_LEAVE:
+          input.QueuePointerLeave();
+          break;
         default:
           break;
       }
@@ -268,7 +271,7 @@ void WindowBackend::HandleEvent(Scene& scene, const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      input.QueuePointerMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      input.QueuePointerMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), true);
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
