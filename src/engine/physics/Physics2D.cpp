@@ -261,6 +261,7 @@ std::optional<CastHit2D> Physics2D::CircleCast(Vector2 origin, float radius, Vec
   circle.m_radius = radius;
   struct Query : b2QueryCallback {
     b2ShapeCastInput input;
+    const b2Shape* circle = nullptr;
     const GameObject* ignore = nullptr;
     std::optional<CastHit2D> best;
     bool ReportFixture(b2Fixture* f) override {
@@ -269,6 +270,8 @@ std::optional<CastHit2D> Physics2D::CircleCast(Vector2 origin, float radius, Vec
       if (!collider || &collider->Owner() == ignore) return true;
       const b2Shape* shape = f->GetShape();
       for (int32 child = 0; child < shape->GetChildCount(); ++child) {
+        // Already touching where it starts: not something it would move into.
+        if (b2TestOverlap(shape, child, circle, 0, f->GetBody()->GetTransform(), input.transformB)) continue;
         input.proxyA.Set(shape, child);
         input.transformA = f->GetBody()->GetTransform();
         b2ShapeCastOutput out;
@@ -281,6 +284,7 @@ std::optional<CastHit2D> Physics2D::CircleCast(Vector2 origin, float radius, Vec
     }
   } query;
   query.input.proxyB.Set(&circle, 0);
+  query.circle = &circle;
   query.input.transformB = b2Transform({origin.x, origin.y}, b2Rot(0.0f));
   query.input.translationB = {translation.x, translation.y};
   query.ignore = ignore;

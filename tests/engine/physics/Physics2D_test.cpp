@@ -229,3 +229,34 @@ TEST_F(PhysicsTest, QueryTakesObjectsWhereTheyStandNow) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+
+TEST_F(PhysicsTest, CircleCastFindsTheNearestSolidColliderAlongTheWay) {
+  GameObject* near = Box("Near", {0, 5}, {4, 1});
+  Box("Far", {0, 9}, {4, 1});
+  GameObject* sensor = Box("Sensor", {0, 3}, {4, 1});
+  sensor->GetComponent<BoxCollider2D>()->SetTrigger(true);
+  GameObject* self = Ball("Self", {0, 0}, 0.5f, Body::Kinematic);
+  Box("Around", {6, 0}, {1, 1});
+
+  auto hit = scene.Physics().CircleCast({0, 0}, 0.5f, {0, 20}, self);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->collider->Owner(), near);
+  // The centre stops one radius (and the polygon's skin) below the box's face at 4.5.
+  EXPECT_NEAR(hit->centroid.y, 4.0f, 0.02f);
+  EXPECT_NEAR(hit->point.y, 4.5f, 0.02f);
+  EXPECT_NEAR(hit->normal.y, -1.0f, 1e-3f);
+  EXPECT_NEAR(hit->fraction, 4.0f / 20, 1e-3f);
+
+  // Too short to reach, aimed away, or starting inside a box: nothing.
+  EXPECT_FALSE(scene.Physics().CircleCast({0, 0}, 0.5f, {0, 3}, self));
+  EXPECT_FALSE(scene.Physics().CircleCast({0, 0}, 0.5f, {0, -20}, self));
+  EXPECT_FALSE(scene.Physics().CircleCast({6, 0}, 0.5f, {0.1f, 0}, self));
+  // The ignored object's own collider would be met first from inside it otherwise.
+  auto fromSelf = scene.Physics().CircleCast({0, -3}, 0.5f, {0, 20});
+  ASSERT_TRUE(fromSelf);
+  EXPECT_EQ(&fromSelf->collider->Owner(), self);
+}
+
+}  // namespace physics_test
