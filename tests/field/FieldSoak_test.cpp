@@ -302,8 +302,7 @@ class FieldSoak : public FieldTest {
     std::map<std::pair<int, int>, std::string> expected;
     for (const Brick* b : onField)
       if (!b->Destroyed)
-        expected[{b->X, b->Y}] =
-            BrickSave::Encode(builtEndless ? b->ColorNum : b->ColorNum + 1, static_cast<int>(b->Type));
+        expected[{b->X, b->Y}] = BrickSave::EncodeCell(builtEndless, b->ColorNum, static_cast<int>(b->Type));
     const int rows = builtEndless ? Bricks::MAX_FIELD_HEIGHT : LevelProfile::main->height;
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < width; ++c) {
