@@ -10,6 +10,7 @@
 #include "BrickPalette.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "UiContent.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "effects/Particles.h"
@@ -63,8 +64,14 @@ FieldScene MakeScene() {
   gm->BombBlast = content.BombBlast;
   gm->Field = content.Field;
   gm->Particles = brickfall::BuildEffects(scene, templates)->GetComponent<Particles>();
+  // The menus the game manager starts with and ends levels through, then its start-up:
+  // a frame of the field then runs in the game's scene, not in one that lacks its parts.
+  brickfall::BuildUi(scene, gm, {});
+  scene.RunFrames(2);
+  content.Field->SetActive(true);  // as a game start does; the main menu put it away
   s.field = content.Bricks;
   LevelProfile::main = LargestLevel();
+  GameManager::Endless = false;
   GameManager::SetState(GameState::Playing);
   return s;
 }
@@ -95,7 +102,8 @@ void BM_BuildLargestPuzzleWall(benchmark::State& state) {
 BENCHMARK(BM_BuildLargestPuzzleWall)->Unit(benchmark::kMicrosecond);
 
 // The same build and the frame that follows it (the new bodies' first physics step,
-// the store's commit of 200 cells).
+// the store's commit of 200 cells). The level is being played: rebuilding its wall
+// must not count as completing it.
 void BM_BuildLargestPuzzleWallAndItsFrame(benchmark::State& state) {
   FieldScene s = MakeScene();
   s.field->Init(false, false);
