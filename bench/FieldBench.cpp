@@ -70,7 +70,7 @@ FieldScene MakeScene() {
   scene.RunFrames(2);
   content.Field->SetActive(true);  // as a game start does; the main menu put it away
   s.field = content.Bricks;
-  LevelProfile::main = LargestLevel();
+  GameManager::Required().Profile = LargestLevel();
   GameManager::Endless = false;
   GameManager::SetState(GameState::Playing);
   return s;
@@ -97,7 +97,6 @@ void BM_BuildLargestPuzzleWall(benchmark::State& state) {
   }
   state.counters["bricks"] = s.field->Count();
   s.scene.reset();
-  LevelProfile::main.reset();
 }
 BENCHMARK(BM_BuildLargestPuzzleWall)->Unit(benchmark::kMicrosecond);
 
@@ -112,7 +111,6 @@ void BM_BuildLargestPuzzleWallAndItsFrame(benchmark::State& state) {
     s.scene->RunFrame();
   }
   s.scene.reset();
-  LevelProfile::main.reset();
 }
 BENCHMARK(BM_BuildLargestPuzzleWallAndItsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -127,7 +125,6 @@ void BM_JoinLargestPuzzleWall(benchmark::State& state) {
     s.field->CreateJoints();
   }
   s.scene.reset();
-  LevelProfile::main.reset();
 }
 BENCHMARK(BM_JoinLargestPuzzleWall)->Unit(benchmark::kMicrosecond);
 
@@ -162,7 +159,6 @@ void BM_FrameBombAndLightning(benchmark::State& state) {
   state.counters["mean_frame_us"] = total / static_cast<double>(std::max<std::int64_t>(frames, 1));
   state.counters["worst_frame_us"] = worst;
   s.scene.reset();
-  LevelProfile::main.reset();
 }
 BENCHMARK(BM_FrameBombAndLightning)->Unit(benchmark::kMicrosecond);
 

@@ -53,7 +53,8 @@ float Bricks::ColumnX(int c, int width) const {
 
 void Bricks::Init(bool continueSavedGame, bool endlessMode) {
   // Checked before anything changes, so a missing level leaves the old wall in place.
-  if (!endlessMode && !LevelProfile::main) throw engine::MissingReference("Bricks: no level profile to build");
+  if (!endlessMode && !GameManager::CurrentProfile())
+    throw engine::MissingReference("Bricks: no level profile to build");
   StopAllRoutines();
   endlessGame = endlessMode;
   displayOnly = false;
@@ -128,8 +129,9 @@ void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
     return;
   }
 
-  if (!LevelProfile::main) throw engine::MissingReference("Bricks: no level profile to build");
-  const LevelProfile& level = *LevelProfile::main;
+  const LevelProfile* played = GameManager::CurrentProfile();
+  if (!played) throw engine::MissingReference("Bricks: no level profile to build");
+  const LevelProfile& level = *played;
   scale = level.BrickSize;
   if (!continueSavedGame) {
     CreateFreshPuzzle(level, p.y, true);

@@ -1,5 +1,5 @@
 // Bricks: the playing field and owner of every brick on it. It builds the wall for a
-// puzzle level (from LevelProfile::main) or the endless game (random rows), fresh or
+// puzzle level (the game manager's Profile) or the endless game (random rows), fresh or
 // from the saved game; links the bricks; keeps one saved entry per grid cell so an
 // interrupted game continues; removes bricks when their destruction ends; reports a
 // cleared puzzle level; and moves the wall, adding rows in the endless game.
