@@ -96,11 +96,11 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
     }
     // After a completed level the next-level action, as a player would; after a
     // lost one the level's own button, which does not test the lock.
-    if (lastCompleted && LevelProfile::main && LevelProfile::main->level == level - 1)
+    if (lastCompleted && gm->Profile && gm->Profile->level == level - 1)
       gm->PlayNextLevel();
     else
       button->second->LoadLevel();
-    if (GameManager::State() != GameState::Playing || !LevelProfile::main || LevelProfile::main->level != level) {
+    if (GameManager::State() != GameState::Playing || !gm->Profile || gm->Profile->level != level) {
       error = "level " + std::to_string(level) + " did not start";
       break;
     }

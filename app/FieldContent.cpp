@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "field/Brick.h"
+#include "field/BrickKind.h"
 
 namespace brickfall {
 
@@ -60,17 +61,10 @@ FieldContent BuildField(engine::Scene& scene, engine::GameObject* templates, std
   bricks->BrickTemplate = BuildBrickTemplate(scene, templates);
   bricks->TopObject = top;
   bricks->BrickColors = std::move(palette);
-  bricks->SimpleBrickMaterial = MakeMaterial("simple");
-  bricks->Armor1BrickMaterial = MakeMaterial("armor1");
-  bricks->Armor2BrickMaterial = MakeMaterial("armor2");
-  bricks->BombBrickMaterial = MakeMaterial("bomb");
-  bricks->BrushBrickMaterial = MakeMaterial("brush");
-  bricks->DestroyerBrickMaterial = MakeMaterial("destroyer");
-  bricks->FrozenBrickMaterial = MakeMaterial("frozen");
-  bricks->IceBrickMaterial = MakeMaterial("ice");
-  bricks->LightningBrickMaterial = MakeMaterial("lightning");
-  bricks->UpperBrickMaterial = MakeMaterial("upper");
-  bricks->MetallBrickMaterial = MakeMaterial("metal");
+  for (int n = 0; n <= BRICK_TYPE_MAX; ++n) {
+    const BrickKind& kind = *FindKind(n);
+    bricks->*kind.material = MakeMaterial(std::string(kind.materialName));
+  }
   out.Bricks = bricks;
   out.SimpleBlast = BuildBlast(scene, "SimpleBlast", SIMPLE_BLAST_RADIUS);
   out.BombBlast = BuildBlast(scene, "BombBlast", BOMB_BLAST_RADIUS);

@@ -171,7 +171,6 @@ void ResetStaticsForNewScene() {
   Singleton<SoundManager>::ResetForNewScene();
   Singleton<AdManager>::ResetForNewScene();
   GameManager::ResetStaticsForNewScene();
-  LevelProfile::main.reset();
   LevelButton::all.clear();
 }
 

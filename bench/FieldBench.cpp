@@ -10,6 +10,7 @@
 #include "BrickPalette.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "UiContent.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "effects/Particles.h"
@@ -63,8 +64,14 @@ FieldScene MakeScene() {
   gm->BombBlast = content.BombBlast;
   gm->Field = content.Field;
   gm->Particles = brickfall::BuildEffects(scene, templates)->GetComponent<Particles>();
+  // The menus the game manager starts with and ends levels through, then its start-up:
+  // a frame of the field then runs in the game's scene, not in one that lacks its parts.
+  brickfall::BuildUi(scene, gm, {});
+  scene.RunFrames(2);
+  content.Field->SetActive(true);  // as a game start does; the main menu put it away
   s.field = content.Bricks;
-  LevelProfile::main = LargestLevel();
+  GameManager::Required().Profile = LargestLevel();
+  GameManager::Endless = false;
   GameManager::SetState(GameState::Playing);
   return s;
 }
@@ -90,12 +97,12 @@ void BM_BuildLargestPuzzleWall(benchmark::State& state) {
   }
   state.counters["bricks"] = s.field->Count();
   s.scene.reset();
-  LevelProfile::main.reset();
 }
 BENCHMARK(BM_BuildLargestPuzzleWall)->Unit(benchmark::kMicrosecond);
 
 // The same build and the frame that follows it (the new bodies' first physics step,
-// the store's commit of 200 cells).
+// the store's commit of 200 cells). The level is being played: rebuilding its wall
+// must not count as completing it.
 void BM_BuildLargestPuzzleWallAndItsFrame(benchmark::State& state) {
   FieldScene s = MakeScene();
   s.field->Init(false, false);
@@ -104,7 +111,6 @@ void BM_BuildLargestPuzzleWallAndItsFrame(benchmark::State& state) {
     s.scene->RunFrame();
   }
   s.scene.reset();
-  LevelProfile::main.reset();
 }
 BENCHMARK(BM_BuildLargestPuzzleWallAndItsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -119,7 +125,6 @@ void BM_JoinLargestPuzzleWall(benchmark::State& state) {
     s.field->CreateJoints();
   }
   s.scene.reset();
-  LevelProfile::main.reset();
 }
 BENCHMARK(BM_JoinLargestPuzzleWall)->Unit(benchmark::kMicrosecond);
 
@@ -154,7 +159,6 @@ void BM_FrameBombAndLightning(benchmark::State& state) {
   state.counters["mean_frame_us"] = total / static_cast<double>(std::max<std::int64_t>(frames, 1));
   state.counters["worst_frame_us"] = worst;
   s.scene.reset();
-  LevelProfile::main.reset();
 }
 BENCHMARK(BM_FrameBombAndLightning)->Unit(benchmark::kMicrosecond);
 

@@ -90,7 +90,7 @@ void Ball::OnCollisionEnter2D(const engine::Collision2D& collision) {
     }
     return;
   }
-  if (brick->Type == BrickType::Destroyer) {
+  if (brick->Kind().destroysOtherBalls) {
     Destroy();
     const engine::Vector3 at = Position();
     Effects().EmitBallDestroy({at.x, at.y}, realColor);

@@ -111,9 +111,9 @@ void Balls::StartNew() {
   if (!limitedBalls) {
     if (BallsCountText) BallsCountText->SetText("BALLS:∞");
   } else {
-    if (!GameManager::ContinuePuzzle && !LevelProfile::main)
+    if (!GameManager::ContinuePuzzle && !gm.Profile)
       throw engine::MissingReference("Balls: no level profile for the supply");
-    ballsCount = GameManager::ContinuePuzzle ? gm.BallsCount.Get() : LevelProfile::main->BallsCount;
+    ballsCount = GameManager::ContinuePuzzle ? gm.BallsCount.Get() : gm.Profile->BallsCount;
     gm.BallsCount = ballsCount;
     if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
   }

@@ -15,14 +15,11 @@ namespace {
 
 constexpr float SOUND_PITCH_MIN = 0.8f;
 constexpr float SOUND_PITCH_MAX = 1.2f;
-constexpr float DESTROY_DELAY = 2.0f;
-constexpr float LIGHTNING_DESTROY_DELAY = 5.0f;
 constexpr float BOMB_DELAY = 0.15f;
 constexpr float BRUSH_DELAY = 0.2f;
 constexpr float ICE_DELAY = 0.2f;
 constexpr float STRIKE_WAIT_MIN = 0.1f;
 constexpr float STRIKE_WAIT_MAX = 0.3f;
-constexpr int KIND_POINTS = 10;
 constexpr float ICE_EXPLODE_SPEED = 10;
 constexpr float LIGHTNING_EXPLODE_SPEED = 5;
 constexpr int BOLT_BENDS = 3;
@@ -54,7 +51,8 @@ void RemoveFirst(std::vector<engine::Handle<Brick>>& list, const Brick* b) {
 
 }  // namespace
 
-::Bricks& Brick::Field() {
+::Bricks& Brick::Field() const {
+  if (field_) return *field_;
   ::Bricks* field = GameManager::Required().Bricks.Get();
   if (!field) throw engine::MissingReference("Brick: the game manager has no brick field");
   return *field;
@@ -100,17 +98,16 @@ engine::Color Brick::GetRealColor(int colorNum) const {
   return palette[static_cast<std::size_t>(colorNum)];
 }
 
+void Brick::SetField(::Bricks* field) { field_ = field; }
+
 void Brick::SetMaterial(BrickType type, int colorNum) {
   ColorNum = colorNum;
   Type = type;
   BrickColor = GetRealColor(colorNum);
+  collisionSound = std::string(Kind().collisionSound);
   if (auto* renderer = Brick3D()->GetComponent<engine::MeshRenderer>()) {
     renderer->SetSharedMaterial(Field().GetMaterial(type));
     renderer->Material().Color = BrickColor;
-  }
-  if (!Destroyed) {
-    const bool endless = Field().EndlessGame();
-    Field().SaveBrick(SaveKeys::BrickKey(endless, X, Y), endless ? ColorNum : ColorNum + 1, static_cast<int>(Type));
   }
 }
 
@@ -121,19 +118,16 @@ void Brick::SetMaterial(BrickType type) {
 }
 
 void Brick::SetColor(int colorNum) {
-  ColorNum = colorNum;
-  BrickColor = GetRealColor(colorNum);
   SetMaterial(Type, colorNum);
+  Field().SaveBrick(*this);
 }
 
 void Brick::SetType(BrickType type) {
-  Type = type;
   SetMaterial(type, ColorNum);
-  const bool metal = type == BrickType::Armor1 || type == BrickType::Armor2 || type == BrickType::Metall;
-  collisionSound = metal ? "metallCollision" : "collision";
+  Field().SaveBrick(*this);
 }
 
-void Brick::DeleteFromSave() { Field().DeleteBrick(SaveKeys::BrickKey(Field().EndlessGame(), X, Y)); }
+void Brick::DeleteFromSave() { Field().DeleteBrick(*this); }
 
 void Brick::Hide() { Brick3D()->SetActive(false); }
 
@@ -147,40 +141,25 @@ void Brick::OnCollision(const std::vector<engine::Vector2>& contacts) {
 void Brick::OnCollisionEnter2D(const engine::Collision2D&) {
   // A contact reported in the same step as the kill that already shattered it must
   // not score the brick twice.
-  if (Type != BrickType::Frozen || Destroyed) return;
+  if (!Kind().shattersOnContact || Destroyed) return;
+  const int points = Kind().points;
   Kill();
   engine::Rigidbody2D* body = BrickBody();
   GameManager::SimpleExplode(Position(), body ? body->Velocity().Magnitude() : 0.0f);
-  Effects().EmitScore(Position2D(), KIND_POINTS);
-  GameManager::Required().AddPoints(KIND_POINTS);
+  Effects().EmitScore(Position2D(), points);
+  GameManager::Required().AddPoints(points);
 }
 
 void Brick::Kill() {
   if (Destroyed) return;
-  if (Type == BrickType::Armor2) {
-    ProcessArmor2();
-    return;
+  const BrickKind& kind = Kind();
+  if (!kind.survivesHit) {
+    Brick3D()->SetTag(std::string(EXPLOSION_TAG));
+    if (engine::BoxCollider2D* collider = BrickCollider()) collider->SetEnabled(false);
+    StartRoutine(Destroy(kind.destroyDelay));
   }
-  if (Type == BrickType::Metall) {
-    ProcessMetall();
-    return;
-  }
-  Brick3D()->SetTag(std::string(EXPLOSION_TAG));
-  if (engine::BoxCollider2D* collider = BrickCollider()) collider->SetEnabled(false);
-  StartRoutine(Destroy(Type == BrickType::Lightning ? LIGHTNING_DESTROY_DELAY : DESTROY_DELAY));
-  switch (Type) {
-    case BrickType::Simple: ProcessSimple(); break;
-    case BrickType::Armor1: ProcessArmor1(); break;
-    case BrickType::Destroyer: ProcessDestroyer(); break;
-    case BrickType::Frozen: ProcessFrozen(); break;
-    case BrickType::Upper: ProcessUpper(); break;
-    case BrickType::Bomb: StartRoutine(ProcessBomb()); break;
-    case BrickType::Brush: StartRoutine(ProcessBrush()); break;
-    case BrickType::Ice: StartRoutine(ProcessIce()); break;
-    case BrickType::Lightning: StartRoutine(ProcessLightning()); break;
-    case BrickType::Armor2:
-    case BrickType::Metall: break;
-  }
+  if (!kind.hitSound.empty()) PlaySound(kind.hitSound);
+  if (kind.process) kind.process(*this);
 }
 
 engine::Routine Brick::Destroy(float seconds) {
@@ -200,44 +179,30 @@ void Brick::Destroy() {
   Field().DestroyBrick(this);
 }
 
-void Brick::ProcessSimple() { PlaySound("crash"); }
-void Brick::ProcessArmor1() { PlaySound("crash"); }
-void Brick::ProcessDestroyer() { PlaySound("crash"); }
-void Brick::ProcessFrozen() { PlaySound("iceDestruction"); }
-void Brick::ProcessMetall() { PlaySound("metallCollision"); }
+void Brick::ProcessArmor2() { SetType(BrickType::Armor1); }
 
-void Brick::ProcessArmor2() {
-  PlaySound("metallCollision");
-  SetType(BrickType::Armor1);
-}
-
-void Brick::ProcessUpper() {
-  PlaySound("crash");
-  Field().StartMoving(false);
-}
+void Brick::ProcessUpper() { Field().StartMoving(false); }
 
 engine::Routine Brick::ProcessBomb() {
-  PlaySound("bombExplosion");
   Effects().EmitBomb(Position2D());
   co_await engine::WaitForSeconds(BOMB_DELAY);
   for (const engine::Handle<Brick>& b : Held(GetBricksNear())) {
     if (!b) continue;
+    const int points = b->Kind().points;
     b->Kill();
-    Effects().EmitScore(XY(b->Position()), KIND_POINTS);
-    GameManager::Required().AddPoints(KIND_POINTS);
+    Effects().EmitScore(XY(b->Position()), points);
+    GameManager::Required().AddPoints(points);
   }
   GameManager::BombExplode(Position());
 }
 
 engine::Routine Brick::ProcessBrush() {
-  PlaySound("squish");
   Effects().EmitBrush(Position2D(), BrickColor);
   co_await engine::WaitForSeconds(BRUSH_DELAY);
   for (Brick* b : GetBricksNear()) b->SetColor(ColorNum);
 }
 
 engine::Routine Brick::ProcessIce() {
-  PlaySound("freezing");
   Effects().EmitFreeze(Position2D());
   SetType(BrickType::Frozen);
   co_await engine::WaitForSeconds(ICE_DELAY);
@@ -265,10 +230,11 @@ engine::Routine Brick::ProcessLightning() {
     Effects().EmitLightningCube(Position2D());
     Lightning::CreateLightning(BOLT_BENDS, &Owner(), &target->Owner(), engine::Color::White());
     Effects().EmitLightningCube(XY(target->Position()));
+    const int points = target->Kind().points;
     target->Kill();
     if (target->Destroyed) {
-      Effects().EmitScore(XY(target->Position()), KIND_POINTS);
-      GameManager::Required().AddPoints(KIND_POINTS);
+      Effects().EmitScore(XY(target->Position()), points);
+      GameManager::Required().AddPoints(points);
     }
     GameManager::SimpleExplode(target->Position(), LIGHTNING_EXPLODE_SPEED);
     // The wait is drawn after every strike, the last one too, so the draws that follow

@@ -1,7 +1,8 @@
 // Brick: one brick of the wall. It holds its cell, colour and kind, looks like its
-// kind and colour, keeps its saved cell entry in step, and reacts to a ball's
-// contact (sparks and a sound), to a kill (its kind's effect, then removal after a
-// delay) and, when Frozen, to any physical contact.
+// kind and colour, has its field save its cell when its colour or kind changes in
+// play, and reacts to a ball's contact (sparks and a sound), to a kill (its kind's
+// effect, then removal after a delay) and, when Frozen, to any physical contact.
+// What each kind does is in its BrickKind entry.
 //
 // The links that hold the wall together live here too: each brick lists the bricks
 // it is linked to; a brick that can no longer reach row 0 through links falls.
@@ -18,6 +19,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "field/BrickKind.h"
 #include "field/BrickType.h"
 
 class Bricks;
@@ -75,13 +77,19 @@ class Brick : public engine::Component {
   }
 
   // Look and saved entry.
+  /// Changes the kind in play: the look, then the field saves the cell.
   void SetType(BrickType type);
+  /// Changes the colour in play: the look, then the field saves the cell.
   void SetColor(int colorNum);
-  /// Gives the model the kind's material in the palette colour and writes the entry
-  /// (unless the destruction has begun).
+  /// Gives the model the kind's material in the palette colour. Only the look: it
+  /// writes nothing to the store.
   void SetMaterial(BrickType type, int colorNum);
   /// The same, keeping the colour.
   void SetMaterial(BrickType type);
+  /// The entry of the brick's kind.
+  const BrickKind& Kind() const { return KindOf(Type); }
+  /// The field the brick was placed on (the game's field until then).
+  void SetField(::Bricks* field);
   engine::Color GetRealColor(int colorNum) const;
 
   // Hits.
@@ -99,13 +107,9 @@ class Brick : public engine::Component {
   /// Hides the model.
   void Hide();
 
-  // What a kill does, per kind.
-  void ProcessSimple();
-  void ProcessArmor1();
+  // What a kill does beyond destroying the brick, for the kinds whose entry names it
+  // (the kind's hit sound has played already).
   void ProcessArmor2();
-  void ProcessDestroyer();
-  void ProcessFrozen();
-  void ProcessMetall();
   void ProcessUpper();
   engine::Routine ProcessBomb();
   engine::Routine ProcessBrush();
@@ -150,8 +154,8 @@ class Brick : public engine::Component {
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 
  private:
-  /// The field of the game manager; throws when the scene has none.
-  static ::Bricks& Field();
+  /// The field the brick was placed on, else the game manager's; throws when there is none.
+  ::Bricks& Field() const;
   void PlaySound(std::string_view name);
   engine::Vector2 Position2D() const;
   /// The next live brick of this colour for a lightning strike.
@@ -161,6 +165,7 @@ class Brick : public engine::Component {
   /// bricksInChain; with throughBase false it does not go on through base bricks.
   void Visit(Brick* brick, bool throughBase);
 
+  engine::Handle<::Bricks> field_;
   // Marks of the current base/link traversal, so "already visited" costs O(1).
   int visitMark = 0;
   static inline int traversal = 0;

@@ -1,4 +1,5 @@
 // The kinds of brick; the number of each is what levels and saved cells store.
+// What each kind looks like and does is its entry in field/BrickKind.h.
 #pragma once
 
 enum class BrickType {

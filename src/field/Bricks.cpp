@@ -30,23 +30,15 @@ StoredFloat& CurrPosYValue() {
   return value;
 }
 
-bool ValidCell(int colorNum, int typeNum) {
-  return colorNum >= 0 && colorNum < GameManager::ColorsCount && typeNum >= 0 && typeNum <= BRICK_TYPE_MAX;
-}
-
 }  // namespace
 
-void Bricks::Awake() {
-  if (!Instance) {
-    Instance = this;
-  } else if (Instance.Get() != this) {
-    GetScene().Destroy(&Owner());
-  }
-  Owner().SetDontDestroyOnLoad();
-}
+void Bricks::Awake() { Owner().SetDontDestroyOnLoad(); }
 
 float Bricks::CurrPosY() const { return CurrPosYValue().Get(); }
-void Bricks::SetCurrPosY(float y) { CurrPosYValue() = y; }
+void Bricks::SetCurrPosY(float y) {
+  if (displayOnly) return;
+  CurrPosYValue() = y;
+}
 
 engine::ObjectPool& Bricks::BricksPool() {
   if (!BrickTemplate) throw engine::MissingReference("Bricks: no brick template");
@@ -61,9 +53,11 @@ float Bricks::ColumnX(int c, int width) const {
 
 void Bricks::Init(bool continueSavedGame, bool endlessMode) {
   // Checked before anything changes, so a missing level leaves the old wall in place.
-  if (!endlessMode && !LevelProfile::main) throw engine::MissingReference("Bricks: no level profile to build");
+  if (!endlessMode && !GameManager::CurrentProfile())
+    throw engine::MissingReference("Bricks: no level profile to build");
   StopAllRoutines();
   endlessGame = endlessMode;
+  displayOnly = false;
   moveDistance = 0;
   if (TopObject) TopObject->SetActive(!endlessMode);
   if (!continueSavedGame && !endlessMode) ResetPosition();
@@ -73,63 +67,85 @@ void Bricks::Init(bool continueSavedGame, bool endlessMode) {
   CreateJoints();
 }
 
+void Bricks::BuildForDisplay(const LevelProfile& level) {
+  StopAllRoutines();
+  endlessGame = false;
+  displayOnly = true;
+  moveDistance = 0;
+  if (TopObject) TopObject->SetActive(true);
+  DestroyBricks();
+  BricksPool();
+  scale = level.BrickSize;
+  CreateFreshPuzzle(level, Owner().Position().y, false);
+  CountBricks = Count();
+  CreateJoints();
+}
+
+void Bricks::CreateFreshPuzzle(const LevelProfile& level, float y, bool save) {
+  for (int r = 0; r < level.height; ++r) {
+    for (int c = 0; c < level.width; ++c) {
+      // The level's colour grid keeps 0 for an empty cell, so a brick's colour is one less.
+      const int v = level.GetBrickColor(c, r);
+      if (v <= 0) {
+        if (save) BrickSave::ClearCell(GetScene().Store(), false, c, r);
+        continue;
+      }
+      const engine::Vector2 pos{ColumnX(c, level.width), y + PUZZLE_TOP_OFFSET - scale * static_cast<float>(r)};
+      Brick* brick = CreateBrick(c, r, level.GetBonus(c, r), v - 1, pos, scale);
+      if (save) SaveBrick(*brick);
+    }
+  }
+}
+
 void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
   Owner().SetPosition({0, CurrPosY(), 0});
   BricksPool();
   const engine::Vector3 p = Owner().Position();
   engine::Random& random = GetScene().GetRandom();
+  engine::KeyValueStore& store = GetScene().Store();
 
   if (endlessMode) {
     for (int r = 0; r < MAX_FIELD_HEIGHT; ++r) {
       for (int c = 0; c < MAX_FIELD_WIDTH; ++c) {
-        const std::string key = SaveKeys::EndlessBrick(c, r);
         const engine::Vector2 pos{ColumnX(c, MAX_FIELD_WIDTH), ENDLESS_TOP_Y - scale * static_cast<float>(r)};
         if (!continueSavedGame) {
           if (r <= FRESH_ENDLESS_LAST_ROW) {
             const int color = random.Range(0, GameManager::ColorsCount);
             const int kind = GetRandomTypeNum();
-            SaveBrick(key, color, kind);
-            CreateBrick(c, r, kind, color, pos, scale);
+            SaveBrick(*CreateBrick(c, r, kind, color, pos, scale));
           } else {
-            DeleteBrick(key);
+            BrickSave::ClearCell(store, true, c, r);
           }
           continue;
         }
         int color = 0, kind = 0;
-        if (!GetBrickFromSave(key, color, kind)) continue;
-        if (!ValidCell(color, kind)) {
-          engine::Log::Warning("Bricks: saved cell " + key + " holds an unknown brick; left empty");
-          continue;
-        }
+        const BrickSave::Cell cell = BrickSave::LoadCell(store, true, c, r, GameManager::ColorsCount, color, kind);
+        if (cell == BrickSave::Cell::Unknown)
+          engine::Log::Warning("Bricks: saved cell " + SaveKeys::EndlessBrick(c, r) + " holds an unknown brick; left empty");
+        if (cell != BrickSave::Cell::Brick) continue;
         CreateBrick(c, r, kind, color, pos, scale);
       }
     }
     return;
   }
 
-  if (!LevelProfile::main) throw engine::MissingReference("Bricks: no level profile to build");
-  const LevelProfile& level = *LevelProfile::main;
+  const LevelProfile* played = GameManager::CurrentProfile();
+  if (!played) throw engine::MissingReference("Bricks: no level profile to build");
+  const LevelProfile& level = *played;
   scale = level.BrickSize;
+  if (!continueSavedGame) {
+    CreateFreshPuzzle(level, p.y, true);
+    return;
+  }
   for (int r = 0; r < level.height; ++r) {
     for (int c = 0; c < level.width; ++c) {
-      const std::string key = SaveKeys::PuzzleBrick(c, r);
       const engine::Vector2 pos{ColumnX(c, level.width), p.y + PUZZLE_TOP_OFFSET - scale * static_cast<float>(r)};
-      if (!continueSavedGame) {
-        const int v = level.GetBrickColor(c, r);
-        if (v <= 0) {
-          DeleteBrick(key);
-        } else {
-          CreateBrick(c, r, level.GetBonus(c, r), v - 1, pos, scale);
-        }
-        continue;
-      }
-      int v = 0, kind = 0;
-      if (!GetBrickFromSave(key, v, kind)) continue;
-      if (!ValidCell(v - 1, kind)) {
-        engine::Log::Warning("Bricks: saved cell " + key + " holds an unknown brick; left empty");
-        continue;
-      }
-      CreateBrick(c, r, kind, v - 1, pos, scale);
+      int color = 0, kind = 0;
+      const BrickSave::Cell cell = BrickSave::LoadCell(store, false, c, r, GameManager::ColorsCount, color, kind);
+      if (cell == BrickSave::Cell::Unknown)
+        engine::Log::Warning("Bricks: saved cell " + SaveKeys::PuzzleBrick(c, r) + " holds an unknown brick; left empty");
+      if (cell != BrickSave::Cell::Brick) continue;
+      CreateBrick(c, r, kind, color, pos, scale);
     }
   }
 }
@@ -150,8 +166,8 @@ Brick* Bricks::CreateBrick(int x, int y, int typeNum, int colorNum, engine::Vect
   brick->SetIsKinematic(true);
   brick->Y = y;
   brick->X = x;
-  brick->SetColor(colorNum);
-  brick->SetType(static_cast<BrickType>(typeNum));
+  brick->SetField(this);
+  brick->SetMaterial(static_cast<BrickType>(typeNum), colorNum);
   bricks.emplace_back(brick);
   return brick;
 }
@@ -223,7 +239,7 @@ std::vector<Brick*> Bricks::GetLowerBricks() const {
   std::vector<int> columns;
   for (Brick* b : sorted) {
     if (static_cast<int>(out.size()) >= Rows) break;
-    if (b->Destroyed || b->Type == BrickType::Metall || !b->IsKinematic()) continue;
+    if (b->Destroyed || b->Kind().hitProof || !b->IsKinematic()) continue;
     if (std::find(columns.begin(), columns.end(), b->X) != columns.end()) continue;
     columns.push_back(b->X);
     out.push_back(b);
@@ -237,12 +253,16 @@ bool Bricks::AllBricksDestroyed() const {
 
 // ---- removing ----
 
-void Bricks::DestroyBrick(Brick* brick) {
-  if (!brick) return;
+void Bricks::RemoveBrick(Brick* brick) {
   auto it = std::find_if(bricks.begin(), bricks.end(), [brick](const engine::Handle<Brick>& h) { return h.Get() == brick; });
   if (it != bricks.end()) bricks.erase(it);
   BricksPool().Return(&brick->Owner());
-  if (endlessGame) return;
+}
+
+void Bricks::DestroyBrick(Brick* brick) {
+  if (!brick) return;
+  RemoveBrick(brick);
+  if (endlessGame || displayOnly) return;
   --CountBricks;
   if (CountBricks == 0 && GameManager::State() == GameState::Playing) {
     if (GameManager* gm = GameManager::i()) gm->OnLevelComplete();
@@ -254,30 +274,29 @@ void Bricks::DestroyBricks() {
   for (const engine::Handle<Brick>& b : copy) {
     if (!b) continue;
     b->ClearJoints();
-    DestroyBrick(b.Get());
+    RemoveBrick(b.Get());
   }
   // Bricks whose objects left the scene some other way.
   bricks.clear();
+  CountBricks = 0;
 }
 
 engine::MaterialPtr Bricks::GetMaterial(BrickType type) const {
-  switch (type) {
-    case BrickType::Simple: return SimpleBrickMaterial;
-    case BrickType::Armor1: return Armor1BrickMaterial;
-    case BrickType::Armor2: return Armor2BrickMaterial;
-    case BrickType::Bomb: return BombBrickMaterial;
-    case BrickType::Brush: return BrushBrickMaterial;
-    case BrickType::Destroyer: return DestroyerBrickMaterial;
-    case BrickType::Frozen: return FrozenBrickMaterial;
-    case BrickType::Ice: return IceBrickMaterial;
-    case BrickType::Lightning: return LightningBrickMaterial;
-    case BrickType::Upper: return UpperBrickMaterial;
-    case BrickType::Metall: return MetallBrickMaterial;
-  }
-  return nullptr;
+  const BrickKind& kind = KindOf(type);
+  return kind.material ? this->*kind.material : nullptr;
 }
 
 // ---- saved entries ----
+
+void Bricks::SaveBrick(const Brick& brick) {
+  if (brick.Destroyed || displayOnly) return;
+  BrickSave::SaveCell(GetScene().Store(), endlessGame, brick.X, brick.Y, brick.ColorNum, static_cast<int>(brick.Type));
+}
+
+void Bricks::DeleteBrick(const Brick& brick) {
+  if (displayOnly) return;
+  BrickSave::ClearCell(GetScene().Store(), endlessGame, brick.X, brick.Y);
+}
 
 void Bricks::SaveBrick(std::string_view key, int colorNum, int typeNum) { BrickSave::SaveBrick(key, colorNum, typeNum); }
 
@@ -328,10 +347,10 @@ void Bricks::AddRow() {
   for (const engine::Handle<Brick>& b : bricks) {
     if (!b) continue;
     b->Y += 1;
-    if (!b->Destroyed) SaveBrick(SaveKeys::EndlessBrick(b->X, b->Y), b->ColorNum, static_cast<int>(b->Type));
+    SaveBrick(*b);
   }
   for (const auto& [x, y] : before)
-    if (!after.count({x, y})) DeleteBrick(SaveKeys::EndlessBrick(x, y));
+    if (!after.count({x, y})) BrickSave::ClearCell(GetScene().Store(), true, x, y);
 
   // The former top row, now row 1; the new row goes one pitch above its first brick.
   std::vector<engine::Handle<Brick>> below;
@@ -358,8 +377,8 @@ std::vector<Brick*> Bricks::CreateBricksLine(float posY) {
   for (int c = 0; c < MAX_FIELD_WIDTH; ++c) {
     const int color = random.Range(0, GameManager::ColorsCount);
     const int kind = GetRandomTypeNum();
-    SaveBrick(SaveKeys::EndlessBrick(c, 0), color, kind);
     line.push_back(CreateBrick(c, 0, kind, color, {ColumnX(c, MAX_FIELD_WIDTH), posY}, scale));
+    SaveBrick(*line.back());
   }
   return line;
 }

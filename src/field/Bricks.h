@@ -1,8 +1,11 @@
 // Bricks: the playing field and owner of every brick on it. It builds the wall for a
-// puzzle level (from LevelProfile::main) or the endless game (random rows), fresh or
+// puzzle level (the game manager's Profile) or the endless game (random rows), fresh or
 // from the saved game; links the bricks; keeps one saved entry per grid cell so an
 // interrupted game continues; removes bricks when their destruction ends; reports a
 // cleared puzzle level; and moves the wall, adding rows in the endless game.
+//
+// Saving is the field's own step (SaveBrick / DeleteBrick of a brick), so a wall built
+// for display (BuildForDisplay) shows a level without touching the store.
 //
 // Grid: column 0 at the left, row 0 (the base) at the top; cell centres are `scale`
 // apart. Puzzle rows hang from 8 units above the field's own height; endless rows
@@ -21,6 +24,7 @@
 #include "engine/core/Pool.h"
 #include "field/Brick.h"
 #include "field/BrickType.h"
+#include "field/LevelProfile.h"
 #include "game/SaveKeys.h"
 #include "game/StoredValue.h"
 
@@ -49,8 +53,6 @@ class Bricks : public engine::Component {
   /// Colour of each colour number (7 entries).
   std::vector<engine::Color> BrickColors;
 
-  /// The one field.
-  static inline engine::Handle<Bricks> Instance;
   /// Puzzle countdown: bricks left to remove before the level is complete.
   int CountBricks = 0;
 
@@ -72,6 +74,12 @@ class Bricks : public engine::Component {
   // Building.
   /// Removes every brick of the previous game and builds the wall afresh or from the save.
   void Init(bool continueSavedGame, bool endlessMode);
+  /// Builds `level`'s wall as a fresh game has it, at the field's own place, to be
+  /// looked at (a level editor's preview): nothing it does, then or later, writes
+  /// to the store, and it never completes a level.
+  void BuildForDisplay(const LevelProfile& level);
+  /// The wall was built by BuildForDisplay.
+  bool DisplayOnly() const { return displayOnly; }
   void CreateBricks(bool continueSavedGame, bool endlessMode);
   /// Places one brick from the pool at `pos` as a child of the field.
   Brick* CreateBrick(int x, int y, int typeNum, int colorNum, engine::Vector2 pos, float scale);
@@ -95,11 +103,19 @@ class Bricks : public engine::Component {
   // Removing.
   /// Takes the brick off the field back to the pool; in a puzzle game may complete the level.
   void DestroyBrick(Brick* brick);
+  /// Takes the whole wall off the field. Clearing the wall is not playing it: the
+  /// countdown does not run and no level completes.
   void DestroyBricks();
 
   engine::MaterialPtr GetMaterial(BrickType type) const;
 
   // Saved entries.
+  /// Writes the brick's cell in the mode of the wall, unless its destruction has begun
+  /// or the wall is for display.
+  void SaveBrick(const Brick& brick);
+  /// Clears the brick's cell in the mode of the wall, unless the wall is for display.
+  void DeleteBrick(const Brick& brick);
+  /// The raw cell forms: `colorNum` is the colour field as stored (see BrickSave).
   void SaveBrick(std::string_view key, int colorNum, int typeNum);
   bool GetBrickFromSave(std::string_view key, int& colorNum, int& typeNum);
   void DeleteBrick(std::string_view key);
@@ -119,6 +135,10 @@ class Bricks : public engine::Component {
   engine::ObjectPool& BricksPool();
   /// x of the centre of column c for a grid `width` columns wide.
   float ColumnX(int c, int width) const;
+  /// The fresh wall of `level` hanging from field height `y`; each brick saved when `save`.
+  void CreateFreshPuzzle(const LevelProfile& level, float y, bool save);
+  /// Takes the brick off the field and back to the pool, nothing more.
+  void RemoveBrick(Brick* brick);
   /// Endless: every brick one row down, saved entries rewritten, a new linked top row.
   void AddRow();
 
@@ -126,4 +146,5 @@ class Bricks : public engine::Component {
   float scale = 1.0f;
   float moveDistance = 0;
   bool endlessGame = false;
+  bool displayOnly = false;
 };

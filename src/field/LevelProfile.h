@@ -16,10 +16,6 @@ class LevelProfile {
   template <class T>
   using Cells = std::array<T, CELL_COUNT>;
 
-  /// The level being played; none until the first level is loaded. Profiles are
-  /// owned by whoever loaded them, so this only shares that ownership.
-  static inline std::shared_ptr<LevelProfile> main;
-
   /// Defaults, and `bricks` marked for every cell of the width x height grid.
   LevelProfile();
   // A copy would silently share the cell arrays: GetClone is the one way to copy.

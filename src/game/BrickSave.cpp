@@ -4,6 +4,8 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "field/BrickType.h"
+#include "game/SaveKeys.h"
 
 namespace {
 
@@ -44,3 +46,39 @@ bool BrickSave::GetBrickFromSave(std::string_view key, int& colorNum, int& typeN
 }
 
 void BrickSave::DeleteBrick(std::string_view key) { Store().SetString(key, ""); }
+
+int BrickSave::ColorField(bool endless, int colorNum) { return endless ? colorNum : colorNum + 1; }
+
+std::string BrickSave::EncodeCell(bool endless, int colorNum, int typeNum) {
+  return Encode(ColorField(endless, colorNum), typeNum);
+}
+
+BrickSave::Cell BrickSave::DecodeCell(bool endless, std::string_view text, int colorsCount, int& colorNum,
+                                      int& typeNum) {
+  colorNum = 0;
+  typeNum = 0;
+  if (text.empty()) return Cell::Empty;
+  int field = 0, type = 0;
+  if (!Decode(text, field, type)) return Cell::Unknown;
+  // Compared before the shift: a puzzle field of INT_MIN has no colour number below it.
+  const int lowest = ColorField(endless, 0);
+  if (field < lowest || field - lowest >= colorsCount || type < 0 || type > BRICK_TYPE_MAX) return Cell::Unknown;
+  colorNum = field - lowest;
+  typeNum = type;
+  return Cell::Brick;
+}
+
+void BrickSave::SaveCell(engine::KeyValueStore& store, bool endless, int column, int row, int colorNum,
+                         int typeNum) {
+  store.SetString(SaveKeys::BrickKey(endless, column, row), EncodeCell(endless, colorNum, typeNum));
+}
+
+BrickSave::Cell BrickSave::LoadCell(const engine::KeyValueStore& store, bool endless, int column, int row,
+                                    int colorsCount, int& colorNum, int& typeNum) {
+  return DecodeCell(endless, store.GetString(SaveKeys::BrickKey(endless, column, row)), colorsCount, colorNum,
+                    typeNum);
+}
+
+void BrickSave::ClearCell(engine::KeyValueStore& store, bool endless, int column, int row) {
+  store.SetString(SaveKeys::BrickKey(endless, column, row), "");
+}

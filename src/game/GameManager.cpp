@@ -37,6 +37,11 @@ GameManager& GameManager::Required() {
   return *gm;
 }
 
+LevelProfile* GameManager::CurrentProfile() {
+  GameManager* gm = i();
+  return gm ? gm->Profile.get() : nullptr;
+}
+
 GameState GameManager::State() { return static_cast<GameState>(StateValue().Get()); }
 
 void GameManager::SetState(GameState state) { StateValue() = static_cast<int>(state); }
@@ -46,7 +51,7 @@ void GameManager::AddPoints(int points) {
   Score += points;
   if (!Endless) {
     PuzzleScore = Score;
-    if (LevelProfile::main) UpdateBestScore(LevelProfile::main->level, PuzzleScore);
+    if (Profile) UpdateBestScore(Profile->level, PuzzleScore);
     return;
   }
   EndlessScore = Score;
@@ -78,7 +83,7 @@ void GameManager::OnLevelComplete() {
   Save();
   ContinuePuzzle = false;
   CurrentLevel = 0;
-  if (LevelProfile::main && MaxLevel < LevelProfile::main->level + 1) MaxLevel = LevelProfile::main->level + 1;
+  if (Profile && MaxLevel < Profile->level + 1) MaxLevel = Profile->level + 1;
   SetState(GameState::LevelComplete);
   Menus().HUD()->Hide();
   Menus().ShowScreen(levelCompleteMenu.Get());
@@ -234,7 +239,7 @@ void GameManager::OnRestartGamePressed() {
 }
 
 void GameManager::PlayNextLevel() {
-  int next = LevelProfile::main ? LevelProfile::main->level + 1 : 1;
+  int next = Profile ? Profile->level + 1 : 1;
   auto it = LevelButton::all.find(next);
   if (it != LevelButton::all.end() && it->second) {
     it->second->LoadLevel();
@@ -271,17 +276,17 @@ void GameManager::OnLikePressed(const std::string& appId) { GetScene().App().Ope
 // ---- game starts and ends ----
 
 void GameManager::LoadLevel() {
-  if (!LevelProfile::main) throw engine::MissingReference("GameManager: LoadLevel without a current level");
+  if (!Profile) throw engine::MissingReference("GameManager: LoadLevel without a current level");
   Menus().ExitAll();
   if (Field) Field->SetActive(true);
   Menus().HUD()->Show();
   if (!ContinuePuzzle) PuzzleScore = 0;
   Score = PuzzleScore;
-  BestScore = GetBestScore(LevelProfile::main->level);
+  BestScore = GetBestScore(Profile->level);
   Wall().Init(ContinuePuzzle, false);
   Launcher().StartNew();
   SetState(GameState::Playing);
-  CurrentLevel = LevelProfile::main->level;
+  CurrentLevel = Profile->level;
   ScreenOf(levelListMenu, "LevelList").Hide(MenuScreen::TransitionDirection::Back);
   // A level left in the moments after its last brick was hit comes back with no
   // brick to remove; it is complete.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/render/Camera.h"
@@ -20,6 +21,7 @@
 
 class Balls;
 class Bricks;
+class LevelProfile;
 class LeaderboardClient;
 class MenuScreen;
 class MenuSystem;
@@ -43,6 +45,10 @@ class GameManager : public Singleton<GameManager> {
   engine::Handle<engine::MeshExplosion> BombBlast;
   /// The brick field.
   engine::Handle<::Bricks> Bricks;
+  /// The level being played: its level button sets it before LoadLevel; none until
+  /// the first level is loaded. Profiles are owned by whoever loaded them, so this
+  /// only shares that ownership.
+  std::shared_ptr<LevelProfile> Profile;
   /// The particle-effect factory used by balls and bricks.
   engine::Handle<::Particles> Particles;
   /// The camera whose projection OrthographicCamera switches.
@@ -128,7 +134,9 @@ class GameManager : public Singleton<GameManager> {
   void OnLikePressed(const std::string& appId);
 
   // Game starts and ends.
-  /// Starts (or, with ContinuePuzzle, resumes) the level LevelProfile::main.
+  /// The scene's game manager's Profile; nullptr without either.
+  static LevelProfile* CurrentProfile();
+  /// Starts (or, with ContinuePuzzle, resumes) the level Profile.
   void LoadLevel();
   /// The wall reached the bottom.
   void GameOver();

@@ -57,8 +57,8 @@ void GameplayMenu::Show() {
                          [group](float a) { if (group) group->Alpha = a; }, 1.0f, 0.0f);
   if (GameManager::Endless) {
     levelNumText->SetText("");
-  } else if (LevelProfile::main) {
-    levelNumText->SetText("LEVEL:" + std::to_string(LevelProfile::main->level));
+  } else if (const LevelProfile* level = GameManager::CurrentProfile()) {
+    levelNumText->SetText("LEVEL:" + std::to_string(level->level));
   }
 }
 

@@ -15,8 +15,10 @@ bool LevelButton::IsLocked() const {
 
 void LevelButton::LoadLevel() {
   if (!profile) throw engine::MissingReference("level button '" + Owner().Name() + "' has no level profile");
-  LevelProfile::main = profile;
-  if (GameManager* gm = GameManager::i()) gm->LoadLevel();
+  if (GameManager* gm = GameManager::i()) {
+    gm->Profile = profile;
+    gm->LoadLevel();
+  }
 }
 
 void LevelButton::OnClick() {

@@ -16,8 +16,9 @@ void LevelCompletedMenu::Show(TransitionDirection direction, Callback callback) 
   if (!stars) throw engine::MissingReference("LevelCompletedMenu: no active ScoreStars in the screen");
   stars->StartCountScore();
   if (!LevelNumText) throw engine::MissingReference("LevelCompletedMenu: no level line set");
-  if (!LevelProfile::main) throw engine::MissingReference("LevelCompletedMenu: no current level");
-  LevelNumText->SetText("LEVEL " + std::to_string(LevelProfile::main->level));
+  const LevelProfile* level = GameManager::CurrentProfile();
+  if (!level) throw engine::MissingReference("LevelCompletedMenu: no current level");
+  LevelNumText->SetText("LEVEL " + std::to_string(level->level));
 }
 
 void LevelCompletedMenu::Update() {

@@ -8,8 +8,9 @@
 
 namespace {
 LevelProfile& CurrentLevel() {
-  if (!LevelProfile::main) throw engine::MissingReference("ScoreStars: no current level");
-  return *LevelProfile::main;
+  LevelProfile* level = GameManager::CurrentProfile();
+  if (!level) throw engine::MissingReference("ScoreStars: no current level");
+  return *level;
 }
 
 void SetLine(engine::Text* text, const char* prefix, int value) {

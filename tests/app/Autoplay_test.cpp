@@ -33,7 +33,6 @@ Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
              ("brickfall-autoplay-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
   std::filesystem::remove_all(dir);
   FreshSingletons();
-  LevelProfile::main.reset();
   Autoplay::Result result;
   {
     engine::Scene scene(options.seed);
@@ -45,7 +44,6 @@ Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
     autoplay.LevelFrameLimit = levelFrameLimit;
     result = autoplay.Run();
   }
-  LevelProfile::main.reset();
   LevelButton::all.clear();
   FreshSingletons();
   std::filesystem::remove_all(dir);
@@ -107,7 +105,6 @@ TEST(Autoplay, CommandLinePrintsOneJsonLine) {
   int code = brickfall::RunCommandLine(7, argv);
   std::string out = testing::internal::GetCapturedStdout();
   LevelButton::all.clear();
-  LevelProfile::main.reset();
   FreshSingletons();
   EXPECT_EQ(code, 0);
   ASSERT_FALSE(out.empty());

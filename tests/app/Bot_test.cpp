@@ -34,7 +34,7 @@ class BotTest : public game_test::GameSceneTest {
     for (int y = 0; y < profile->height; ++y)
       for (int x = 0; x < profile->width; ++x) profile->SetBrickColor(x, y, rows[y][2 * x] - '0');
     scripted = profile;
-    LevelProfile::main = profile;
+    GameManager::Required().Profile = profile;
     Gm().LoadLevel();
   }
 

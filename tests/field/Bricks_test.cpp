@@ -145,6 +145,91 @@ TEST_F(BricksBuild, ASavedCellThatIsNotABrickIsLeftEmpty) {
   EXPECT_EQ(Wall(), (std::set<std::tuple<int, int, int, int>>{{3, 0, 2, 4}}));
 }
 
+// A continued puzzle whose saved cells were tampered with: nothing in them may build a
+// brick, nor overflow on the way (the colour field is one above the colour number).
+TEST_F(BricksBuild, ASavedPuzzleCellThatIsNotABrickIsLeftEmpty) {
+  MakeLevel({"0000", "0000"});
+  GameManager::Endless = false;
+  scene->Store().SetString("P0,0", "-2147483648,0");
+  scene->Store().SetString("P1,0", "0,0");   // the level grid's empty cell, never saved as a brick
+  scene->Store().SetString("P2,0", "8,0");   // colour number 7
+  scene->Store().SetString("P3,0", "2147483647,3");
+  scene->Store().SetString("P0,1", "1,-2147483648");
+  scene->Store().SetString("P1,1", "7,10");
+  scene->Store().SetString("P2,1", "");
+  scene->Store().SetString("P3,1", "1,0");
+  field->Init(true, false);
+  EXPECT_EQ(Wall(), (std::set<std::tuple<int, int, int, int>>{{1, 1, 6, 10}, {3, 1, 0, 0}}));
+}
+
+// The values a game of today leaves in the store, written out by hand: a game after
+// this build continues from them exactly and keeps writing the same forms.
+TEST_F(BricksBuild, AStoreWrittenByAnEarlierBuildContinuesExactly) {
+  const std::map<std::string, std::string> puzzle{{"P0,0", "1,0"}, {"P1,0", "7,10"}, {"P2,0", ""},
+                                                  {"P0,1", "3,7"}, {"P1,1", "5,2"},  {"P2,1", "2,9"}};
+  for (const auto& [key, value] : puzzle) scene->Store().SetString(key, value);
+  scene->Store().SetFloat("currPosY", -0.5f);
+  MakeLevel({"000", "000"});
+  GameManager::Endless = false;
+  field->Init(true, false);
+  EXPECT_EQ(Wall(), (std::set<std::tuple<int, int, int, int>>{
+                        {0, 0, 0, 0}, {1, 0, 6, 10}, {0, 1, 2, 7}, {1, 1, 4, 2}, {2, 1, 1, 9}}));
+  EXPECT_FLOAT_EQ(content.Field->Position().y, -0.5f);
+  for (const auto& [key, value] : puzzle) EXPECT_EQ(Entry(key), value) << key;
+  At(1, 1)->Kill();  // armour off: 5,2 becomes 5,1
+  EXPECT_EQ(Entry("P1,1"), "5,1");
+  At(0, 0)->Destroy();
+  EXPECT_EQ(Entry("P0,0"), "");
+
+  scene->Store().SetString("E0,0", "0,0");
+  scene->Store().SetString("E9,19", "6,8");
+  scene->Store().SetString("E4,4", "3,7");
+  GameManager::Endless = true;
+  field->Init(true, true);
+  EXPECT_EQ(Wall(), (std::set<std::tuple<int, int, int, int>>{{0, 0, 0, 0}, {9, 19, 6, 8}, {4, 4, 3, 7}}));
+  At(4, 4)->SetColor(5);
+  EXPECT_EQ(Entry("E4,4"), "5,7");
+  EXPECT_EQ(Entry("P1,1"), "5,1") << "the endless game leaves the puzzle's cells alone";
+}
+
+// A level editor shows a wall without touching the player's saved game: not when it is
+// built, not while it hangs there, not when its bricks change or go.
+TEST_F(BricksBuild, AWallBuiltForDisplayWritesNothingToTheStore) {
+  StartPuzzle({"0123", "4560"}, {"sAbi", "lrum"});
+  field->StartMoving(true);
+  Frames(40);
+  At(0, 1)->Destroy();
+  GameManager::SetState(GameState::MainMenu);
+  Frames(1);  // the game's writes are committed
+  const auto saved = Wall();
+  std::map<std::string, std::string> cells;
+  for (int r = 0; r < Bricks::MAX_FIELD_HEIGHT; ++r)
+    for (int c = 0; c < Bricks::MAX_FIELD_WIDTH; ++c)
+      for (bool endless : {false, true}) cells[SaveKeys::BrickKey(endless, c, r)] = Entry(SaveKeys::BrickKey(endless, c, r));
+  const float height = field->CurrPosY();
+
+  // Every kind, a brick hanging from nothing (it falls), a wider and taller grid.
+  auto preview = MakeLevel({"0123456", "..0....", ".......", "6543210"}, {"saAbrdf", "..i....", ".......", "lumssss"});
+  field->BuildForDisplay(*preview);
+  EXPECT_TRUE(field->DisplayOnly());
+  EXPECT_EQ(field->Count(), 15);
+  EXPECT_EQ(scene->Store().PendingWrites(), 0u);
+  for (const auto& b : field->Items()) b->SetColor((b->ColorNum + 1) % 7);
+  At(2, 0)->Kill();  // armour off
+  At(3, 0)->Kill();  // a bomb
+  field->StartMoving(true);
+  EXPECT_EQ(scene->Store().PendingWrites(), 0u);
+  Seconds(3);
+  for (const auto& [key, value] : cells) EXPECT_EQ(Entry(key), value) << key;
+  EXPECT_FLOAT_EQ(field->CurrPosY(), height);
+
+  // The saved game is still there to continue.
+  MakeLevel({"0123", "4560"}, {"sAbi", "lrum"});
+  field->Init(true, false);
+  EXPECT_FALSE(field->DisplayOnly());
+  EXPECT_EQ(Wall(), saved);
+}
+
 TEST_F(BricksBuild, EndlessAfterAPuzzleLevelUsesThatLevelsPitch) {
   StartPuzzle({"00"}, {}, 0.5f);
   GameManager::Endless = true;
@@ -243,6 +328,26 @@ TEST_F(BricksCompletion, TheLastRemovalCompletesAPuzzleLevelOnlyWhilePlaying) {
     EXPECT_EQ(GameManager::MaxLevel == 4, c.completes);
     EXPECT_EQ(GameManager::CurrentLevel == 0, c.completes);
   }
+}
+
+// Building a level's wall again while it is being played (a restart, a level button)
+// clears the old wall; that is not the player clearing it.
+TEST_F(BricksCompletion, RebuildingTheWallWhilePlayingDoesNotCompleteTheLevel) {
+  StartPuzzle({"01", "2."});
+  GameManager::CurrentLevel = 3;
+  GameManager::MaxLevel = 3;
+  field->Init(false, false);
+  field->Init(true, false);
+  Frames(2);
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_EQ(GameManager::MaxLevel, 3);
+  EXPECT_EQ(GameManager::CurrentLevel, 3);
+  EXPECT_EQ(field->CountBricks, 3);
+  // The rebuilt wall still completes the level when it is played out.
+  std::vector<engine::Handle<Brick>> all(field->Items().begin(), field->Items().end());
+  for (const auto& b : all) b->Destroy();
+  EXPECT_EQ(GameManager::State(), GameState::LevelComplete);
+  EXPECT_EQ(GameManager::MaxLevel, 4);
 }
 
 class BricksMovement : public FieldTest {};

@@ -74,7 +74,6 @@ class FieldTest : public ::testing::Test {
 
   ~FieldTest() override {
     scene.reset();
-    LevelProfile::main.reset();
   }
 
   /// The game's own effect factory and templates.
@@ -104,7 +103,7 @@ class FieldTest : public ::testing::Test {
         level->SetBonus(c, r, kind);
       }
     }
-    LevelProfile::main = level;
+    GameManager::Required().Profile = level;
     return level;
   }
 

@@ -102,7 +102,7 @@ class FieldSoak : public FieldTest {
         level->SetBonus(c, r, Chance(0.6) ? 0 : Pick(BRICK_TYPE_MAX + 1));
       }
     }
-    LevelProfile::main = level;
+    GameManager::Required().Profile = level;
   }
 
   // What the game manager does around a build: the wall is rebuilt between games,
@@ -113,7 +113,7 @@ class FieldSoak : public FieldTest {
     const bool resume = continueSaved && endless == builtEndless && frame > 0;
     const auto before = SavedRowsOfWall();
     GameManager::Endless = endless;
-    if (!endless && (!LevelProfile::main || (!continueSaved && Chance(0.5)))) MakeRandomLevel();
+    if (!endless && (!GameManager::CurrentProfile() || (!continueSaved && Chance(0.5)))) MakeRandomLevel();
     GameManager::SetState(GameState::Paused);
     field->Init(continueSaved, endless);
     GameManager::SetState(GameState::Playing);
@@ -282,7 +282,7 @@ class FieldSoak : public FieldTest {
 
     // Hanging bricks keep their cells: columns across the field, rows one pitch apart.
     const float s = field->Scale();
-    const int width = builtEndless ? Bricks::MAX_FIELD_WIDTH : LevelProfile::main->width;
+    const int width = builtEndless ? Bricks::MAX_FIELD_WIDTH : GameManager::CurrentProfile()->width;
     bool haveRowOrigin = false;
     float rowOrigin = 0;
     for (const Brick* b : onField) {
@@ -302,9 +302,8 @@ class FieldSoak : public FieldTest {
     std::map<std::pair<int, int>, std::string> expected;
     for (const Brick* b : onField)
       if (!b->Destroyed)
-        expected[{b->X, b->Y}] =
-            BrickSave::Encode(builtEndless ? b->ColorNum : b->ColorNum + 1, static_cast<int>(b->Type));
-    const int rows = builtEndless ? Bricks::MAX_FIELD_HEIGHT : LevelProfile::main->height;
+        expected[{b->X, b->Y}] = BrickSave::EncodeCell(builtEndless, b->ColorNum, static_cast<int>(b->Type));
+    const int rows = builtEndless ? Bricks::MAX_FIELD_HEIGHT : GameManager::CurrentProfile()->height;
     for (int r = 0; r < rows; ++r) {
       for (int c = 0; c < width; ++c) {
         const std::string key = SaveKeys::BrickKey(builtEndless, c, r);

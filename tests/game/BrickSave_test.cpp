@@ -68,3 +68,53 @@ TEST(BrickSave, MalformedCellsAreReadAsNoBrick) {
     EXPECT_EQ(type, 0) << '"' << text << '"';
   }
 }
+
+// The mode decides the colour field: puzzle cells keep colour number + 1 (the level
+// grid's form, 0 being empty), endless cells the colour number itself.
+TEST(BrickSave, CellsShiftTheColourByMode) {
+  struct Case {
+    bool endless;
+    int color, type;
+    const char* text;
+  };
+  for (const Case& c : {Case{false, 0, 0, "1,0"}, Case{true, 0, 0, "0,0"}, Case{false, 2, 7, "3,7"},
+                        Case{true, 3, 7, "3,7"}, Case{false, 6, 10, "7,10"}, Case{true, 6, 10, "6,10"}}) {
+    EXPECT_EQ(BrickSave::EncodeCell(c.endless, c.color, c.type), c.text);
+    int color = -9, type = -9;
+    EXPECT_EQ(BrickSave::DecodeCell(c.endless, c.text, 7, color, type), BrickSave::Cell::Brick) << c.text;
+    EXPECT_EQ(color, c.color) << c.text;
+    EXPECT_EQ(type, c.type) << c.text;
+  }
+
+  engine::Scene scene;
+  BrickSave::SaveCell(scene.Store(), false, 3, 0, 2, 7);
+  BrickSave::SaveCell(scene.Store(), true, 3, 0, 2, 7);
+  EXPECT_EQ(scene.Store().GetString("P3,0"), "3,7");
+  EXPECT_EQ(scene.Store().GetString("E3,0"), "2,7");
+  int color = -9, type = -9;
+  EXPECT_EQ(BrickSave::LoadCell(scene.Store(), false, 3, 0, 7, color, type), BrickSave::Cell::Brick);
+  EXPECT_EQ(color, 2);
+  BrickSave::ClearCell(scene.Store(), false, 3, 0);
+  EXPECT_EQ(scene.Store().GetString("P3,0", "absent"), "");
+  EXPECT_EQ(BrickSave::LoadCell(scene.Store(), false, 3, 0, 7, color, type), BrickSave::Cell::Empty);
+  EXPECT_EQ(BrickSave::LoadCell(scene.Store(), false, 4, 4, 7, color, type), BrickSave::Cell::Empty);
+}
+
+// Texts no game writes: out of range for the mode, malformed, or at the ends of int
+// (a puzzle colour field of INT_MIN has no colour number below it).
+TEST(BrickSave, CellsOutsideTheModesRangeAreUnknown) {
+  struct Case {
+    bool endless;
+    const char* text;
+  };
+  for (const Case& c : {Case{false, "0,0"}, Case{false, "-1,0"}, Case{false, "8,0"}, Case{true, "7,0"},
+                        Case{true, "-1,0"}, Case{false, "1,11"}, Case{true, "0,-1"}, Case{false, "-2147483648,0"},
+                        Case{true, "-2147483648,0"}, Case{false, "2147483647,0"}, Case{true, "2147483647,0"},
+                        Case{false, "1,-2147483648"}, Case{true, "3"}, Case{false, "1,0,0"}}) {
+    int color = -9, type = -9;
+    EXPECT_EQ(BrickSave::DecodeCell(c.endless, c.text, 7, color, type), BrickSave::Cell::Unknown)
+        << (c.endless ? "E " : "P ") << c.text;
+    EXPECT_EQ(color, 0) << c.text;
+    EXPECT_EQ(type, 0) << c.text;
+  }
+}

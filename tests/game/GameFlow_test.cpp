@@ -168,7 +168,7 @@ TEST_F(GameFlowTest, EndsOfAPuzzleLevel) {
 
   // Next level from the level-complete screen; after the last one, "more levels".
   Gm().PlayNextLevel();
-  EXPECT_EQ(LevelProfile::main->level, 3);
+  EXPECT_EQ(GameManager::CurrentProfile()->level, 3);
   EXPECT_EQ(GameManager::State(), GameState::Playing);
   int last = LevelButton::all.rbegin()->first;
   StartLevel(last);
@@ -228,7 +228,7 @@ TEST_F(GameFlowTest, APressOnTheResumeButtonResumesWithoutFiring) {
 TEST_F(GameFlowTest, PuzzleLevelContinuesAfterTheProcessEnds) {
   Build();
   StartLevel(2);
-  int supply = LevelProfile::main->BallsCount;
+  int supply = GameManager::CurrentProfile()->BallsCount;
   ShootUpAndSettle();
   ShootUpAndSettle();
   ASSERT_EQ(GameManager::State(), GameState::Playing);
@@ -286,7 +286,7 @@ TEST_F(GameFlowTest, EndlessGameContinuesAfterTheProcessEnds) {
 TEST_F(GameFlowTest, ContinuingInTheSameRunKeepsTheBallThatWaited) {
   Build();
   StartLevel(1);
-  int supply = LevelProfile::main->BallsCount;
+  int supply = GameManager::CurrentProfile()->BallsCount;
   ShootUpAndSettle();
   ASSERT_TRUE(WaitReady());
   Gm().OnShowMainMenuPressed();
@@ -301,7 +301,7 @@ TEST_F(GameFlowTest, ContinuingInTheSameRunKeepsTheBallThatWaited) {
 TEST_F(GameFlowTest, RestartWithABallInFlightLeavesTheNewWallInPlace) {
   Build();
   StartLevel(1);
-  int supply = LevelProfile::main->BallsCount;
+  int supply = GameManager::CurrentProfile()->BallsCount;
   ASSERT_TRUE(WaitReady());
   engine::Vector3 launcher = Launcher().Owner().Position();
   TapAt({launcher.x + 3, launcher.y + 6, 0});

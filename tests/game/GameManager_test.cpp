@@ -24,9 +24,8 @@ class GameManagerTest : public ::testing::Test {
     scene->RunFrames(2);  // start-up, with the menus it needs
     level = std::make_shared<LevelProfile>();
     level->level = 4;
-    LevelProfile::main = level;
+    GameManager::Required().Profile = level;
   }
-  ~GameManagerTest() override { LevelProfile::main.reset(); }
 
   std::unique_ptr<engine::Scene> scene;
   GameManager* gm = nullptr;

@@ -47,7 +47,6 @@ class GameSceneTest : public ::testing::Test {
   /// killed process would, call it right after a frame.
   void Drop() {
     scene.reset();
-    LevelProfile::main.reset();
     LevelButton::all.clear();
   }
 

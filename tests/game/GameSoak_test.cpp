@@ -346,7 +346,7 @@ class GameSoakTest : public GameSceneTest {
       if (GameManager::BestScore != GameManager::EndlessBestScore) Fail("the resumed endless game shows another best");
       return;
     }
-    if (LevelProfile::main->level != p.expected.level) return Fail("Continue started another level");
+    if (GameManager::CurrentProfile()->level != p.expected.level) return Fail("Continue started another level");
     if (GameManager::BestScore != Gm().GetBestScore(p.expected.level)) return Fail("the resumed level shows another best");
     // In the same run a ball that was waiting or flying is cleared on the way; after a
     // process end there is none, and the count is the one the level was left with.
@@ -383,12 +383,12 @@ class GameSoakTest : public GameSceneTest {
     if (GameManager::EndlessScore > GameManager::EndlessBestScore) return Fail("the endless score beats the endless best");
     if (s == GameState::LevelComplete) {
       if (!Field().AllBricksDestroyed()) return Fail("a level completed with bricks left");
-      if (GameManager::MaxLevel <= LevelProfile::main->level) return Fail("a completed level unlocked nothing");
+      if (GameManager::MaxLevel <= GameManager::CurrentProfile()->level) return Fail("a completed level unlocked nothing");
     }
     if (s != GameState::Playing && s != GameState::Paused) return;
     if (Field().EndlessGame() != GameManager::Endless) return Fail("the field holds a game of the other mode");
     engine::GameObject* levelLine = Menus().HUD()->Owner().FindChild("LevelNum");
-    std::string level = GameManager::Endless ? "" : "LEVEL:" + std::to_string(LevelProfile::main->level);
+    std::string level = GameManager::Endless ? "" : "LEVEL:" + std::to_string(GameManager::CurrentProfile()->level);
     if (levelLine->GetComponent<engine::Text>()->GetText() != level)
       return Fail("the HUD's level line reads '" + levelLine->GetComponent<engine::Text>()->GetText() + "'");
     std::string supply = GameManager::Endless ? "BALLS:∞" : "BALLS:" + std::to_string(Launcher().BallsLeft());
@@ -399,11 +399,11 @@ class GameSoakTest : public GameSceneTest {
       if (GameManager::Score != GameManager::EndlessScore || GameManager::BestScore != GameManager::EndlessBestScore)
         return Fail("the endless score on screen is not the stored one");
     } else if (GameManager::Score != GameManager::PuzzleScore ||
-               GameManager::BestScore != Gm().GetBestScore(LevelProfile::main->level)) {
+               GameManager::BestScore != Gm().GetBestScore(GameManager::CurrentProfile()->level)) {
       Fail("the puzzle score on screen (" + std::to_string(GameManager::Score) + ", best " +
            std::to_string(GameManager::BestScore) + ") is not the stored one (" +
            std::to_string(GameManager::PuzzleScore.Get()) + ", best " +
-           std::to_string(Gm().GetBestScore(LevelProfile::main->level)) + ")");
+           std::to_string(Gm().GetBestScore(GameManager::CurrentProfile()->level)) + ")");
     }
   }
 
@@ -445,8 +445,8 @@ class GameSoakTest : public GameSceneTest {
   // The wall as a restart would rebuild it from the store.
   WallSet StoredWall(bool endless) {
     WallSet out;
-    int width = endless ? LevelProfile::MAX_WIDTH : LevelProfile::main->width;
-    int height = endless ? LevelProfile::MAX_HEIGHT : LevelProfile::main->height;
+    int width = endless ? LevelProfile::MAX_WIDTH : GameManager::CurrentProfile()->width;
+    int height = endless ? LevelProfile::MAX_HEIGHT : GameManager::CurrentProfile()->height;
     for (int r = 0; r < height; ++r)
       for (int c = 0; c < width; ++c) {
         int colour = 0, kind = 0;
@@ -461,8 +461,8 @@ class GameSoakTest : public GameSceneTest {
   void CheckCurrentLevel() {
     GameState s = GameManager::State();
     if ((s == GameState::Playing || s == GameState::Paused) && !GameManager::Endless) {
-      if (!LevelProfile::main) return Fail("a puzzle level is played without a current profile");
-      modelLevel = LevelProfile::main->level;
+      if (!GameManager::CurrentProfile()) return Fail("a puzzle level is played without a current profile");
+      modelLevel = GameManager::CurrentProfile()->level;
     } else if (s == GameState::LevelComplete || (s == GameState::GameOver && !GameManager::Endless)) {
       modelLevel = 0;
     }
@@ -478,8 +478,8 @@ class GameSoakTest : public GameSceneTest {
     if (GameManager::CurrentLevel == 0) puzzleSnap.valid = false;
     if (!GameManager::ContinueEndless) endlessSnap.valid = false;
     if (!fieldBuilt) return;
-    if (!Field().EndlessGame() && GameManager::CurrentLevel != 0 && LevelProfile::main &&
-        LevelProfile::main->level == GameManager::CurrentLevel) {
+    if (!Field().EndlessGame() && GameManager::CurrentLevel != 0 && GameManager::CurrentProfile() &&
+        GameManager::CurrentProfile()->level == GameManager::CurrentLevel) {
       bool same = puzzleSnap.valid && puzzleSnap.level == GameManager::CurrentLevel;
       puzzleSnap.valid = true;
       puzzleSnap.level = GameManager::CurrentLevel;

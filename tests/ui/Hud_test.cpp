@@ -16,7 +16,7 @@ class HudTest : public MenuTest {
   std::shared_ptr<LevelProfile> Level(int n) {
     auto level = std::make_shared<LevelProfile>();
     level->level = n;
-    LevelProfile::main = level;
+    GameManager::Required().Profile = level;
     return level;
   }
 };
@@ -40,7 +40,7 @@ TEST_F(HudTest, LevelLineHasAColonInPuzzlesAndIsEmptyInEndless) {
   hud->Show();
   EXPECT_EQ(hudLevel->GetText(), "");
   GameManager::Endless = false;
-  LevelProfile::main.reset();
+  gm->Profile.reset();
   hudLevel->SetText("kept");
   hud->Show();
   EXPECT_EQ(hudLevel->GetText(), "kept") << "without a current level the line is left alone";

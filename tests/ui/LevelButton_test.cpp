@@ -54,7 +54,7 @@ TEST_F(LevelButtonTest, ClickOnALockedLevelDoesNothing) {
   ASSERT_TRUE(ButtonObject(2).GetComponent<engine::Button>()->IsInteractable());
   ButtonObject(2).GetComponent<engine::Button>()->OnPointerClick({});
   LevelButton::all.at(3)->OnClick();
-  EXPECT_EQ(LevelProfile::main, nullptr);
+  EXPECT_EQ(GameManager::CurrentProfile(), nullptr);
   EXPECT_EQ(GameManager::State(), GameState::LevelList);
   EXPECT_EQ(GameManager::CurrentLevel, 0);
 }
@@ -66,7 +66,7 @@ TEST_F(LevelButtonTest, ClickOnAnUnlockedLevelStartsIt) {
   Frames(1);
   ASSERT_TRUE(Shown("LevelList"));
   ButtonObject(1).GetComponent<engine::Button>()->OnPointerClick({});
-  EXPECT_EQ(LevelProfile::main, levelProfiles[0]);
+  EXPECT_EQ(GameManager::CurrentProfile(), levelProfiles[0].get());
   EXPECT_EQ(GameManager::State(), GameState::Playing);
   EXPECT_EQ(GameManager::CurrentLevel, 1);
   EXPECT_TRUE(ActiveScreens().empty());

@@ -20,7 +20,7 @@ class ScoreStarsTest : public MenuTest {
     level->firstStarScore = 100;
     level->secondStarScore = 200;
     level->thirdStarScore = 300;
-    LevelProfile::main = level;
+    GameManager::Required().Profile = level;
     GameManager::SetState(GameState::Playing);
     GameManager::PuzzleScore = score;
     gm->BallsCount = balls;

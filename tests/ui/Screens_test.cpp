@@ -20,7 +20,7 @@ class ScreensTest : public MenuTest {
   void Level(int n) {
     auto level = std::make_shared<LevelProfile>();
     level->level = n;
-    LevelProfile::main = level;
+    GameManager::Required().Profile = level;
   }
 };
 
