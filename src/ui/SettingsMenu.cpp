@@ -8,6 +8,9 @@ void SettingsMenu::Show(TransitionDirection direction, Callback callback) {
   if (SoundSlider) {
     if (SoundManager* sound = SoundManager::i()) SoundSlider->SetValueWithoutNotify(sound->SoundVolume());
   }
+  if (MusicSlider) {
+    if (SoundManager* sound = SoundManager::i()) MusicSlider->SetValueWithoutNotify(sound->MusicVolume());
+  }
   if (CameraToggle) {
     if (GameManager* gm = GameManager::i()) CameraToggle->SetIsOnWithoutNotify(gm->OrthographicCamera());
   }
@@ -18,6 +21,11 @@ void SettingsMenu::Start() {
   if (SoundSlider) {
     SoundSlider->OnValueChanged.AddListener([](float volume) {
       if (SoundManager* sound = SoundManager::i()) sound->SetSoundVolume(volume);
+    });
+  }
+  if (MusicSlider) {
+    MusicSlider->OnValueChanged.AddListener([](float volume) {
+      if (SoundManager* sound = SoundManager::i()) sound->SetMusicVolume(volume);
     });
   }
   if (CameraToggle) {
@@ -35,4 +43,5 @@ void SettingsMenu::Update() {
 void SettingsMenu::OnCloned(const engine::CloneMap& map) {
   map.Remap(CameraToggle);
   map.Remap(SoundSlider);
+  map.Remap(MusicSlider);
 }

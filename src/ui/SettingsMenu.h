@@ -1,5 +1,5 @@
-// SettingsMenu: the camera projection switch and the sound-effects volume. The
-// slider shows the stored volume on each show and writes changes straight to the
+// SettingsMenu: the camera projection switch and the effects and music volumes. The
+// sliders show the stored volumes on each show and write changes straight to the
 // sound manager; the toggle shows and switches the game manager's camera setting.
 #pragma once
 
@@ -14,6 +14,8 @@ class SettingsMenu : public MenuScreen {
   engine::Handle<engine::Toggle> CameraToggle;
   /// The sound-effects volume.
   engine::Handle<engine::Slider> SoundSlider;
+  /// The music volume.
+  engine::Handle<engine::Slider> MusicSlider;
 
   /// Base Show, then the slider (and the toggle) show the stored settings.
   void Show(TransitionDirection direction = TransitionDirection::Forward, Callback callback = nullptr) override;
