@@ -57,21 +57,18 @@ ClipLevels ClipLevels::Measure(const std::vector<float>& samples, int sampleRate
   r.peakDb = Db(peak * peak);
   r.rmsDb = Db(sum / static_cast<double>(samples.size()));
 
-  // Squares of the weighted signal, then the loudest window by a running sum.
+  // Running sums of the weighted signal's squares; a window is the difference of two.
   Biquad shelf = Shelf(sampleRate), lowCut = LowCut(sampleRate);
-  std::vector<double> squares(samples.size());
+  std::vector<double> sums(samples.size() + 1, 0.0);
   for (size_t i = 0; i < samples.size(); ++i) {
     double y = lowCut(shelf(samples[i]));
-    squares[i] = y * y;
+    sums[i + 1] = sums[i] + y * y;
   }
   auto window = static_cast<size_t>(WINDOW_SECONDS * sampleRate);
   auto hop = std::max<size_t>(1, static_cast<size_t>(HOP_SECONDS * sampleRate));
   double loudest = 0;
-  for (size_t start = 0; start == 0 || start + window <= samples.size(); start += hop) {
-    double w = 0;
-    for (size_t i = start; i < std::min(samples.size(), start + window); ++i) w += squares[i];
-    loudest = std::max(loudest, w);
-  }
+  for (size_t start = 0; start == 0 || start + window <= samples.size(); start += hop)
+    loudest = std::max(loudest, sums[std::min(samples.size(), start + window)] - sums[start]);
   r.loudnessDb = -0.691 + Db(loudest / static_cast<double>(window));
   return r;
 }

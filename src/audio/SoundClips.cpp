@@ -323,15 +323,45 @@ constexpr size_t LOOP_SAMPLES = BEAT * 4 * BARS;
 
 double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
-// One note added into the loop at `start`, wrapped; `voice` gives the tone, `env` the
-// gain at each sample of the note's `length`.
+// A raised-cosine ramp over `n` samples, rising from 0 or falling to 0, by rotating
+// a unit vector (no cos call per sample).
+class Ramp {
+ public:
+  Ramp(size_t n, bool falling)
+      : c_(std::cos(std::numbers::pi / static_cast<double>(n))),
+        s_(std::sin(std::numbers::pi / static_cast<double>(n))),
+        sign_(falling ? 1 : -1) {
+    if (falling) Turn();  // ends on exactly 0 at its last sample
+  }
+  double operator()() {
+    double v = 0.5 + 0.5 * sign_ * re_;
+    Turn();
+    return v;
+  }
+
+ private:
+  void Turn() {
+    double re = re_ * c_ - im_ * s_;
+    im_ = re_ * s_ + im_ * c_;
+    re_ = re;
+  }
+  double c_, s_, sign_, re_ = 1, im_ = 0;
+};
+
+// One note added into the loop at `start`, wrapped round its end; `voice` gives the
+// tone, shaped by a raised-cosine attack and release and a decay with time constant `tau`.
 template <class Voice>
 void AddNote(std::vector<float>& loop, size_t start, size_t length, double amp, size_t attack, size_t release,
              double tau, Voice voice) {
   Decay decay(tau, MUSIC_RATE);
+  Ramp up(attack, false), down(release, true);
+  size_t at = start % loop.size();
   for (size_t k = 0; k < length; ++k) {
-    double g = amp * decay() * Rise(k, attack) * Rise(length - 1 - k, release);
-    loop[(start + k) % loop.size()] += static_cast<float>(g * voice());
+    double g = amp * decay();
+    if (k < attack) g *= up();
+    if (k + release >= length) g *= down();
+    loop[at] += static_cast<float>(g * voice());
+    if (++at == loop.size()) at = 0;
   }
 }
 
