@@ -123,6 +123,10 @@ void SoundManager::PlayMusic(const std::string& trackName) {
 void SoundManager::KeepMusicPlaying(const std::string& trackName) {
   SoundManager* manager = i();
   if (!manager || !manager->musicAudio) return;
+  // A scene without the track (a test's, say) just stays quiet.
+  if (std::none_of(manager->musics.begin(), manager->musics.end(),
+                   [&](const engine::AudioClipRef& clip) { return clip && clip->Name() == trackName; }))
+    return;
   manager->wantedMusic = trackName;
   if (manager->MusicVolume() <= 0) return;
   engine::AudioSource* music = manager->musicAudio.Get();

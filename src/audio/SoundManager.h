@@ -26,7 +26,7 @@ class SoundManager : public Singleton<SoundManager> {
 
  private:
   engine::Handle<engine::AudioSource> musicAudio;
-  std::string wantedMusic;       // what KeepMusicPlaying asked for; started when the volume rises from 0
+  std::string wantedMusic;          // what KeepMusicPlaying asked for; started when the volume rises from 0
   bool musicMutedByVolume = false;  // paused because the music volume went to 0
   std::vector<engine::Handle<engine::AudioSource>> inactiveAudio;  // free, handed out from the front
   std::vector<engine::Handle<engine::AudioSource>> activeAudio;    // handed out, not yet taken back
@@ -53,7 +53,7 @@ class SoundManager : public Singleton<SoundManager> {
   static void PlayMusic(const std::string& trackName);
   /// Plays `trackName` looping unless it is playing already (so returning to a screen
   /// does not restart it). While the music volume is 0 nothing plays; the track starts
-  /// once the volume is raised.
+  /// once the volume is raised. A name missing from `musics` does nothing.
   static void KeepMusicPlaying(const std::string& trackName);
   /// Pauses the music at once (fadeTime <= 0) or after fading it out over fadeTime
   /// seconds of real time.

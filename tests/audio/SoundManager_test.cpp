@@ -304,3 +304,13 @@ TEST_F(SoundManagerTest, KeptMusicStartsOnceAndIsOffWhileTheMusicVolumeIsZero) {
   EXPECT_EQ(Music()->Clip(), theme);
   EXPECT_FLOAT_EQ(Music()->Volume(), 0.8f);
 }
+
+TEST_F(SoundManagerTest, KeepingAMissingTrackIsQuietAndLeavesTheMusicAlone) {
+  Make();
+  SoundManager::PlayMusic("theme");
+  scene.RunFrames(30);
+  SoundManager::KeepMusicPlaying("finale");
+  EXPECT_EQ(log.Count(LogLevel::Warning, Missing("finale")), 0);
+  EXPECT_EQ(Music()->Clip(), theme);
+  EXPECT_NEAR(Music()->Time(), 0.5, 1e-3);
+}
