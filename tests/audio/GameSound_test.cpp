@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "audio/SoundClips.h"
+#include <cstdlib>
+
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/OpenALAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "game/GameSceneFixture.h"
 #include "ui/SettingsMenu.h"
@@ -81,6 +85,26 @@ TEST_F(GameSoundTest, AHeadlessRunSynthesisesNoSoundYetTimesEveryOneItPlays) {
     playing += s->IsPlaying();
   EXPECT_EQ(playing, 1) << "the effects ran out on time, only the music plays";
   EXPECT_EQ(engine::AudioClip::SynthesisCount(), before);
+}
+
+TEST_F(GameSoundTest, ThroughASoundDeviceTheMenuMusicLoopsAndAnEffectIsMadeWhenFirstPlayed) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  Build();
+  ASSERT_TRUE(scene->Audio().OpenDevice()) << "the null driver should open";
+  auto& device = dynamic_cast<engine::OpenALAudioBackend&>(scene->Audio().Backend());
+  auto music = device.Report(Music().VoiceId());
+  EXPECT_EQ(music.state, engine::OpenALAudioBackend::VoiceReport::State::Playing);
+  EXPECT_TRUE(music.loop);
+  EXPECT_TRUE(Music().Clip()->Synthesised()) << "the device took its samples";
+
+  engine::AudioClipRef crash;
+  for (const engine::AudioClipRef& clip : SoundManager::i()->sounds)
+    if (clip->Name() == "crash") crash = clip;
+  ASSERT_TRUE(crash);
+  SoundManager::PlaySfx("crash");
+  EXPECT_TRUE(crash->Synthesised());
+  EXPECT_EQ(crash->Samples().size(), crash->SampleCount());
+  Frames(1);
 }
 
 }  // namespace
