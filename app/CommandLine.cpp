@@ -16,6 +16,9 @@
 #include "SceneBuilder.h"
 #include "Icon.h"
 #include "WindowRun.h"
+#include "audio/ClipLevels.h"
+#include "audio/SoundClips.h"
+#include "audio/WavFile.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/HttpTransport.h"
@@ -124,6 +127,25 @@ int RunAutoplay(Options options) {
   return 0;
 }
 
+// Every sound of the game as a WAV file, with its levels, to hear and measure them.
+int WriteSounds(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::vector<engine::AudioClipRef> clips = SoundClips::Create();
+  for (const engine::AudioClipRef& track : SoundClips::Music()) clips.push_back(track);
+  for (const engine::AudioClipRef& clip : clips) {
+    std::filesystem::path file = std::filesystem::path(dir) / (clip->Name() + ".wav");
+    if (std::string error = WriteWav(file, *clip); !error.empty()) {
+      std::fprintf(stderr, "brickfall: %s\n", error.c_str());
+      return 1;
+    }
+    ClipLevels levels = ClipLevels::Measure(clip->Samples(), clip->SampleRate());
+    std::printf("%-16s %5.2f s  peak %6.1f dB  rms %6.1f dB  loudness %6.1f dB\n", clip->Name().c_str(),
+                clip->Length(), levels.peakDb, levels.rmsDb, levels.loudnessDb);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -144,6 +166,7 @@ int RunCommandLine(int argc, char** argv) {
     if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }
+  if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
   if (options.autoplay) return RunAutoplay(options);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);

@@ -45,6 +45,8 @@ std::string HelpText() {
          "                    FILE as PNG; use with --frames N\n"
          "  --software        draw with the software renderer\n"
          "  --write-icon FILE draw the game's icon (256x256 PNG) into FILE and exit\n"
+         "  --write-sounds DIR write every sound of the game into DIR as NAME.wav, print\n"
+         "                    their levels and exit\n"
          "\n"
          "autoplay (the built-in bot plays; ends with one JSON line of results):\n"
          "  --autoplay        let the bot play; with --data-dir the store in DIR is erased\n"
@@ -121,6 +123,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--write-icon needs a file name");
       if (v.empty()) return fail("--write-icon: the file name must not be empty");
       r.options.writeIcon = v;
+    } else if (a == "--write-sounds") {
+      if (!value(v)) return fail("--write-sounds needs a directory");
+      if (v.empty()) return fail("--write-sounds: the directory name must not be empty");
+      r.options.writeSounds = v;
     } else if (a == "--leaderboard") {
       if (!value(v)) return fail("--leaderboard needs a URL");
       if (!LeaderboardService::FromUrl(v))

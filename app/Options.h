@@ -47,6 +47,9 @@ struct Options {
   std::string leaderboard;
   /// Draws the game's icon into this PNG file and exits (the build makes the installed icon so).
   std::string writeIcon;
+  /// Writes every synthesised sound into this directory as NAME.wav, prints each one's
+  /// levels, and exits.
+  std::string writeSounds;
 };
 
 struct ParseResult {

@@ -97,6 +97,7 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   sound->SetActive(false);  // settings first: the pool is built when it becomes active
   auto* soundManager = sound->AddComponent<SoundManager>();
   soundManager->sounds = SoundClips::Create();
+  soundManager->musics = SoundClips::Music();
   sound->SetActive(true);
 
   // No ad SDK exists on this platform: the manager keeps its never-an-ad networks.

@@ -218,7 +218,16 @@ struct Builder {
     menu->CameraToggle = toggle;
     menu->ReduceMotionToggle = reduceMotion;
     menu->AimGuideToggle = aimGuide;
+    MusicVolumeBlock(o, menu);
     o->SetActive(true);
+  }
+
+  // The music volume, above the effects volume.
+  void MusicVolumeBlock(GameObject* o, SettingsMenu* menu) {
+    Label(o, "MusicLabel", "MUSIC VOLUME", CENTER, {0, 560}, LINE_FONT);
+    GameObject* sliderObject = Element(o, "MusicSlider", CENTER, {800, 120}, {0, 450});
+    sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+    menu->MusicSlider = sliderObject->AddComponent<engine::Slider>();
   }
 
   void LeaderboardScreen() {

@@ -24,6 +24,21 @@ float SoundManager::MusicVolume() const {
 void SoundManager::SetMusicVolume(float volume) {
   if (musicAudio) musicAudio->SetVolume(volume);
   GetScene().Store().SetFloat(SaveKeys::MUSIC_VOLUME, volume);
+  if (!musicAudio) return;
+  // Music at volume 0 is off, not playing unheard.
+  if (volume <= 0) {
+    if (musicAudio->IsPlaying()) {
+      musicAudio->Pause();
+      musicMutedByVolume = true;
+    }
+    return;
+  }
+  if (musicMutedByVolume && musicAudio->IsPaused()) {
+    musicMutedByVolume = false;
+    musicAudio->UnPause();
+  } else if (!wantedMusic.empty() && !musicAudio->IsPlaying() && !musicAudio->IsPaused()) {
+    KeepMusicPlaying(wantedMusic);
+  }
 }
 
 void SoundManager::Awake() {
@@ -103,6 +118,21 @@ void SoundManager::PlayMusic(const std::string& trackName) {
   music->SetTime(0);
   music->SetVolume(manager->MusicVolume());
   manager->PlaySound(trackName, manager->musics, music, 1.0f);
+}
+
+void SoundManager::KeepMusicPlaying(const std::string& trackName) {
+  SoundManager* manager = i();
+  if (!manager || !manager->musicAudio) return;
+  // A scene without the track (a test's, say) just stays quiet.
+  if (std::none_of(manager->musics.begin(), manager->musics.end(),
+                   [&](const engine::AudioClipRef& clip) { return clip && clip->Name() == trackName; }))
+    return;
+  manager->wantedMusic = trackName;
+  if (manager->MusicVolume() <= 0) return;
+  engine::AudioSource* music = manager->musicAudio.Get();
+  if (music->IsPlaying() && music->Clip() && music->Clip()->Name() == trackName) return;
+  manager->musicMutedByVolume = false;
+  PlayMusic(trackName);
 }
 
 void SoundManager::PauseMusic(float fadeTime) {

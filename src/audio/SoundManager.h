@@ -26,6 +26,8 @@ class SoundManager : public Singleton<SoundManager> {
 
  private:
   engine::Handle<engine::AudioSource> musicAudio;
+  std::string wantedMusic;          // what KeepMusicPlaying asked for; started when the volume rises from 0
+  bool musicMutedByVolume = false;  // paused because the music volume went to 0
   std::vector<engine::Handle<engine::AudioSource>> inactiveAudio;  // free, handed out from the front
   std::vector<engine::Handle<engine::AudioSource>> activeAudio;    // handed out, not yet taken back
 
@@ -37,7 +39,9 @@ class SoundManager : public Singleton<SoundManager> {
   /// from then on; those already playing keep their volume.
   float SoundVolume() const;
   void SetSoundVolume(float volume);
-  /// Music volume from the store (1 when absent). Setting it applies to the music at once.
+  /// Music volume from the store (1 when absent). Setting it applies to the music at once;
+  /// at 0 the music is paused, and raising it again carries the music on (or starts
+  /// the track KeepMusicPlaying asked for).
   float MusicVolume() const;
   void SetMusicVolume(float volume);
 
@@ -47,6 +51,10 @@ class SoundManager : public Singleton<SoundManager> {
   static void PlaySfx(const engine::AudioClipRef& clip, float pitch);
   /// Plays the music track named `trackName` from its start, looping.
   static void PlayMusic(const std::string& trackName);
+  /// Plays `trackName` looping unless it is playing already (so returning to a screen
+  /// does not restart it). While the music volume is 0 nothing plays; the track starts
+  /// once the volume is raised. A name missing from `musics` does nothing.
+  static void KeepMusicPlaying(const std::string& trackName);
   /// Pauses the music at once (fadeTime <= 0) or after fading it out over fadeTime
   /// seconds of real time.
   static void PauseMusic(float fadeTime);

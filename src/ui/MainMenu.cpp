@@ -1,11 +1,18 @@
 #include "ui/MainMenu.h"
 
+#include "audio/SoundClips.h"
+#include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/platform/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
+
+void MainMenu::Show(TransitionDirection direction, Callback callback) {
+  MenuScreen::Show(direction, std::move(callback));
+  SoundManager::KeepMusicPlaying(std::string(SoundClips::MENU_MUSIC));
+}
 
 void MainMenu::OnEnable() { SetActiveContinueButton(GameManager::CurrentLevel != 0); }
 

@@ -21,6 +21,8 @@ class MainMenu : public MenuScreen {
 
   /// The continue button follows whether a level is in progress.
   void OnEnable() override;
+  /// Base Show, then the menu's music plays (carrying on if it already does).
+  void Show(TransitionDirection direction = TransitionDirection::Forward, Callback callback = nullptr) override;
   /// The back key quits.
   void Update() override;
 

@@ -9,6 +9,9 @@ void SettingsMenu::Show(TransitionDirection direction, Callback callback) {
   if (SoundSlider) {
     if (SoundManager* sound = SoundManager::i()) SoundSlider->SetValueWithoutNotify(sound->SoundVolume());
   }
+  if (MusicSlider) {
+    if (SoundManager* sound = SoundManager::i()) MusicSlider->SetValueWithoutNotify(sound->MusicVolume());
+  }
   if (CameraToggle) {
     if (GameManager* gm = GameManager::i()) CameraToggle->SetIsOnWithoutNotify(gm->OrthographicCamera());
   }
@@ -21,6 +24,11 @@ void SettingsMenu::Start() {
   if (SoundSlider) {
     SoundSlider->OnValueChanged.AddListener([](float volume) {
       if (SoundManager* sound = SoundManager::i()) sound->SetSoundVolume(volume);
+    });
+  }
+  if (MusicSlider) {
+    MusicSlider->OnValueChanged.AddListener([](float volume) {
+      if (SoundManager* sound = SoundManager::i()) sound->SetMusicVolume(volume);
     });
   }
   if (CameraToggle) {
@@ -51,4 +59,5 @@ void SettingsMenu::OnCloned(const engine::CloneMap& map) {
   map.Remap(SoundSlider);
   map.Remap(ReduceMotionToggle);
   map.Remap(AimGuideToggle);
+  map.Remap(MusicSlider);
 }

@@ -1,6 +1,6 @@
-// SettingsMenu: the camera projection switch, the sound-effects volume, and the
-// comfort switches (reduce motion, aim guide). The
-// slider shows the stored volume on each show and writes changes straight to the
+// SettingsMenu: the camera projection switch, the effects and music volumes, and
+// the comfort switches (reduce motion, aim guide). The sliders show the stored
+// volumes on each show and write changes straight to the
 // sound manager; the toggle shows and switches the game manager's camera setting.
 #pragma once
 
@@ -18,6 +18,8 @@ class SettingsMenu : public MenuScreen {
   /// "Reduce motion" and the aim guide (ComfortSettings).
   engine::Handle<engine::Toggle> ReduceMotionToggle;
   engine::Handle<engine::Toggle> AimGuideToggle;
+  /// The music volume.
+  engine::Handle<engine::Slider> MusicSlider;
 
   /// Base Show, then the slider (and the toggle) show the stored settings.
   void Show(TransitionDirection direction = TransitionDirection::Forward, Callback callback = nullptr) override;

@@ -43,6 +43,11 @@ TEST(Options, TakesTheLeaderboardServiceUrl) {
   EXPECT_EQ(ParseOptions({}).options.leaderboard, "");
 }
 
+TEST(Options, TakesTheSoundsDirectory) {
+  EXPECT_EQ(ParseOptions({"--write-sounds", "out/sounds"}).options.writeSounds, "out/sounds");
+  EXPECT_EQ(ParseOptions({}).options.writeSounds, "");
+}
+
 TEST(Options, RejectsBadInputWithOneLine) {
   struct Case {
     std::vector<std::string> args;
@@ -65,6 +70,8 @@ TEST(Options, RejectsBadInputWithOneLine) {
       {{"--leaderboard"}, "--leaderboard"},
       {{"--leaderboard", "127.0.0.1:8080/W"}, "--leaderboard"},
       {{"--leaderboard", "http://127.0.0.1:8080"}, "--leaderboard"},
+      {{"--write-sounds"}, "--write-sounds"},
+      {{"--write-sounds", ""}, "--write-sounds"},
   };
   for (const auto& c : cases) {
     auto r = ParseOptions(c.args);

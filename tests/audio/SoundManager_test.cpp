@@ -277,3 +277,40 @@ TEST(SoundManagerAbsent, RequestMakesAManagerWithoutClips) {
 }
 
 }  // namespace
+
+TEST_F(SoundManagerTest, KeptMusicStartsOnceAndIsOffWhileTheMusicVolumeIsZero) {
+  Make();
+  SoundManager::KeepMusicPlaying("theme");
+  EXPECT_TRUE(Music()->IsPlaying());
+  scene.RunFrames(60);
+  SoundManager::KeepMusicPlaying("theme");
+  EXPECT_NEAR(Music()->Time(), 1.0, 1e-3) << "asked again, it plays on instead of restarting";
+
+  manager->SetMusicVolume(0);
+  EXPECT_FALSE(Music()->IsPlaying()) << "volume 0 is off";
+  scene.RunFrames(60);
+  manager->SetMusicVolume(0.5f);
+  EXPECT_TRUE(Music()->IsPlaying());
+  EXPECT_FLOAT_EQ(Music()->Volume(), 0.5f);
+  EXPECT_NEAR(Music()->Time(), 1.0, 1e-3) << "carries on where it went quiet";
+
+  // Muted before it was ever asked for: nothing plays until the volume is raised.
+  manager->SetMusicVolume(0);
+  Music()->Stop();
+  SoundManager::KeepMusicPlaying("theme");
+  EXPECT_FALSE(Music()->IsPlaying());
+  manager->SetMusicVolume(0.8f);
+  EXPECT_TRUE(Music()->IsPlaying());
+  EXPECT_EQ(Music()->Clip(), theme);
+  EXPECT_FLOAT_EQ(Music()->Volume(), 0.8f);
+}
+
+TEST_F(SoundManagerTest, KeepingAMissingTrackIsQuietAndLeavesTheMusicAlone) {
+  Make();
+  SoundManager::PlayMusic("theme");
+  scene.RunFrames(30);
+  SoundManager::KeepMusicPlaying("finale");
+  EXPECT_EQ(log.Count(LogLevel::Warning, Missing("finale")), 0);
+  EXPECT_EQ(Music()->Clip(), theme);
+  EXPECT_NEAR(Music()->Time(), 0.5, 1e-3);
+}

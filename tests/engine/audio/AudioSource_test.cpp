@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -206,3 +208,40 @@ TEST_F(AudioSourceTest, CopyTakesSettingsNotPlayback) {
 }
 
 }  // namespace
+
+namespace {
+// A backend that takes the samples of what it plays, as a sound device does.
+class ReadingBackend : public engine::SilentAudioBackend {
+ public:
+  void Play(int, const AudioClipRef& clip, const engine::VoiceSettings&) override { read += clip->Samples().size(); }
+  size_t read = 0;
+};
+}  // namespace
+
+TEST_F(AudioSourceTest, ASynthesisedClipIsTimedByItsLengthAndMadeOnlyForABackendThatReadsIt) {
+  int made = 0;
+  const auto count = static_cast<size_t>(0.3 * RATE);
+  AudioClipRef clip = AudioClip::Create("lazy", count, RATE, [&made] {
+    ++made;
+    return std::vector<float>(10, 0.1f);  // short: the rest is silence
+  });
+  auto* s = scene.CreateObject("speaker")->AddComponent<AudioSource>();
+  s->SetClip(clip);
+  s->Play();
+  scene.RunFrames(17);
+  EXPECT_TRUE(s->IsPlaying()) << "0.3 s of game time, as a clip of samples";
+  scene.RunFrame();
+  EXPECT_FALSE(s->IsPlaying());
+  EXPECT_EQ(made, 0) << "the silent backend never needs the samples";
+
+  auto reading = std::make_unique<ReadingBackend>();
+  ReadingBackend* backend = reading.get();
+  scene.Audio().SetBackend(std::move(reading));
+  s->Play();
+  s->Stop();
+  s->Play();
+  EXPECT_EQ(made, 1) << "made on the first play, then kept";
+  EXPECT_EQ(backend->read, 2 * count);
+  EXPECT_FLOAT_EQ(clip->Samples()[9], 0.1f);
+  EXPECT_FLOAT_EQ(clip->Samples()[10], 0.0f);
+}
