@@ -625,8 +625,12 @@ void KeyValueStore::Flush() {
   // Syncs the log and copies it into the database file; TRUNCATE keeps the log small.
   impl.BoundLockWait(COMMIT_LOCK_WAIT);
   int rc = sqlite3_wal_checkpoint_v2(impl.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  if (rc == SQLITE_OK) impl.logPages = 0;
-  else Log::Error("store " + Quoted(impl.file) + ": flush failed (" + sqlite3_errmsg(impl.db) + ")");
+  if (rc == SQLITE_OK) {
+    impl.logPages = 0;
+    impl.unsyncedLogStart = true;  // the log is empty now: no older entries to guard against
+  } else {
+    Log::Error("store " + Quoted(impl.file) + ": flush failed (" + sqlite3_errmsg(impl.db) + ")");
+  }
 }
 
 const std::filesystem::path& KeyValueStore::File() const { return impl_->file; }
