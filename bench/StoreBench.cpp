@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,22 +72,35 @@ void BM_CommitOf200Cells(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitOf200Cells)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Time this thread has waited for a CPU so far (µs), from the scheduler's statistics; 0 where
+// they are not kept. On a machine busy with other work it tells that wait from the store's own.
+double CpuQueueWaitUs() {
+  std::ifstream stats("/proc/thread-self/schedstat");
+  double onCpuNs = 0, waitingNs = 0;
+  stats >> onCpuNs >> waitingNs;
+  return waitingNs / 1000;
+}
+
 // The worst single commit over a long run of 200-cell frames (and the log left): the log grows past the
-// size at which it is copied back into the database, which syncs the disk.
+// size at which it is copied back into the database, which syncs the disk. worst_less_cpu_queue_us
+// leaves out the time the commit's thread waited for a CPU (other programs' load).
 void BM_WorstCommitOverFrames(benchmark::State& state) {
   const auto frames = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
     TempStore t;
-    double worst = 0, total = 0;
+    double worst = 0, total = 0, worstLessQueue = 0;
     for (std::size_t n = 0; n < frames; ++n) {
       t.WriteFrame(n);
+      double queuedBefore = CpuQueueWaitUs();
       auto start = std::chrono::steady_clock::now();
       t.store->CommitFrame();
       double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      worstLessQueue = std::max(worstLessQueue, us - (CpuQueueWaitUs() - queuedBefore));
       worst = std::max(worst, us);
       total += us;
     }
     state.counters["worst_commit_us"] = worst;
+    state.counters["worst_less_cpu_queue_us"] = worstLessQueue;
     state.counters["mean_commit_us"] = total / static_cast<double>(frames);
     state.counters["held_commits"] = t.store->HeldCommits();
     std::error_code ec;

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
@@ -16,10 +16,10 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
-#include <optional>
 #include <variant>
 
 #include "engine/core/Log.h"
@@ -274,7 +274,6 @@ struct KeyValueStore::Impl {
     lockWaited = std::chrono::microseconds::zero();
   }
 
-
   void Close() {
     checkpointer.Stop();
     upsert.reset();
@@ -319,9 +318,9 @@ struct KeyValueStore::Impl {
   // Opens the file, checks it, makes the table and loads every value.
   OpenResult OpenFile() {
     std::error_code ec;
-    const bool fresh = !std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0;
     const std::filesystem::path log = file.string() + "-wal";
     const bool noLog = !std::filesystem::exists(log, ec) || std::filesystem::file_size(log, ec) == 0;
+    const bool fresh = noLog && (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0);
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return Fail(rc);
@@ -623,6 +622,8 @@ void KeyValueStore::Flush() {
   impl.checkpointer.WaitIdle();
   if (!impl.Commit(COMMIT_LOCK_WAIT, false) || !impl.db) return;
   // Syncs the log and copies it into the database file; TRUNCATE keeps the log small.
+  // The turn keeps a copy asked for by the commit above from taking the log meanwhile.
+  std::lock_guard<std::mutex> turn(impl.writeTurn);
   impl.BoundLockWait(COMMIT_LOCK_WAIT);
   int rc = sqlite3_wal_checkpoint_v2(impl.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc == SQLITE_OK) {
