@@ -89,18 +89,22 @@ void BM_WorstCommitOverFrames(benchmark::State& state) {
   for (auto _ : state) {
     TempStore t;
     double worst = 0, total = 0, worstLessQueue = 0;
+    int slow = 0;
     for (std::size_t n = 0; n < frames; ++n) {
       t.WriteFrame(n);
       double queuedBefore = CpuQueueWaitUs();
       auto start = std::chrono::steady_clock::now();
       t.store->CommitFrame();
       double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-      worstLessQueue = std::max(worstLessQueue, us - (CpuQueueWaitUs() - queuedBefore));
+      double lessQueue = us - (CpuQueueWaitUs() - queuedBefore);
+      worstLessQueue = std::max(worstLessQueue, lessQueue);
+      slow += lessQueue > 2000;
       worst = std::max(worst, us);
       total += us;
     }
     state.counters["worst_commit_us"] = worst;
     state.counters["worst_less_cpu_queue_us"] = worstLessQueue;
+    state.counters["over_2ms_less_cpu_queue"] = slow;
     state.counters["mean_commit_us"] = total / static_cast<double>(frames);
     state.counters["held_commits"] = t.store->HeldCommits();
     std::error_code ec;

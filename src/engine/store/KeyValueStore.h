@@ -3,15 +3,17 @@
 // Every value lives in memory (loaded when the file opens) and reads are served
 // from there, so a read sees the latest write at once. The writes made since the
 // last CommitFrame are committed to the file together, in one transaction, when the
-// scene calls CommitFrame at the end of the frame: a crash loses at most the frames
-// not yet committed. Flush commits and syncs to disk.
+// scene calls CommitFrame at the end of the frame: a crash loses at most the frame in
+// progress, and the frames held while the log is copied (below). Flush commits and
+// syncs to disk.
 //
 // A commit never waits for the disk: the file is made in WAL mode from the start, a
 // commit only appends to the log (no sync), and the log is copied back into the
 // database file by a thread of the store's own, each time it has grown by about 4 MB.
 // No commit lands while that copy runs, so that the copy completes and the log starts
 // over (its size stays bounded however steady the writing): a frame's commit that
-// meets the copy is held in memory, at no cost, and lands with the next frame's.
+// meets the copy is held in memory, at no cost, and lands with the first commit after
+// it (the copy takes a few disk syncs: mostly within a frame, a few frames on a slow disk).
 //
 // Another process holding the write lock costs a commit at most COMMIT_LOCK_WAIT;
 // then its writes stay pending and the next frame tries again. Closing the store
