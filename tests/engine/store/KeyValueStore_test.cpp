@@ -317,7 +317,8 @@ TEST_F(KeyValueStoreTest, TheLogIsCopiedBackWithoutAFlushAndStaysBounded) {
 
 // A writer is killed (SIGKILL) at a random moment while it commits frame after
 // frame. Reopening must find an intact file holding at least every frame the
-// writer reported as committed, and no frame half written.
+// writer reported as committed, and no frame half written. (A frame's commit held
+// while the log is copied is reported as not landed: it lands with a later one.)
 TEST_F(KeyValueStoreTest, KilledWriterLeavesTheFramesItCommitted) {
   constexpr int CELLS = 40;
   auto cell = [](int c) { return "P" + std::to_string(c % 10) + "," + std::to_string(c / 10); };
@@ -336,17 +337,22 @@ TEST_F(KeyValueStoreTest, KilledWriterLeavesTheFramesItCommitted) {
         for (int c = 0; c < CELLS; ++c) s->SetString(cell(c), std::to_string(n) + "," + std::to_string(c));
         s->SetFloat("currPosY", static_cast<float>(n));
         s->CommitFrame();
-        if (write(fds[1], &n, sizeof n) != sizeof n) _exit(2);
+        int report[2] = {n, s->PendingWrites() == 0};
+        if (write(fds[1], report, sizeof report) != sizeof report) _exit(2);
       }
       _exit(0);
     }
     close(fds[1]);
-    int target = committed + 100 + 37 * round, n = 0;
-    while (committed < target && read(fds[0], &n, sizeof n) == sizeof n) committed = n;
+    int target = committed + 100 + 37 * round, report[2] = {}, reported = committed;
+    auto take = [&] {
+      reported = report[0];
+      if (report[1]) committed = report[0];
+    };
+    while (committed < target && read(fds[0], report, sizeof report) == sizeof report) take();
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    while (read(fds[0], &n, sizeof n) == sizeof n) committed = n;  // reports sent before the kill
+    while (read(fds[0], report, sizeof report) == sizeof report) take();  // reports sent before the kill
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own";
 
@@ -355,7 +361,7 @@ TEST_F(KeyValueStoreTest, KilledWriterLeavesTheFramesItCommitted) {
     EXPECT_EQ(Errors(log), 0);
     int frame = s->GetInt("frame");
     EXPECT_GE(frame, committed);
-    EXPECT_LE(frame, committed + 1);  // at most the frame whose report the kill cut off
+    EXPECT_LE(frame, reported + 1);  // at most the frame whose report the kill cut off
     EXPECT_EQ(s->GetFloat("currPosY"), static_cast<float>(frame));
     for (int c = 0; c < CELLS; ++c) ASSERT_EQ(s->GetString(cell(c)), std::to_string(frame) + "," + std::to_string(c));
     committed = frame;
