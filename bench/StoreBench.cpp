@@ -1,11 +1,14 @@
 // Cost of the store's per-frame work on a real file: a frame that rewrites 200
-// brick cells, the commit of such a frame alone, and a flush.
+// brick cells, the commit of such a frame alone, and a flush; and frames while
+// another connection holds the write lock.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,28 +72,100 @@ void BM_CommitOf200Cells(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitOf200Cells)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Time this thread has waited for a CPU so far (µs), from the scheduler's statistics; 0 where
+// they are not kept. On a machine busy with other work it tells that wait from the store's own.
+double CpuQueueWaitUs() {
+  std::ifstream stats("/proc/thread-self/schedstat");
+  double onCpuNs = 0, waitingNs = 0;
+  stats >> onCpuNs >> waitingNs;
+  return waitingNs / 1000;
+}
+
 // The worst single commit over a long run of 200-cell frames (and the log left): the log grows past the
-// size at which it is copied back into the database, which syncs the disk.
+// size at which it is copied back into the database, which syncs the disk. worst_less_cpu_queue_us
+// leaves out the time the commit's thread waited for a CPU (other programs' load).
 void BM_WorstCommitOverFrames(benchmark::State& state) {
   const auto frames = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
     TempStore t;
-    double worst = 0, total = 0;
+    double worst = 0, total = 0, worstLessQueue = 0;
+    int slow = 0;
     for (std::size_t n = 0; n < frames; ++n) {
+      t.WriteFrame(n);
+      double queuedBefore = CpuQueueWaitUs();
+      auto start = std::chrono::steady_clock::now();
+      t.store->CommitFrame();
+      double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      double lessQueue = us - (CpuQueueWaitUs() - queuedBefore);
+      worstLessQueue = std::max(worstLessQueue, lessQueue);
+      slow += lessQueue > 2000;
+      worst = std::max(worst, us);
+      total += us;
+    }
+    state.counters["worst_commit_us"] = worst;
+    state.counters["worst_less_cpu_queue_us"] = worstLessQueue;
+    state.counters["over_2ms_less_cpu_queue"] = slow;
+    state.counters["mean_commit_us"] = total / static_cast<double>(frames);
+    state.counters["held_commits"] = t.store->HeldCommits();
+    std::error_code ec;
+    state.counters["log_kb_at_end"] = static_cast<double>(fs::file_size(t.dir / "store.db-wal", ec)) / 1024;
+  }
+}
+BENCHMARK(BM_WorstCommitOverFrames)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Frames of 200 cells while another connection holds the write lock: each commit
+// waits at most its bound, then keeps its writes; the last frame, after the release,
+// lands all of them.
+void BM_CommitWhileLockedElsewhere(benchmark::State& state) {
+  const auto frames = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    TempStore t;
+    t.WriteFrame(0);
+    t.store->CommitFrame();
+    sqlite3* other = nullptr;
+    sqlite3_open((t.dir / engine::KeyValueStore::FILE_NAME).c_str(), &other);
+    sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO kv VALUES('other', 1)", nullptr, nullptr, nullptr);
+    double worst = 0, total = 0, worstReported = 0;
+    for (std::size_t n = 1; n <= frames; ++n) {
       t.WriteFrame(n);
       auto start = std::chrono::steady_clock::now();
       t.store->CommitFrame();
       double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
       worst = std::max(worst, us);
       total += us;
+      worstReported = std::max(worstReported, static_cast<double>(t.store->LastLockWait().count()));
     }
-    state.counters["worst_commit_us"] = worst;
-    state.counters["mean_commit_us"] = total / static_cast<double>(frames);
-    std::error_code ec;
-    state.counters["log_kb_at_end"] = static_cast<double>(fs::file_size(t.dir / "store.db-wal", ec)) / 1024;
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    auto start = std::chrono::steady_clock::now();
+    t.store->CommitFrame();
+    state.counters["release_commit_us"] =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    state.counters["worst_locked_commit_us"] = worst;
+    state.counters["mean_locked_commit_us"] = total / static_cast<double>(frames);
+    state.counters["worst_reported_wait_us"] = worstReported;
+    state.counters["pending_after_release"] = static_cast<double>(t.store->PendingWrites());
   }
 }
-BENCHMARK(BM_WorstCommitOverFrames)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommitWhileLockedElsewhere)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The store's part of a start on a saved game (200 cells and the progress keys):
+// open, check, load, and close with nothing written.
+void BM_OpenAndCloseExistingStore(benchmark::State& state) {
+  TempStore t;
+  t.WriteFrame(0);
+  for (int level = 1; level <= 30; ++level) {
+    t.store->SetInt("stars" + std::to_string(level), 3);
+    t.store->SetInt("BestScore" + std::to_string(level), 1000 * level);
+  }
+  const fs::path file = t.store->File();
+  t.store.reset();
+  for (auto _ : state) {
+    auto store = engine::KeyValueStore::Open(file);
+    benchmark::DoNotOptimize(store->GetInt("stars30"));
+  }
+}
+BENCHMARK(BM_OpenAndCloseExistingStore)->Unit(benchmark::kMicrosecond);
 
 // A flush after a frame of 200 cells: commit, sync and checkpoint.
 void BM_FlushOf200Cells(benchmark::State& state) {

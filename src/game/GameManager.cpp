@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include "game/Saturating.h"
+
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
 #include "engine/platform/Application.h"
@@ -48,7 +50,7 @@ void GameManager::SetState(GameState state) { StateValue() = static_cast<int>(st
 
 void GameManager::AddPoints(int points) {
   if (State() != GameState::Playing) return;
-  Score += points;
+  Score = SaturatingAdd(Score, points);
   if (!Endless) {
     PuzzleScore = Score;
     if (Profile) UpdateBestScore(Profile->level, PuzzleScore);

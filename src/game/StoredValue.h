@@ -6,7 +6,8 @@
 //   if (level + 1 > MaxLevel) MaxLevel = level + 1;
 //
 // Booleans are stored as the ints 0 and 1 and read as true when the stored int is
-// greater than 0. A key holding another type reads as the default.
+// greater than 0. A key holding another type reads as the number it holds, if any
+// (see KeyValueStore), else as the default; reads are clamped to the type's range.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "game/Saturating.h"
 #include "game/SaveKeys.h"
 
 template <class T>
@@ -55,11 +57,12 @@ class StoredValue {
     Set(value);
     return *this;
   }
-  /// Adds to the stored number.
+  /// Adds to the stored number (an int stops at the ends of its range).
   StoredValue& operator+=(const T& delta)
     requires(std::is_same_v<T, int> || std::is_same_v<T, float>)
   {
-    Set(Get() + delta);
+    if constexpr (std::is_same_v<T, int>) Set(SaturatingAdd(Get(), delta));
+    else Set(Get() + delta);
     return *this;
   }
 

@@ -5,6 +5,7 @@
 #include "audio/SoundManager.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
+#include "game/Saturating.h"
 
 namespace {
 LevelProfile& CurrentLevel() {
@@ -41,7 +42,7 @@ engine::Routine ScoreStars::CountScore() {
   float currScore = 0;
   for (int i = 0; i <= 100; ++i) {
     currScore = targetScore * (static_cast<float>(i) / 100.0f);
-    SetLine(ScoreText.Get(), "SCORE:", static_cast<int>(currScore));
+    SetLine(ScoreText.Get(), "SCORE:", SaturatingInt(currScore));
     SoundManager::PlaySfx("scoreCount", static_cast<float>(i) / 100.0f + 0.5f);
     CheckStarsCount(currScore);
     co_await engine::WaitForSeconds(0.01);
@@ -53,8 +54,8 @@ engine::Routine ScoreStars::CountScore() {
     m.BallsCount = m.BallsCount - 1;
     currScore += 50;
     int level = CurrentLevel().level;
-    m.UpdateBestScore(level, static_cast<int>(currScore));
-    SetLine(ScoreText.Get(), "SCORE:", static_cast<int>(currScore));
+    m.UpdateBestScore(level, SaturatingInt(currScore));
+    SetLine(ScoreText.Get(), "SCORE:", SaturatingInt(currScore));
     SetLine(BestScoreText.Get(), "BEST:", m.GetBestScore(level));
     SoundManager::PlaySfx("combo", static_cast<float>(i) / 100.0f + 0.5f);
     co_await engine::WaitForSeconds(0.1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "engine/render/MeshRenderer.h"
@@ -106,6 +107,57 @@ TEST_F(GameManagerTest, ACompletedLevelUnlocksTheNextButNeverLocksOne) {
     EXPECT_FALSE(GameManager::ContinuePuzzle);
     EXPECT_EQ(GameManager::State(), GameState::LevelComplete);
   }
+}
+
+// Progress stored as another type (a hand-edited store): read as its number, and
+// never replaced by a smaller value because a read missed it.
+TEST_F(GameManagerTest, ProgressOfAnotherTypeIsReadAndNeverReplacedBySmaller) {
+  engine::KeyValueStore& store = scene->Store();
+  store.SetString("MaxLevel", "10");
+  store.SetFloat("EndlessBestScore", 99999.f);
+  store.SetString("BestScore4", "500");
+  EXPECT_EQ(GameManager::MaxLevel, 10);
+
+  level->level = 1;
+  GameManager::SetState(GameState::Playing);
+  gm->OnLevelComplete();
+  EXPECT_EQ(GameManager::MaxLevel, 10);
+  EXPECT_EQ(store.GetString("MaxLevel"), "10") << "not rewritten";
+
+  level->level = 4;
+  GameManager::SetState(GameState::Playing);
+  gm->AddPoints(10);
+  EXPECT_EQ(gm->GetBestScore(4), 500);
+  EXPECT_EQ(store.GetString("BestScore4"), "500");
+
+  GameManager::Endless = true;
+  gm->AddPoints(10);
+  EXPECT_EQ(GameManager::EndlessBestScore, 99999);
+  EXPECT_EQ(GameManager::BestScore, 99999);
+  EXPECT_EQ(store.GetFloat("EndlessBestScore"), 99999.f) << "not rewritten";
+}
+
+// Scores near the top of int's range stop there instead of wrapping negative.
+TEST_F(GameManagerTest, ScoresStopAtTheTopOfTheirRange) {
+  const int top = std::numeric_limits<int>::max();
+  for (bool endless : {false, true}) {
+    SCOPED_TRACE(endless ? "endless" : "puzzle");
+    GameManager::Endless = endless;
+    GameManager::SetState(GameState::Playing);
+    GameManager::Score = top - 5;
+    gm->AddPoints(10);
+    gm->AddPoints(10);
+    EXPECT_EQ(GameManager::Score, top);
+    EXPECT_EQ(endless ? GameManager::EndlessScore : GameManager::PuzzleScore, top);
+    EXPECT_EQ(endless ? GameManager::EndlessBestScore : gm->GetBestScore(4), top);
+    EXPECT_EQ(GameManager::BestScore, top);
+  }
+  GameManager::PuzzleScore = top - 1;
+  GameManager::PuzzleScore += 10;
+  EXPECT_EQ(GameManager::PuzzleScore, top);
+  GameManager::PuzzleScore = std::numeric_limits<int>::min() + 1;
+  GameManager::PuzzleScore += -10;
+  EXPECT_EQ(GameManager::PuzzleScore, std::numeric_limits<int>::min());
 }
 
 TEST_F(GameManagerTest, StateAndProgressLiveInTheStore) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "MenuFixture.h"
 
 namespace ui_test {
@@ -114,6 +116,17 @@ TEST_F(ScoreStarsTest, TenBallsAddFiveHundredInTenSteps) {
   EXPECT_EQ(stars->StarsCount(), 3);
   Frames(1);
   EXPECT_EQ(levelComplete->BallsCountText->GetText(), "BALLS:0");
+}
+
+// A score at the top of int's range (a hand-edited store) counts up to that top, and
+// the ball bonus stays there: never a wrapped, negative score or best.
+TEST_F(ScoreStarsTest, AScoreAtTheTopOfTheRangeCountsUpWithoutWrapping) {
+  const int top = std::numeric_limits<int>::max();
+  Complete(3, top, 2);
+  ASSERT_GT(RunToEnd(), 0);
+  EXPECT_EQ(ShownScore(), top);
+  EXPECT_EQ(gm->GetBestScore(3), top);
+  EXPECT_EQ(stars->StarsCount(), 3);
 }
 
 TEST_F(ScoreStarsTest, ASecondShowOfTheShownScreenStartsNoSecondCountUp) {

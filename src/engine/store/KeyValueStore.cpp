@@ -2,13 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -19,7 +27,9 @@
 namespace engine {
 namespace {
 
-using Value = std::variant<int, float, std::string>;
+// Integers and reals as SQLite holds them, so that a value written by something else
+// is kept whole (and clamped only when read); the store's own floats are exact doubles.
+using Value = std::variant<std::int64_t, double, std::string>;
 
 // The value column has no declared type, so SQLite keeps each value's storage
 // class (INTEGER, REAL, TEXT) and that class is the key's type.
@@ -29,12 +39,10 @@ constexpr const char* UPSERT_SQL =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 constexpr const char* SELECT_ALL_SQL = "SELECT key, value FROM kv";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM kv";
-constexpr int BUSY_TIMEOUT_MS = 2000;
-// Log size (pages) from which it is copied back into the database file, in the
-// background; and the size from which the copy is made in the commit itself, because
-// writes so steady that the background copy never catches up would grow the log for good.
+// Log size (pages) from which it is copied back into the database file, in the background.
 constexpr int CHECKPOINT_PAGES = 1000;
-constexpr int CHECKPOINT_IN_COMMIT_PAGES = 8 * CHECKPOINT_PAGES;
+// Without the background copy (its connection failed), the size the commit copies from.
+constexpr int NO_COPY_LOG_PAGES = 8 * CHECKPOINT_PAGES;
 
 struct StatementDeleter {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -44,8 +52,37 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
 bool SameValue(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
   // Bitwise for floats: -0 and 0 differ, and a NaN equals itself.
-  if (auto* f = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  if (auto* f = std::get_if<double>(&a)) return std::bit_cast<std::uint64_t>(*f) == std::bit_cast<std::uint64_t>(std::get<double>(b));
   return a == b;
+}
+
+int ClampToInt(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Rounded down, so that an int read never exceeds the real it came from.
+int ClampToInt(double v) {
+  if (v >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (v <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(std::floor(v));
+}
+
+float ClampToFloat(double v) {
+  constexpr double LIMIT = std::numeric_limits<float>::max();
+  if (std::isfinite(v)) v = std::clamp(v, -LIMIT, LIMIT);  // beyond it the conversion is undefined
+  return static_cast<float>(v);
+}
+
+// The number a whole text spells (an integer, else a finite decimal), if any.
+std::optional<Value> ParseNumber(const std::string& text) {
+  const char* end = text.data() + text.size();
+  std::int64_t i = 0;
+  auto [intEnd, intError] = std::from_chars(text.data(), end, i);
+  if (intError == std::errc() && intEnd == end) return Value(i);
+  double d = 0;
+  auto [realEnd, realError] = std::from_chars(text.data(), end, d);
+  if (realError == std::errc() && realEnd == end && std::isfinite(d)) return Value(d);
+  return std::nullopt;
 }
 
 std::string Timestamp() {
@@ -69,78 +106,120 @@ struct OpenResult {
 };
 
 // Copies the write-ahead log back into the database file on a thread of its own,
-// with a connection of its own: the copy syncs the disk, which can take longer than
-// a frame. Started at the first request; a request while one runs is merged into it.
+// with a connection of its own (opened there too): the copy syncs the disk, which can
+// take longer than a frame. It copies holding `turn`, which the frame's commit only
+// tries to take (a commit that finds it taken is held for a later frame), so no
+// commit lands during the copy: the copy completes, and the thread starts the log
+// over itself with a write of its own. That write syncs the log's new header, which
+// would otherwise fall to the next commit, in a frame. Started at the first request;
+// a request while a copy runs makes one more copy after it.
 class Checkpointer {
  public:
-  Checkpointer() = default;
+  explicit Checkpointer(std::mutex& turn) : turn(turn) {}
   Checkpointer(const Checkpointer&) = delete;
   Checkpointer& operator=(const Checkpointer&) = delete;
   ~Checkpointer() { Stop(); }
 
   void Request(const std::filesystem::path& file) {
-    if (!thread.joinable()) {
-      if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        Log::Warning("store " + Quoted(file) + ": no background copy of the log (" + sqlite3_errmsg(db) +
-                     "); it is copied when the store is flushed");
-        sqlite3_close(db);
-        db = nullptr;
-        failed = true;
-      }
-      // The connection learns that the file keeps a log only once it has read it.
-      if (!failed && sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Log::Warning("store " + Quoted(file) + ": no background copy of the log (" + sqlite3_errmsg(db) +
-                     "); it is copied when the store is flushed");
-        sqlite3_close(db);
-        db = nullptr;
-        failed = true;
-      }
-      if (failed) return;
-      sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
-      thread = std::thread([this] { Run(); });
-    }
+    if (failed) return;
     std::lock_guard<std::mutex> lock(mutex);
+    if (!thread.joinable()) thread = std::thread([this, file] { Run(file); });
     wanted = true;
-    wake.notify_one();
+    wake.notify_all();
   }
+
+  /// Waits for the copies asked for so far.
+  void WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex);
+    idle.wait(lock, [this] { return !(wanted || copying) || !thread.joinable() || failed; });
+  }
+
+  /// True when no connection of its own could be made: the log is copied by flushes only.
+  bool Failed() const { return failed; }
 
   /// Ends the thread after the copy under way, and closes its connection.
   void Stop() {
-    if (thread.joinable()) {
-      {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-        wake.notify_one();
-      }
-      thread.join();
-    }
-    if (db) sqlite3_close(db);
-    db = nullptr;
-    stopping = false;
-    failed = false;
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!thread.joinable()) return;
+    stopping = true;
+    wake.notify_all();
+    lock.unlock();
+    thread.join();
+    lock.lock();
+    thread = std::thread();
+    stopping = wanted = copying = false;
+    idle.notify_all();
   }
 
  private:
-  void Run() {
+  void Run(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    // The connection learns that the file keeps a log only once it has read it.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      Log::Warning("store " + Quoted(file) + ": no background copy of the log (" + sqlite3_errmsg(db) +
+                   "); it is copied when the store is flushed");
+      sqlite3_close(db);
+      std::lock_guard<std::mutex> lock(mutex);
+      failed = true;
+      wanted = false;
+      idle.notify_all();
+      return;
+    }
+    // Only the header of a log started over is synced here, not each write.
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, 100);
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       wake.wait(lock, [this] { return wanted || stopping; });
-      if (stopping) return;
+      if (stopping) break;
       wanted = false;
+      copying = true;
       lock.unlock();
-      // Passive: never waits for the game's writes; what it cannot copy now is copied next time.
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      bool complete = Copy(db);
       lock.lock();
+      copying = false;
+      // Another process reads an older state, so the copy cannot complete: do not
+      // spin on it (and on its syncs) while the game writes on.
+      if (!complete) wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping; });
+      if (!wanted) idle.notify_all();
     }
+    lock.unlock();
+    sqlite3_close(db);
   }
 
-  sqlite3* db = nullptr;
+  // Copies the log into the database file and, when all of it went there, starts it
+  // over. True when the log was copied whole.
+  bool Copy(sqlite3* db) {
+    std::lock_guard<std::mutex> writing(turn);
+    int logFrames = 0, copiedFrames = 0;
+    // Passive: waits for no other process; what it cannot copy now is copied next time.
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) != SQLITE_OK)
+      return false;
+    if (logFrames <= 0 || copiedFrames != logFrames) return logFrames <= 0;
+    // A write into a log copied whole starts it over; rewriting the unused header field
+    // user_version changes nothing the store reads.
+    Statement read;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return true;
+    bool ok = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK;
+    read.reset(s);
+    ok = ok && sqlite3_step(s) == SQLITE_ROW;
+    std::string write = "PRAGMA user_version=" + std::to_string(ok ? sqlite3_column_int(s, 0) : 0);
+    read.reset();
+    ok = ok && sqlite3_exec(db, write.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_exec(db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return true;
+  }
+
+  std::mutex& turn;
   std::thread thread;
   std::mutex mutex;
-  std::condition_variable wake;
+  std::condition_variable wake, idle;
   bool wanted = false;
+  bool copying = false;
   bool stopping = false;
-  bool failed = false;
+  std::atomic<bool> failed = false;
 };
 
 }  // namespace
@@ -154,8 +233,18 @@ struct KeyValueStore::Impl {
   bool clearAll = false;
   // Message of the failing commits in a row; empty while commits succeed.
   std::string failure;
-  Checkpointer checkpointer;
-  bool logTooLong = false;
+  // Held by a commit, and by the log copy (see Checkpointer).
+  std::mutex writeTurn;
+  Checkpointer checkpointer{writeTurn};
+  // Pages in the log after the last commit.
+  int logPages = 0;
+  // Lock waits: the bound of the call under way, and what it has slept so far.
+  std::chrono::microseconds lockBudget = CLOSE_LOCK_WAIT;
+  std::chrono::microseconds lockWaited{0};
+  int lockedCommits = 0;
+  int heldCommits = 0;
+  // The next commit is the first into a new log (see OpenFile).
+  bool unsyncedLogStart = false;
 
   ~Impl() { Close(); }
 
@@ -163,19 +252,26 @@ struct KeyValueStore::Impl {
   // copy-back, which would run inside the commit, in the frame.
   static int OnLogWritten(void* self, sqlite3*, const char*, int pages) {
     auto* impl = static_cast<Impl*>(self);
-    if (pages >= CHECKPOINT_IN_COMMIT_PAGES)
-      impl->logTooLong = true;
-    else if (pages >= CHECKPOINT_PAGES)
-      impl->checkpointer.Request(impl->file);
+    impl->logPages = pages;
+    if (pages >= CHECKPOINT_PAGES) impl->checkpointer.Request(impl->file);
     return SQLITE_OK;
   }
 
-  // The background copy could not keep up: wait for the copy under way, then copy
-  // the rest here and empty the log.
-  void ShortenLog() {
-    logTooLong = false;
-    checkpointer.Stop();
-    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  // SQLite's busy handler: sleeps in growing steps until the bound of the call is spent.
+  static int OnBusy(void* self, int attempt) {
+    auto* impl = static_cast<Impl*>(self);
+    auto left = impl->lockBudget - impl->lockWaited;
+    if (left <= std::chrono::microseconds::zero()) return 0;
+    auto step = std::min(left, std::chrono::microseconds(std::min(50 << std::min(attempt, 8), 10000)));
+    usleep(static_cast<useconds_t>(step.count()));
+    impl->lockWaited += step;
+    return 1;
+  }
+
+  // Sets the bound of the lock waits of the call that follows.
+  void BoundLockWait(std::chrono::microseconds budget) {
+    lockBudget = budget;
+    lockWaited = std::chrono::microseconds::zero();
   }
 
   void Close() {
@@ -221,23 +317,43 @@ struct KeyValueStore::Impl {
 
   // Opens the file, checks it, makes the table and loads every value.
   OpenResult OpenFile() {
+    std::error_code ec;
+    const std::filesystem::path log = file.string() + "-wal";
+    const bool noLog = !std::filesystem::exists(log, ec) || std::filesystem::file_size(log, ec) == 0;
+    const bool fresh = noLog && (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0);
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return Fail(rc);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, BUSY_TIMEOUT_MS);
+    BoundLockWait(CLOSE_LOCK_WAIT);
+    sqlite3_busy_handler(db, &Impl::OnBusy, this);
+    logPages = 0;
 
     std::string row;
-    if ((rc = QueryText("PRAGMA quick_check", row)) != SQLITE_OK) return Fail(rc);
-    if (row != "ok") {
-      Close();
-      return {SQLITE_CORRUPT, "integrity check failed: " + row.substr(0, row.find('\n'))};
+    if (fresh) {
+      // A new file is switched to WAL before it holds anything, and its table made,
+      // without syncs. The switch writes the first page under a rollback journal, synced
+      // (and the table's write syncs the new log's header); with the journal in memory
+      // and no syncs they are plain writes: a file torn there holds nothing yet, and
+      // is moved aside at the next open.
+      if ((rc = sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr)) !=
+          SQLITE_OK)
+        return Fail(rc);
+    } else {
+      if ((rc = QueryText("PRAGMA quick_check", row)) != SQLITE_OK) return Fail(rc);
+      if (row != "ok") {
+        Close();
+        return {SQLITE_CORRUPT, "integrity check failed: " + row.substr(0, row.find('\n'))};
+      }
     }
     if ((rc = QueryText("PRAGMA journal_mode=WAL", row)) != SQLITE_OK) return Fail(rc);
     if (row != "wal") Log::Warning("store " + Quoted(file) + " runs without a write-ahead log (journal mode " + row + ")");
+    if ((rc = sqlite3_exec(db, SCHEMA_SQL, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
+    // The first write into a new log syncs its header (and the folder): that sync only
+    // guards against a log started over on top of older entries, and a new log has none.
+    unsyncedLogStart = noLog && !fresh;
     // NORMAL in WAL mode survives a killed process; Flush syncs for power loss.
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
-    if ((rc = sqlite3_exec(db, SCHEMA_SQL, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
     sqlite3_wal_hook(db, &Impl::OnLogWritten, this);
 
     if ((rc = Prepare(UPSERT_SQL, upsert)) != SQLITE_OK || (rc = Prepare(DELETE_ALL_SQL, deleteAll)) != SQLITE_OK ||
@@ -252,10 +368,10 @@ struct KeyValueStore::Impl {
       std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
       switch (sqlite3_column_type(select.get(), 1)) {
         case SQLITE_INTEGER:
-          values[key] = static_cast<int>(sqlite3_column_int64(select.get(), 1));
+          values[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.get(), 1));
           break;
         case SQLITE_FLOAT:
-          values[key] = static_cast<float>(sqlite3_column_double(select.get(), 1));
+          values[key] = sqlite3_column_double(select.get(), 1);
           break;
         case SQLITE_TEXT: {
           auto* v = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
@@ -279,9 +395,9 @@ struct KeyValueStore::Impl {
   int WriteValue(const std::string& key, const Value& value) {
     sqlite3_stmt* s = upsert.get();
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (auto* i = std::get_if<int>(&value)) {
-      sqlite3_bind_int(s, 2, *i);
-    } else if (auto* f = std::get_if<float>(&value)) {
+    if (auto* i = std::get_if<std::int64_t>(&value)) {
+      sqlite3_bind_int64(s, 2, *i);
+    } else if (auto* f = std::get_if<double>(&value)) {
       sqlite3_bind_double(s, 2, *f);
     } else {
       const auto& text = std::get<std::string>(value);
@@ -292,14 +408,28 @@ struct KeyValueStore::Impl {
     return rc;
   }
 
-  // Writes the pending changes in one transaction; false (writes kept) on failure.
-  bool Commit() {
+  // Writes the pending changes in one transaction, waiting at most `lockWait` for
+  // another process's lock; false (writes kept) on failure or when held back (only
+  // when `mayHold`).
+  bool Commit(std::chrono::microseconds lockWait, bool mayHold = true) {
+    BoundLockWait(lockWait);
     if (dirty.empty() && !clearAll) return true;
     if (!db) {  // memory only
       dirty.clear();
       clearAll = false;
       return true;
     }
+    std::unique_lock<std::mutex> turn(writeTurn, std::defer_lock);
+    if (!mayHold) {
+      turn.lock();
+    } else if (!turn.try_lock()) {  // the log is being copied: this frame's writes go with the next
+      ++heldCommits;
+      return false;
+    }
+    // No copy of our own (see Checkpointer::Failed): the log is kept bounded here.
+    if (logPages >= NO_COPY_LOG_PAGES && checkpointer.Failed())
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (unsyncedLogStart) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     int rc = Step(begin);
     if (rc == SQLITE_OK && clearAll) rc = Step(deleteAll);
     for (auto it = dirty.begin(); rc == SQLITE_OK && it != dirty.end(); ++it) {
@@ -307,8 +437,13 @@ struct KeyValueStore::Impl {
       if (v != values.end()) rc = WriteValue(v->first, v->second);
     }
     if (rc == SQLITE_OK) rc = Step(commit);
+    if (unsyncedLogStart) {
+      sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+      unsyncedLogStart = rc != SQLITE_OK;
+    }
     if (rc != SQLITE_OK) {
       std::string message = sqlite3_errmsg(db);
+      if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) ++lockedCommits;
       if (!sqlite3_get_autocommit(db)) Step(rollback);
       // One line per run of failures with the same cause, not one per frame.
       if (message != failure) {
@@ -320,7 +455,6 @@ struct KeyValueStore::Impl {
     }
     dirty.clear();
     clearAll = false;
-    if (logTooLong) ShortenLog();
     if (!failure.empty()) {
       Log::Info("store " + Quoted(file) + ": commits succeed again");
       failure.clear();
@@ -339,11 +473,6 @@ struct KeyValueStore::Impl {
     dirty.emplace(key);
   }
 
-  template <class T>
-  const T* Find(std::string_view key) const {
-    auto it = values.find(key);
-    return it == values.end() ? nullptr : std::get_if<T>(&it->second);
-  }
 };
 
 namespace {
@@ -376,7 +505,13 @@ std::filesystem::path AsideName(const std::filesystem::path& file) {
 
 KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
 
-KeyValueStore::~KeyValueStore() { impl_->Commit(); }
+KeyValueStore::~KeyValueStore() {
+  Impl& impl = *impl_;
+  impl.checkpointer.WaitIdle();
+  if (!impl.Commit(CLOSE_LOCK_WAIT, false))
+    Log::Error("store " + Quoted(impl.file) + ": closed with " + std::to_string(impl.dirty.size() + impl.clearAll) +
+               " writes that could not be committed");
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {
   return std::unique_ptr<KeyValueStore>(new KeyValueStore());
@@ -431,22 +566,44 @@ std::filesystem::path KeyValueStore::DefaultDirectory() {
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
-  const int* v = impl_->Find<int>(key);
-  return v ? *v : defaultValue;
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return defaultValue;
+  Value v = it->second;
+  if (auto* text = std::get_if<std::string>(&v)) {
+    auto number = ParseNumber(*text);
+    if (!number) return defaultValue;
+    v = *number;
+  }
+  if (auto* i = std::get_if<std::int64_t>(&v)) return ClampToInt(*i);
+  double d = std::get<double>(v);
+  return std::isnan(d) ? defaultValue : ClampToInt(d);
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
-  const float* v = impl_->Find<float>(key);
-  return v ? *v : defaultValue;
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return defaultValue;
+  if (auto* d = std::get_if<double>(&it->second)) return ClampToFloat(*d);
+  if (auto* i = std::get_if<std::int64_t>(&it->second)) return static_cast<float>(*i);
+  auto number = ParseNumber(std::get<std::string>(it->second));
+  if (!number) return defaultValue;
+  if (auto* i = std::get_if<std::int64_t>(&*number)) return static_cast<float>(*i);
+  return ClampToFloat(std::get<double>(*number));
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
-  const std::string* v = impl_->Find<std::string>(key);
-  return v ? *v : std::string(defaultValue);
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return std::string(defaultValue);
+  if (auto* text = std::get_if<std::string>(&it->second)) return *text;
+  if (auto* i = std::get_if<std::int64_t>(&it->second)) return std::to_string(*i);
+  double d = std::get<double>(it->second);
+  if (!std::isfinite(d)) return std::string(defaultValue);
+  char buffer[32];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, d);  // shortest exact form
+  return error == std::errc() ? std::string(buffer, end) : std::string(defaultValue);
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value) { impl_->Put(key, value); }
-void KeyValueStore::SetFloat(std::string_view key, float value) { impl_->Put(key, value); }
+void KeyValueStore::SetInt(std::string_view key, int value) { impl_->Put(key, static_cast<std::int64_t>(value)); }
+void KeyValueStore::SetFloat(std::string_view key, float value) { impl_->Put(key, static_cast<double>(value)); }
 void KeyValueStore::SetString(std::string_view key, std::string_view value) { impl_->Put(key, std::string(value)); }
 
 bool KeyValueStore::HasKey(std::string_view key) const { return impl_->values.find(key) != impl_->values.end(); }
@@ -457,18 +614,32 @@ void KeyValueStore::DeleteAll() {
   impl_->clearAll = true;
 }
 
-void KeyValueStore::CommitFrame() { impl_->Commit(); }
+void KeyValueStore::CommitFrame() { impl_->Commit(COMMIT_LOCK_WAIT); }
 
 void KeyValueStore::Flush() {
-  if (!impl_->Commit() || !impl_->db) return;
+  Impl& impl = *impl_;
+  // The copy under way would make the one below find the log busy.
+  impl.checkpointer.WaitIdle();
+  if (!impl.Commit(COMMIT_LOCK_WAIT, false) || !impl.db) return;
   // Syncs the log and copies it into the database file; TRUNCATE keeps the log small.
-  int rc = sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-  if (rc != SQLITE_OK)
-    Log::Error("store " + Quoted(impl_->file) + ": flush failed (" + sqlite3_errmsg(impl_->db) + ")");
+  // The turn keeps a copy asked for by the commit above from taking the log meanwhile.
+  std::lock_guard<std::mutex> turn(impl.writeTurn);
+  impl.BoundLockWait(COMMIT_LOCK_WAIT);
+  int rc = sqlite3_wal_checkpoint_v2(impl.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    impl.logPages = 0;
+    impl.unsyncedLogStart = true;  // the log is empty now: no older entries to guard against
+  } else {
+    Log::Error("store " + Quoted(impl.file) + ": flush failed (" + sqlite3_errmsg(impl.db) + ")");
+  }
 }
 
 const std::filesystem::path& KeyValueStore::File() const { return impl_->file; }
 
 std::size_t KeyValueStore::PendingWrites() const { return impl_->dirty.size() + (impl_->clearAll ? 1 : 0); }
+
+std::chrono::microseconds KeyValueStore::LastLockWait() const { return impl_->lockWaited; }
+int KeyValueStore::LockedCommits() const { return impl_->lockedCommits; }
+int KeyValueStore::HeldCommits() const { return impl_->heldCommits; }
 
 }  // namespace engine

@@ -3,17 +3,33 @@
 // Every value lives in memory (loaded when the file opens) and reads are served
 // from there, so a read sees the latest write at once. The writes made since the
 // last CommitFrame are committed to the file together, in one transaction, when the
-// scene calls CommitFrame at the end of the frame: a crash loses at most the frame
-// in progress. Flush commits and syncs to disk. The log is copied back into the
-// database file by a thread of the store's own, so that copy (which syncs the disk)
-// never lands in a frame; only writing so steady that it cannot keep up (a log of
-// about 32 MB) makes a commit wait for it and empty the log itself.
+// scene calls CommitFrame at the end of the frame: a crash loses at most the frame in
+// progress, and the frames held while the log is copied (below). Flush commits and
+// syncs to disk.
 //
-// Each key holds one type: reading it as another type gives the default.
+// A commit never waits for the disk: the file is made in WAL mode from the start, a
+// commit only appends to the log (no sync), and the log is copied back into the
+// database file by a thread of the store's own, each time it has grown by about 4 MB.
+// No commit lands while that copy runs, so that the copy completes and the log starts
+// over (its size stays bounded however steady the writing): a frame's commit that
+// meets the copy is held in memory, at no cost, and lands with the first commit after
+// it (the copy takes a few disk syncs: mostly within a frame, a few frames on a slow disk).
+//
+// Another process holding the write lock costs a commit at most COMMIT_LOCK_WAIT;
+// then its writes stay pending and the next frame tries again. Closing the store
+// waits longer (CLOSE_LOCK_WAIT) to land what is pending.
+//
+// Each key holds one type, the type of its last write. A read of another type gives
+// the stored number when it is one: an integer or a real read as either (a real read
+// as an int is rounded down, so a value that only ever grows is never replaced by a
+// smaller one), a number written as text read as that number, a number read as text
+// in decimal. Reads are clamped to the range of the type read. Anything else reads
+// as the default.
 // A file that cannot be opened or fails its integrity check is moved aside (one
 // error line names both paths) and the store starts empty.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -26,6 +42,10 @@ class KeyValueStore {
  public:
   /// File name of the store inside its data directory.
   static constexpr const char* FILE_NAME = "store.db";
+  /// Longest a frame's commit (or a flush) waits for another process's lock.
+  static constexpr std::chrono::microseconds COMMIT_LOCK_WAIT{1000};
+  /// Longest opening and closing wait for another process's lock.
+  static constexpr std::chrono::microseconds CLOSE_LOCK_WAIT{2000000};
 
   /// A store that lives in memory only (nothing is written anywhere).
   static std::unique_ptr<KeyValueStore> OpenInMemory();
@@ -39,16 +59,16 @@ class KeyValueStore {
   /// an absolute path, else ~/.local/share/brickfall. Does not create it.
   static std::filesystem::path DefaultDirectory();
 
-  /// Commits pending writes, then closes the file.
+  /// Commits pending writes (waiting up to CLOSE_LOCK_WAIT for a lock), then closes the file.
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-  /// The int under `key`, or `defaultValue` when absent or of another type.
+  /// The int under `key` (or the number of another type, see above), else `defaultValue`.
   int GetInt(std::string_view key, int defaultValue = 0) const;
-  /// The float under `key`, or `defaultValue` when absent or of another type.
+  /// The float under `key` (or the number of another type, see above), else `defaultValue`.
   float GetFloat(std::string_view key, float defaultValue = 0) const;
-  /// The string under `key`, or `defaultValue` when absent or of another type.
+  /// The string under `key` (or a number in decimal), else `defaultValue`.
   std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
   /// Stores an int (replacing whatever the key held); committed with the frame.
   void SetInt(std::string_view key, int value);
@@ -61,16 +81,24 @@ class KeyValueStore {
   /// Erases every key; committed with the frame.
   void DeleteAll();
   /// Commits the writes made since the last commit in one transaction; does nothing
-  /// when nothing changed. On failure logs an error and keeps the writes for the
-  /// next commit.
+  /// when nothing changed. On failure (another process's lock included) logs an
+  /// error and keeps the writes for the next commit; while the log is being copied
+  /// keeps them without a word (see above).
   void CommitFrame();
-  /// Commits and syncs the file to disk.
+  /// Commits and syncs the file to disk (waits for a copy of the log under way).
   void Flush();
 
   /// The file behind the store; empty when it lives in memory.
   const std::filesystem::path& File() const;
   /// Number of keys written (or the erase-all) not yet committed.
   std::size_t PendingWrites() const;
+  /// How long the last commit slept waiting for another process's lock (the sum of its
+  /// waits, never more than the bound it ran with); zero when it found the file free.
+  std::chrono::microseconds LastLockWait() const;
+  /// Commits since the open that found the file locked and kept their writes.
+  int LockedCommits() const;
+  /// Commits since the open held for a later frame while the log was copied.
+  int HeldCommits() const;
 
   struct Impl;
 

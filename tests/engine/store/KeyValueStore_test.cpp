@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -126,29 +128,86 @@ TEST_F(KeyValueStoreTest, TypedValuesRoundTripThroughTheFile) {
   for (const auto& [key, value] : cases) ExpectStored(*s, key, value);
 }
 
-TEST_F(KeyValueStoreTest, ReadOfAnotherTypeGivesTheDefault) {
-  auto s = Reopen();
-  s->SetInt("sound", 1);
-  s->SetFloat("SoundVolume", 0.5f);
-  s->SetString("playerName", "7");
-  for (int pass = 0; pass < 2; ++pass) {
-    SCOPED_TRACE(pass == 0 ? "before reopen" : "after reopen");
-    EXPECT_EQ(s->GetFloat("sound", 2.f), 2.f);
-    EXPECT_EQ(s->GetString("sound", "d"), "d");
-    EXPECT_EQ(s->GetInt("SoundVolume", 9), 9);
-    EXPECT_EQ(s->GetString("SoundVolume", "d"), "d");
-    EXPECT_EQ(s->GetInt("playerName", 9), 9);
-    EXPECT_EQ(s->GetFloat("playerName", 2.f), 2.f);
-    EXPECT_TRUE(s->HasKey("sound"));
-    s->CommitFrame();
-    s = Reopen();
+// Values of another type than the key's, or beyond 32 bits, as a hand-edited file or
+// another program leaves them: a number is read as that number (an int read of a real
+// rounds down, so a value that only grows is never replaced by a smaller one), clamped
+// to the type read; the rest reads as the default. Reading writes nothing back.
+TEST_F(KeyValueStoreTest, StoredNumbersOfAnotherTypeAreReadAsTheirNumberClamped) {
+  constexpr int INT_MAX_ = std::numeric_limits<int>::max(), INT_MIN_ = std::numeric_limits<int>::min();
+  constexpr float FLT_MAX_ = std::numeric_limits<float>::max();
+  struct Case {
+    const char* sql;  // the stored value, as SQL
+    int asInt;
+    float asFloat;
+    const char* asString;
+  };
+  const Case cases[] = {
+      {"'10'", 10, 10.f, "10"},
+      {"99999.0", 99999, 99999.f, "99999"},
+      {"10.5", 10, 10.5f, "10.5"},
+      {"-0.5", -1, -0.5f, "-0.5"},
+      {"'0.25'", 0, 0.25f, "0.25"},
+      {"'1e3'", 1000, 1000.f, "1e3"},
+      {"4294967297", INT_MAX_, 4294967296.f, "4294967297"},
+      {"3000000000", INT_MAX_, 3e9f, "3000000000"},
+      {"-3000000000", INT_MIN_, -3e9f, "-3000000000"},
+      {"'99999999999999999999'", INT_MAX_, 1e20f, "99999999999999999999"},
+      {"1e300", INT_MAX_, FLT_MAX_, "1e+300"},
+      {"-1e300", INT_MIN_, -FLT_MAX_, "-1e+300"},
+      {"'abc'", -7, -7.f, "abc"},
+      {"''", -7, -7.f, ""},
+      {"'10 levels'", -7, -7.f, "10 levels"},
+      {"'nan'", -7, -7.f, "nan"},
+      {"X'3130'", -7, -7.f, "<default>"},  // a blob is no value of the store's
+  };
+  {
+    auto s = Reopen();  // makes the file and its table
   }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string sql = "INSERT INTO kv VALUES('k" + std::to_string(i) + "', " + cases[i].sql + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  }
+  sqlite3_close(db);
+
+  auto s = Reopen();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const std::string key = "k" + std::to_string(i);
+    SCOPED_TRACE(c.sql);
+    EXPECT_EQ(s->GetInt(key, -7), c.asInt);
+    EXPECT_EQ(s->GetFloat(key, -7.f), c.asFloat);
+    EXPECT_EQ(s->GetString(key, "<default>"), c.asString);
+  }
+  EXPECT_EQ(s->PendingWrites(), 0u);
+  // Floats and ints written by the store read across as well.
+  s->SetFloat("SoundVolume", 0.5f);
+  s->SetInt("sound", 1);
+  EXPECT_EQ(s->GetInt("SoundVolume", 9), 0);
+  EXPECT_EQ(s->GetString("SoundVolume"), "0.5");
+  EXPECT_EQ(s->GetFloat("sound", 2.f), 1.f);
   // A write of another type replaces the value and its type.
   s->SetString("sound", "on");
   s->CommitFrame();
   s = Reopen();
   EXPECT_EQ(s->GetInt("sound", 9), 9);
   EXPECT_EQ(s->GetString("sound"), "on");
+  // An int the store writes stays an INTEGER in the file; a float a REAL.
+  s->SetInt("MaxLevel", 11);
+  s->SetFloat("currPosY", 2.5f);
+  s->CommitFrame();
+  ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+  std::string types;
+  sqlite3_exec(
+      db, "SELECT typeof(value) FROM kv WHERE key IN ('MaxLevel', 'currPosY') ORDER BY key",
+      [](void* out, int, char** row, char**) {
+        *static_cast<std::string*>(out) += std::string(row[0]) + ";";
+        return 0;
+      },
+      &types, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(types, "integer;real;");
 }
 
 TEST_F(KeyValueStoreTest, WritesAreSeenAtOnceAndReachTheFileOnlyWithTheirFrame) {
@@ -243,8 +302,9 @@ TEST_F(KeyValueStoreTest, TheLogIsCopiedBackWithoutAFlushAndStaysBounded) {
     s->CommitFrame();
     largestLog = std::max(largestLog, fs::file_size(File().string() + "-wal", ec));
   }
-  // 400 frames of 200 KB went through a log that never held more than a fraction of them.
-  EXPECT_LT(largestLog, 40u * 1024 * 1024);
+  // 400 frames of 200 KB (80 MB) went through a log that starts over at each copy (about
+  // every 4 MB): commits wait for no copy, and no copy is outrun by the commits.
+  EXPECT_LT(largestLog, 8u * 1024 * 1024);
   bool copied = false;
   for (int i = 0; i < 500 && !copied; ++i) {
     copied = fs::file_size(File(), ec) > 100u * 1024;
@@ -257,7 +317,8 @@ TEST_F(KeyValueStoreTest, TheLogIsCopiedBackWithoutAFlushAndStaysBounded) {
 
 // A writer is killed (SIGKILL) at a random moment while it commits frame after
 // frame. Reopening must find an intact file holding at least every frame the
-// writer reported as committed, and no frame half written.
+// writer reported as committed, and no frame half written. (A frame's commit held
+// while the log is copied is reported as not landed: it lands with a later one.)
 TEST_F(KeyValueStoreTest, KilledWriterLeavesTheFramesItCommitted) {
   constexpr int CELLS = 40;
   auto cell = [](int c) { return "P" + std::to_string(c % 10) + "," + std::to_string(c / 10); };
@@ -276,17 +337,22 @@ TEST_F(KeyValueStoreTest, KilledWriterLeavesTheFramesItCommitted) {
         for (int c = 0; c < CELLS; ++c) s->SetString(cell(c), std::to_string(n) + "," + std::to_string(c));
         s->SetFloat("currPosY", static_cast<float>(n));
         s->CommitFrame();
-        if (write(fds[1], &n, sizeof n) != sizeof n) _exit(2);
+        int report[2] = {n, s->PendingWrites() == 0};
+        if (write(fds[1], report, sizeof report) != sizeof report) _exit(2);
       }
       _exit(0);
     }
     close(fds[1]);
-    int target = committed + 100 + 37 * round, n = 0;
-    while (committed < target && read(fds[0], &n, sizeof n) == sizeof n) committed = n;
+    int target = committed + 100 + 37 * round, report[2] = {}, reported = committed;
+    auto take = [&] {
+      reported = report[0];
+      if (report[1]) committed = report[0];
+    };
+    while (committed < target && read(fds[0], report, sizeof report) == sizeof report) take();
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    while (read(fds[0], &n, sizeof n) == sizeof n) committed = n;  // reports sent before the kill
+    while (read(fds[0], report, sizeof report) == sizeof report) take();  // reports sent before the kill
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended on its own";
 
@@ -295,7 +361,7 @@ TEST_F(KeyValueStoreTest, KilledWriterLeavesTheFramesItCommitted) {
     EXPECT_EQ(Errors(log), 0);
     int frame = s->GetInt("frame");
     EXPECT_GE(frame, committed);
-    EXPECT_LE(frame, committed + 1);  // at most the frame whose report the kill cut off
+    EXPECT_LE(frame, reported + 1);  // at most the frame whose report the kill cut off
     EXPECT_EQ(s->GetFloat("currPosY"), static_cast<float>(frame));
     for (int c = 0; c < CELLS; ++c) ASSERT_EQ(s->GetString(cell(c)), std::to_string(frame) + "," + std::to_string(c));
     committed = frame;
@@ -360,6 +426,59 @@ TEST_F(KeyValueStoreTest, FailedCommitIsLoggedAndRetried) {
   auto s = Reopen();
   EXPECT_EQ(s->GetInt("MaxLevel"), 3);
   EXPECT_EQ(s->GetString("big").size(), 1u << 20);
+}
+
+// Another connection (another process, to the store) holds the write lock. A frame's
+// commit may wait only its short bound, then keeps its writes for the next frame; they
+// land, with the other's, once the lock is free, and a store closing waits longer.
+TEST_F(KeyValueStoreTest, AWriteLockHeldElsewhereCostsAFrameAtMostItsBoundAndLosesNothing) {
+  auto s = Reopen();
+  s->SetInt("MaxLevel", 2);
+  s->CommitFrame();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO kv VALUES('other', 1)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  constexpr int FRAMES = 60;
+  {
+    LogCapture log;
+    for (int frame = 1; frame <= FRAMES; ++frame) {
+      s->SetInt("frame", frame);
+      s->SetString("P0,0", std::to_string(frame) + ",0");
+      s->CommitFrame();
+      ASSERT_GT(s->LastLockWait().count(), 0) << "frame " << frame << " did not meet the lock";
+      ASSERT_LE(s->LastLockWait(), KeyValueStore::COMMIT_LOCK_WAIT) << "frame " << frame;
+    }
+    EXPECT_EQ(s->LockedCommits(), FRAMES);
+    EXPECT_EQ(s->PendingWrites(), 2u);
+    EXPECT_EQ(s->GetInt("frame"), FRAMES) << "reads see the pending writes";
+    EXPECT_EQ(log.CountContaining("commit failed"), 1) << "one line for the whole run";
+  }
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  s->CommitFrame();
+  EXPECT_EQ(s->PendingWrites(), 0u);
+  EXPECT_EQ(s->LastLockWait().count(), 0);
+  EXPECT_EQ(s->LockedCommits(), FRAMES);
+  {
+    auto again = Reopen();
+    EXPECT_EQ(again->GetInt("frame"), FRAMES);
+    EXPECT_EQ(again->GetString("P0,0"), "60,0");
+    EXPECT_EQ(again->GetInt("other"), 1);
+  }
+
+  // Closing while the lock is held a little longer than a frame's bound.
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  s->SetInt("frame", FRAMES + 1);
+  s->CommitFrame();
+  EXPECT_EQ(s->PendingWrites(), 1u);
+  std::thread release([other] {
+    usleep(50000);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  s.reset();
+  release.join();
+  sqlite3_close(other);
+  EXPECT_EQ(Reopen()->GetInt("frame"), FRAMES + 1);
 }
 
 struct Damage {
