@@ -15,6 +15,7 @@
 #include "Options.h"
 #include "SceneBuilder.h"
 #include "Icon.h"
+#include "Gallery.h"
 #include "WindowRun.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/platform/Application.h"
@@ -141,6 +142,11 @@ int RunCommandLine(int argc, char** argv) {
   }
   if (!options.writeIcon.empty()) {
     std::string error = WriteIcon(options.writeIcon);
+    if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
+    return error.empty() ? 0 : 1;
+  }
+  if (!options.gallery.empty()) {
+    std::string error = WriteGallery(options.gallery, options.seed);
     if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }

@@ -47,6 +47,8 @@ struct Options {
   std::string leaderboard;
   /// Draws the game's icon into this PNG file and exits (the build makes the installed icon so).
   std::string writeIcon;
+  /// Draws the gallery (every screen, brick kind and effect) into this directory and exits.
+  std::string gallery;
 };
 
 struct ParseResult {

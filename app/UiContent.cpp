@@ -14,7 +14,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameManager.h"
+#include "BrickPalette.h"
+#include "engine/render/ColorSymbols.h"
 #include "ui/AboutMenu.h"
+#include "ui/ColorBlindSetting.h"
 #include "ui/GameBanners.h"
 #include "ui/GameOverMenu.h"
 #include "ui/GameVersion.h"
@@ -204,11 +207,32 @@ struct Builder {
     checkImage->Color = ACCENT_COLOR.ToColor();
     auto* toggle = toggleObject->AddComponent<engine::Toggle>();
     toggle->Checkmark = checkImage;
+    ColorSymbolsBlock(o);
     MakeButton(o, "BackButton", "BACK", {0, -300}, Back());
     auto* menu = o->AddComponent<SettingsMenu>();
     menu->SoundSlider = slider;
     menu->CameraToggle = toggle;
     o->SetActive(true);
+  }
+
+  // Colour-blind play: a switch on the settings screen, kept in the store, that puts
+  // a symbol for each colour on the bricks and the balls.
+  void ColorSymbolsBlock(GameObject* settings) {
+    Label(settings, "SymbolsLabel", "COLOUR SYMBOLS", CENTER, {-120, -100}, LINE_FONT, {700, 120});
+    GameObject* toggleObject = Element(settings, "SymbolsToggle", CENTER, {120, 120}, {330, -100});
+    toggleObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+    GameObject* check = Element(toggleObject, "Checkmark", CENTER, {80, 80}, {});
+    auto* checkImage = check->AddComponent<engine::Image>();
+    checkImage->Color = ACCENT_COLOR.ToColor();
+    auto* toggle = toggleObject->AddComponent<engine::Toggle>();
+    toggle->Checkmark = checkImage;
+    // Outside the screens, which are put away while hidden: the symbols draw in play.
+    GameObject* holder = scene.CreateObject("ColorSymbols");
+    auto* symbols = holder->AddComponent<engine::ColorSymbols>();
+    symbols->Colors = BrickPalette();
+    auto* setting = holder->AddComponent<ColorBlindSetting>();
+    setting->Toggle = toggle;
+    setting->Symbols = symbols;
   }
 
   void LeaderboardScreen() {

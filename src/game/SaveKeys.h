@@ -24,6 +24,7 @@ inline constexpr std::string_view BALLS_COUNT = "BallsCount";             ///< i
 inline constexpr std::string_view CURR_POS_Y = "currPosY";                ///< float: the field's height
 inline constexpr std::string_view SOUND_VOLUME = "SoundVolume";           ///< float: effects volume 0..1
 inline constexpr std::string_view MUSIC_VOLUME = "MusicVolume";           ///< float: music volume 0..1
+inline constexpr std::string_view COLOR_SYMBOLS = "ColorSymbols";         ///< bool: symbols on bricks and balls
 
 // Key forms filled with numbers ({0}, {1}) by Format.
 inline constexpr std::string_view STARS_PREFIX = "stars";             ///< int per level: "stars" + level
