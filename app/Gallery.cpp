@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,10 +44,10 @@ constexpr const char* KIND_NAMES[BRICK_TYPE_MAX + 1] = {"Simple", "Armor1",  "Ar
 // The sheet's grid in world units, with the camera where the game has it.
 constexpr float SHEET_PITCH = 1.3f;
 constexpr float SHEET_BRICK = 1.0f;
-constexpr float SHEET_LEFT = -2.6f;  // centre of the first column; the kind names sit left of it
-constexpr float SHEET_TOP = 7.0f;    // centre of the first row
+constexpr float SHEET_LEFT = -2.2f;  // centre of the first column; the kind names sit left of it
+constexpr float SHEET_TOP = 6.7f;    // centre of the first row
 constexpr float SHEET_CAMERA_Z = -20.0f;
-constexpr float SHEET_ORTHOGRAPHIC_SIZE = 9.4f;
+constexpr float SHEET_ORTHOGRAPHIC_SIZE = 10.0f;
 
 engine::platform::WindowSettings GallerySettings() {
   engine::platform::WindowSettings s;
@@ -122,6 +123,7 @@ BrickSheet DrawBrickSheet(engine::platform::WindowBackend& window, bool orthogra
   // The field's own materials, so the sheet shows what play shows.
   FieldContent field = BuildField(scene, templates, BrickPalette());
   field.Field->SetActive(false);
+  if (engine::GameObject* rail = scene.Find("TopObject")) rail->SetActive(false);
   const std::vector<engine::Color> palette = BrickPalette();
 
   engine::GameObject* cameraObject = scene.CreateObject("SheetCamera");
@@ -147,7 +149,7 @@ BrickSheet DrawBrickSheet(engine::platform::WindowBackend& window, bool orthogra
         {0, SHEET_TOP + 1.4f, 0}, 56);
   for (int kind = 0; kind <= BRICK_TYPE_MAX; ++kind) {
     float y = SHEET_TOP - static_cast<float>(kind) * SHEET_PITCH;
-    label(KIND_NAMES[kind], {SHEET_LEFT - 2.05f, y, 0}, 40);
+    label(KIND_NAMES[kind], {SHEET_LEFT - 2.0f, y, 0}, 40);
     for (int c = 0; c < 7; ++c) {
       engine::GameObject* o = scene.CreateObject(std::string(KIND_NAMES[kind]) + std::to_string(c));
       o->SetPosition({SHEET_LEFT + static_cast<float>(c) * SHEET_PITCH, y, 0});
@@ -249,11 +251,24 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     // The effects, each started on the wall in play and caught at its peak.
     Particles* fx = scene.FindObjectOfType<Particles>();
     Bricks* wall = scene.FindObjectOfType<Bricks>();
-    auto brickAt = [wall](std::size_t index) -> Brick* {
-      std::vector<Brick*> live;
+    // The live brick nearest to a point given as parts of the wall's width and height.
+    auto brickAt = [wall](float u, float v) -> Brick* {
+      float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
       for (const auto& b : wall->Items())
-        if (b && !b->Destroyed) live.push_back(b.Get());
-      return live.empty() ? nullptr : live[index % live.size()];
+        if (b && !b->Destroyed) {
+          Vector3 p = b->Position();
+          x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+      Vector2 want{x0 + (x1 - x0) * u, y1 - (y1 - y0) * v};
+      Brick* best = nullptr;
+      float bestDistance = 1e9f;
+      for (const auto& b : wall->Items())
+        if (b && !b->Destroyed) {
+          Vector3 p = b->Position();
+          float d = (Vector2{p.x, p.y} - want).Magnitude();
+          if (d < bestDistance) bestDistance = d, best = b.Get();
+        }
+      return best;
     };
     auto effect = [&](const std::string& name, int frames, const std::function<void()>& start) {
       gm->OnRestartGamePressed();
@@ -261,39 +276,39 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       start();
       shot(name, frames);
     };
-    if (fx && wall && brickAt(0)) {
+    if (fx && wall && brickAt(0.5f, 0.5f)) {
       auto at2 = [](Brick* b) { Vector3 p = b->Position(); return Vector2{p.x, p.y}; };
       effect("effect_sparks", 4, [&] {
-        Brick* b = brickAt(3);
+        Brick* b = brickAt(0.4f, 0.45f);
         fx->Collide(at2(b));
         fx->EmitBallDestroy(at2(b), b->BrickColor);
       });
       effect("effect_explosion", 8, [&] {
-        Brick* b = brickAt(5);
+        Brick* b = brickAt(0.55f, 0.4f);
         fx->Explode(b->Position());
         fx->EmitScore(at2(b) + Vector2{0, 0.4f}, 30);
         GameManager::SimpleExplode(b->Position(), 1);
       });
       effect("effect_bomb", 7, [&] {
-        Brick* b = brickAt(9);
+        Brick* b = brickAt(0.5f, 0.5f);
         fx->EmitBomb(at2(b));
         GameManager::BombExplode(b->Position());
         if (auto* shake = scene.FindObjectOfType<CameraShake>()) shake->DoShake();
       });
       effect("effect_lightning", 4, [&] {
-        Brick* a = brickAt(1);
-        Brick* b = brickAt(17);
+        Brick* a = brickAt(0.15f, 0.3f);
+        Brick* b = brickAt(0.85f, 0.55f);
         fx->EmitLightningCube(at2(a));
         fx->EmitLightningCube(at2(b));
         Lightning::CreateLightning(5, &a->Owner(), &b->Owner(), engine::Color::White());
       });
       effect("effect_brush", 8, [&] {
-        Brick* b = brickAt(7);
+        Brick* b = brickAt(0.5f, 0.45f);
         fx->EmitBrush(at2(b), b->BrickColor);
       });
       effect("effect_score", 14, [&] {
         int points = 10;
-        for (std::size_t k : {2u, 6u, 11u}) fx->EmitScore(at2(brickAt(k)), points *= 2);
+        for (auto [u, v] : {std::pair{0.2f, 0.3f}, {0.5f, 0.5f}, {0.8f, 0.4f}}) fx->EmitScore(at2(brickAt(u, v)), points *= 3);
       });
     }
 
@@ -313,9 +328,11 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       shot("screen_no_balls", 90);
       gm->OnRestartGamePressed();
       RunFrames(window, scene, 120);
-      gm->AddPoints(900);
+      GameManager::PuzzleScore.Set(1500);
+      gm->BallsCount = 3;
       gm->OnLevelComplete();
-      shot("screen_level_complete", 150);
+      shot("screen_level_complete_counting", 70);
+      shot("screen_level_complete", 200);
     }
   }
 

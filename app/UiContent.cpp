@@ -56,8 +56,10 @@ constexpr int TITLE_FONT = 110;
 constexpr int BUTTON_FONT = 56;
 constexpr int LINE_FONT = 64;
 constexpr int HUD_FONT = 52;
-// Screens are opaque: a see-through full-screen panel costs a blend of every pixel.
-constexpr engine::Color32 PANEL_COLOR{18, 20, 28, 255};
+// Menus over the put-away field draw no panel: the backdrop's gradient shows, and no
+// full-screen blend is paid. Screens over a game in play dim it.
+constexpr engine::Color32 PANEL_COLOR{0, 0, 0, 0};
+constexpr engine::Color32 OVERLAY_COLOR{10, 12, 18, 214};
 constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
 constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
 constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
@@ -107,12 +109,12 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, const st
 }
 
 // A full-screen screen object, inactive until its component is set up.
-GameObject* ScreenObject(GameObject* canvas, const std::string& name) {
+GameObject* ScreenObject(GameObject* canvas, const std::string& name, engine::Color32 panel = PANEL_COLOR) {
   GameObject* o = canvas->GetScene().CreateObject(name, canvas);
   o->SetActive(false);
   o->AddComponent<engine::RectTransform>()->SetStretch();
   o->AddComponent<engine::CanvasGroup>();
-  o->AddComponent<engine::Image>()->Color = PANEL_COLOR.ToColor();
+  o->AddComponent<engine::Image>()->Color = panel.ToColor();
   return o;
 }
 
@@ -138,7 +140,12 @@ struct Builder {
 
   void MainMenuScreen() {
     GameObject* o = ScreenObject(canvas, "MainMenu");
-    Label(o, "Title", "BRICKFALL", TOP, {0, -260}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
+    Label(o, "Title", "BRICKFALL", TOP, {0, -250}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
+    // Under the name, a row of the game's bricks, drawn in code.
+    GameObject* bricks = Element(o, "TitleBricks", TOP, {630, 90}, {0, -370});
+    auto* bricksImage = bricks->AddComponent<engine::Image>();
+    bricksImage->Sprite = engine::Sprite{"title_bricks", {630, 90}};
+    bricksImage->RaycastTarget = false;
     float y = 380;
     engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
     MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
@@ -316,7 +323,7 @@ struct Builder {
   }
 
   void PauseScreen() {
-    GameObject* o = ScreenObject(canvas, "Pause");
+    GameObject* o = ScreenObject(canvas, "Pause", OVERLAY_COLOR);
     Label(o, "Title", "PAUSED", TOP, {0, -400}, TITLE_FONT);
     engine::Button* resume = MakeButton(o, "ResumeButton", "RESUME", {0, BUTTON_STEP}, Call(gm, &GameManager::ResumeGame));
     MakeButton(o, "RestartButton", "RESTART", {0, 0}, Call(gm, &GameManager::OnRestartGamePressed));
@@ -326,7 +333,7 @@ struct Builder {
   }
 
   void GameOverScreen() {
-    GameObject* o = ScreenObject(canvas, "GameOver");
+    GameObject* o = ScreenObject(canvas, "GameOver", OVERLAY_COLOR);
     Label(o, "Title", "GAME OVER", TOP, {0, -400}, TITLE_FONT);
     Label(o, "ScoreText", "SCORE:0", CENTER, {0, 360}, LINE_FONT);
     Label(o, "BestScoreText", "BEST:0", CENTER, {0, 260}, LINE_FONT);
@@ -339,7 +346,7 @@ struct Builder {
   }
 
   void NoBallsScreen() {
-    GameObject* o = ScreenObject(canvas, "NoBallsMenu");
+    GameObject* o = ScreenObject(canvas, "NoBallsMenu", OVERLAY_COLOR);
     Label(o, "Title", "OUT OF BALLS", TOP, {0, -400}, TITLE_FONT);
     MakeButton(o, "RestartButton", "TRY AGAIN", {0, 0}, Call(gm, &GameManager::OnRestartGamePressed));
     MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
@@ -348,7 +355,7 @@ struct Builder {
   }
 
   void LevelCompleteScreen() {
-    GameObject* o = ScreenObject(canvas, "LevelComplete");
+    GameObject* o = ScreenObject(canvas, "LevelComplete", OVERLAY_COLOR);
     Label(o, "Title", "LEVEL COMPLETE", TOP, {0, -260}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
     engine::Text* levelNum = Label(o, "LevelNum", "LEVEL 1", TOP, {0, -400}, LINE_FONT);
     // Named apart from the game-over screen's "ScoreText"/"BestScoreText", which that
@@ -383,7 +390,7 @@ struct Builder {
   }
 
   void MoreLevelsScreen() {
-    GameObject* o = ScreenObject(canvas, "MoreLevelsMenu");
+    GameObject* o = ScreenObject(canvas, "MoreLevelsMenu", OVERLAY_COLOR);
     Label(o, "Title", "MORE LEVELS\nCOMING SOON", CENTER, {0, 300}, TITLE_FONT, {1000, 300});
     MakeButton(o, "EndlessButton", "PLAY ENDLESS", {0, 0}, Call(gm, &GameManager::OnEndlessPressed));
     MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 
 #include "WindowFixture.h"
 #include "balls/Ball.h"
@@ -14,6 +17,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorSymbols.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Toggle.h"
 #include "game/SaveKeys.h"
@@ -26,7 +30,7 @@ using brickfall::BrickSheet;
 // Two tiles count as drawn apart when at least this share of their pixels differ by
 // more than PIXEL_DIFFERENCE (sum of the three channels' differences, 0..765).
 constexpr int PIXEL_DIFFERENCE = 60;
-constexpr double MIN_DIFFERING_SHARE = 0.06;
+constexpr double MIN_DIFFERING_SHARE = 0.08;
 
 int PixelDistance(const BrickSheet& s, int x0, int y0, int x1, int y1) {
   const std::uint8_t* a = &s.pixels[(static_cast<std::size_t>(y0) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x0)) * 4];
@@ -61,6 +65,7 @@ TEST_F(BrickSheetTest, EveryKindIsDrawnApartFromEveryOtherOfTheSameColour) {
     BrickSheet sheet = brickfall::DrawBrickSheet(window, orthographic, false);
     ASSERT_EQ(sheet.width, brickfall::GALLERY_WIDTH);
     double least = 1;
+    int leastI = 0, leastJ = 0, leastC = 0;
     for (int c = 0; c < 7; ++c)
       for (int i = 0; i <= BRICK_TYPE_MAX; ++i)
         for (int j = i + 1; j <= BRICK_TYPE_MAX; ++j) {
@@ -68,12 +73,12 @@ TEST_F(BrickSheetTest, EveryKindIsDrawnApartFromEveryOtherOfTheSameColour) {
           const auto& q = sheet.tiles[static_cast<std::size_t>(j)][static_cast<std::size_t>(c)];
           ASSERT_GT(p.w, 20);
           double share = DifferingShare(sheet, p, q);
-          least = std::min(least, share);
+          if (share < least) least = share, leastI = i, leastJ = j, leastC = c;
           EXPECT_GT(share, MIN_DIFFERING_SHARE)
               << "kinds " << i << " and " << j << " in colour " << c << (orthographic ? " (flat)" : " (perspective)");
         }
-    std::cout << (orthographic ? "flat" : "perspective") << ": the closest two kinds differ in " << least * 100
-              << "% of their pixels\n";
+    std::cout << (orthographic ? "flat" : "perspective") << ": the closest two kinds, " << leastI << " and " << leastJ
+              << " in colour " << leastC << ", differ in " << least * 100 << "% of their pixels\n";
   }
 }
 
@@ -116,11 +121,35 @@ TEST_F(BrickSheetTest, SymbolsMarkEveryBrickAndDifferBetweenColours) {
     }
 }
 
+TEST(Gallery, TheSameSeedDrawsTheSamePictures) {
+  namespace fs = std::filesystem;
+  const fs::path base = fs::temp_directory_path() / ("brickfall-gallery-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  ASSERT_EQ(brickfall::WriteGallery((base / "a").string(), 5), "");
+  ASSERT_EQ(brickfall::WriteGallery((base / "b").string(), 5), "");
+  int pictures = 0;
+  for (const auto& entry : fs::directory_iterator(base / "a")) {
+    auto read = [](const fs::path& p) {
+      std::ifstream in(p, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string a = read(entry.path()), b = read(base / "b" / entry.path().filename());
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, b) << entry.path().filename() << " differs between two runs";
+    ++pictures;
+  }
+  // Four brick sheets, eleven screens, six effects and the contact sheet at least.
+  EXPECT_GE(pictures, 22);
+  EXPECT_TRUE(fs::exists(base / "a" / "contact_sheet.png"));
+  EXPECT_FALSE(fs::exists(base / "a" / "store")) << "the gallery's own store is left behind";
+  fs::remove_all(base);
+}
+
 class ColorSymbolsInPlay : public window_test::WindowTest {};
 
 TEST_F(ColorSymbolsInPlay, ShownExactlyWhileTheSettingIsOnAndKeptInTheStore) {
   BuildToMainMenu();
-  Open(360, 640);
+  Open(720, 1280);
   Gm().OnEndlessPressed();
   Frames(150);
   auto* setting = scene->FindObjectOfType<ColorBlindSetting>();
@@ -138,11 +167,20 @@ TEST_F(ColorSymbolsInPlay, ShownExactlyWhileTheSettingIsOnAndKeptInTheStore) {
   ASSERT_NE(ball, nullptr);
   engine::Vector3 q = engine::Camera::Main(*scene)->View().Project(ball->Owner().Position());
   auto [bx, by] = ToWindow(q.XY());
-  auto lum = [&](const std::vector<std::uint8_t>& px) {
-    const std::uint8_t* p = &px[(static_cast<std::size_t>(by) * static_cast<std::size_t>(width) + static_cast<std::size_t>(bx)) * 4];
-    return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000;
+  // Dark pixels in the middle of the ball: none without the symbol, many with it.
+  const int r = static_cast<int>(0.06f * engine::Camera::Main(*scene)->View().PixelsPerUnitAt(q.z));
+  auto darkPixels = [&](const std::vector<std::uint8_t>& px) {
+    int n = 0;
+    for (int y = by - r; y <= by + r; ++y)
+      for (int x = bx - r; x <= bx + r; ++x) {
+        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        n += (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 < 70;
+      }
+    return n;
   };
-  EXPECT_LT(lum(on), lum(off) - 60) << "no symbol on the waiting ball";
+  ASSERT_GT(r, 2);
+  EXPECT_EQ(darkPixels(off), 0) << "the ball is not where it was looked for";
+  EXPECT_GT(darkPixels(on), r * r / 2) << "no symbol on the waiting ball";
   int changed = 0;
   for (std::size_t k = 0; k < on.size(); k += 4) changed += on[k] != off[k] || on[k + 1] != off[k + 1] || on[k + 2] != off[k + 2];
   EXPECT_GT(changed, 500) << "the bricks carry no symbols";

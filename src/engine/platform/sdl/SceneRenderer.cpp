@@ -139,7 +139,7 @@ using Look = SceneRenderer::MaterialLook;
 Look LookOf(const std::string& material) {
   Look l;
   if (material == "metal") {
-    l.steel = {0.62f, 0.66f, 0.72f, 0.55f};
+    l.steel = {0.62f, 0.66f, 0.72f, 0.72f};
     l.specular = 0.5f;
     l.shininess = 40;
   } else if (material == "ice") {
@@ -215,8 +215,8 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
     // Two plates, the outer one over the inner: a hit takes the outer one off.
     Frame(d, 0.06f, 0.1f, dark, 0.5f);
     d.push_back({Box(-0.34f, -0.34f, 0.34f, 0.34f), steel, 0.35f, 1});
-    Frame(d, 0.2f, 0.05f, dark, 0.5f);
-    d.push_back({Box(-0.22f, -0.22f, 0.22f, 0.22f), steel, 0.55f, 1});
+    Frame(d, 0.2f, 0.05f, dark, 0.75f);
+    d.push_back({Box(-0.22f, -0.22f, 0.22f, 0.22f), white, 0.45f, 1});
     rivets(0.27f, 0.035f);
     rivets(0.13f, 0.03f);
   } else if (material == "bomb") {
@@ -265,8 +265,8 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
     }
   } else if (material == "lightning") {
     // The bolt, in two convex halves, over a dark copy of itself.
-    outlined({{0.1f, 0.4f}, {-0.22f, -0.02f}, {0.02f, -0.02f}, {0.18f, 0.4f}}, hot, 1, 0.22f);
-    outlined({{-0.02f, 0.04f}, {0.22f, 0.04f}, {-0.1f, -0.4f}, {-0.16f, -0.4f}}, hot, 1, 0.22f);
+    outlined({{0.1f, 0.4f}, {-0.22f, -0.02f}, {0.02f, -0.02f}, {0.18f, 0.4f}}, hot, 1, 0.45f);
+    outlined({{-0.02f, 0.04f}, {0.22f, 0.04f}, {-0.1f, -0.4f}, {-0.16f, -0.4f}}, hot, 1, 0.45f);
     d.push_back({{{0.1f, 0.4f}, {-0.22f, -0.02f}, {0.02f, -0.02f}, {0.18f, 0.4f}}, hot, 1, 1});
   } else if (material == "upper") {
     // An arrow up, over its dark shadow.
@@ -276,8 +276,9 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
     d.push_back({Box(-0.08f, -0.3f, 0.08f, 0.07f), white, 0.9f, 1});
   } else if (material == "metal") {
     // Brushed steel: a few streaks and four rivets.
-    for (float y : {-0.22f, -0.04f, 0.14f, 0.3f}) d.push_back({Box(-0.36f, y, 0.36f, y + 0.035f), white, 0.3f, 0.6f});
-    rivets(0.33f, 0.045f);
+    Frame(d, 0.04f, 0.05f, dark, 0.45f);
+    for (float y : {-0.22f, -0.04f, 0.14f, 0.3f}) d.push_back({Box(-0.3f, y, 0.3f, y + 0.04f), white, 0.5f, 0.8f});
+    rivets(0.33f, 0.055f);
   }
   return d;
 }
@@ -339,9 +340,9 @@ const std::vector<std::vector<Vector2>>& SymbolOf(int n) {
 
 // Where a brick's symbol badge sits on its front face (face coordinates) and how big:
 // in the upper-left corner, clear of the kind's mark in the middle.
-constexpr Vector2 BADGE_CENTER{-0.27f, 0.27f};
-constexpr float BADGE_RADIUS = 0.2f;
-constexpr float BADGE_SYMBOL = 0.13f;
+constexpr Vector2 BADGE_CENTER{-0.26f, 0.26f};
+constexpr float BADGE_RADIUS = 0.22f;
+constexpr float BADGE_SYMBOL = 0.145f;
 
 int LayerRank(const std::string& layer) {
   if (layer == "Background") return -1;
@@ -532,6 +533,19 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   clear_ = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
   clear_.a = 255;
   FilledRect({0, 0, static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)}, clear_);
+  if (camera && camera->BackgroundBottomColor.a > 0) {
+    // Bands of the fast fill path; dark colours step by about one level a band, so no band shows.
+    constexpr int BANDS = 48;
+    const float h = static_cast<float>(viewport.Height) / BANDS;
+    Color top = camera->BackgroundColor, bottom = camera->BackgroundBottomColor;
+    for (int k = 0; k < BANDS; ++k) {
+      float t = (static_cast<float>(k) + 0.5f) / BANDS * bottom.a;
+      SDL_Color c = ToSdl(Mix(top, Color{bottom.r, bottom.g, bottom.b, 1}, t));
+      c.a = 255;
+      float y0 = std::round(static_cast<float>(BANDS - 1 - k) * h), y1 = std::round(static_cast<float>(BANDS - k) * h);
+      FilledRect({0, y0, static_cast<float>(viewport.Width), y1 - y0}, c);
+    }
+  }
   if (camera) {
     view_ = camera->View();
     WorldPass(scene);
@@ -684,12 +698,22 @@ void SceneRenderer::WorldPass(Scene& scene) {
       }
     }
   }
-  EmitFaces();
-
   std::stable_sort(flats.begin(), flats.end(),
                    [](const Flat& a, const Flat& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; });
   const float screenUnit = view_.Height / REFERENCE_HEIGHT;
+  // The background layer lies behind the wall; everything else over it.
+  bool meshesDrawn = false;
+  struct BallMark {
+    int symbol;
+    Vector2 corners[4];
+    float alpha;
+  };
+  std::vector<BallMark> ballSymbols;
   for (const Flat& f : flats) {
+    if (!meshesDrawn && f.rank >= 0) {
+      EmitFaces();
+      meshesDrawn = true;
+    }
     const GameObject& o = f.component->Owner();
     switch (f.kind) {
       case 0: {
@@ -721,7 +745,8 @@ void SceneRenderer::WorldPass(Scene& scene) {
         }
         if (symbols_ && s->Sprite.IsSet() && s->Sprite.Name == "ball") {
           int symbol = symbols_->SymbolFor(s->Color);
-          if (symbol >= 0) BallSymbol(symbol, scr, s->Color.a);
+          // Drawn after the effects, so the ball's own trail never veils it.
+          if (symbol >= 0) ballSymbols.push_back({symbol, {scr[0], scr[1], scr[2], scr[3]}, s->Color.a});
         }
         break;
       }
@@ -807,6 +832,10 @@ void SceneRenderer::WorldPass(Scene& scene) {
         Vector3 q = view_.Project(o.Position());
         if (q.z <= 0) break;
         float w = 1000 * screenUnit, h = static_cast<float>(t->FontSize) * 2 * screenUnit;
+        // A soft dark shadow keeps numbers readable over bright bricks and flashes.
+        float off = std::max(1.0f, 3 * screenUnit);
+        Color shade{0, 0, 0, 0.7f * t->Color.a};
+        DrawText(*t, {q.x - w / 2 + off, q.y - h / 2 - off, w, h}, screenUnit, 1, &shade);
         DrawText(*t, {q.x - w / 2, q.y - h / 2, w, h}, screenUnit, 1);
         break;
       }
@@ -814,6 +843,8 @@ void SceneRenderer::WorldPass(Scene& scene) {
         break;
     }
   }
+  if (!meshesDrawn) EmitFaces();
+  for (const BallMark& m : ballSymbols) BallSymbol(m.symbol, m.corners, m.alpha);
 }
 
 Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point) const {
@@ -853,7 +884,7 @@ void SceneRenderer::BallSymbol(int symbol, const Vector2 (&corners)[4], float al
   for (const auto& part : SymbolOf(symbol)) {
     if (part.size() < 3) continue;
     Begin(nullptr, BlendFor(dark), 0);
-    auto at = [&](Vector2 p) { Vector2 q = c + ux * (p.x * 0.46f) + uy * (p.y * 0.46f); return Vertex(q.x, q.y, dark); };
+    auto at = [&](Vector2 p) { Vector2 q = c + ux * (p.x * 0.55f) + uy * (p.y * 0.55f); return Vertex(q.x, q.y, dark); };
     int first = at(part[0]), previous = at(part[1]);
     for (std::size_t k = 2; k < part.size(); ++k) {
       int v = at(part[k]);
@@ -1052,7 +1083,7 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
   if (controlKind == CompKind::InputField) InputFieldMarks(o, here.rect, here.alpha);
 }
 
-Vector2 SceneRenderer::DrawText(const Text& t, const Rect& rect, float unit, float alpha) {
+Vector2 SceneRenderer::DrawText(const Text& t, const Rect& rect, float unit, float alpha, const Color* tint) {
   int pixelSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(t.FontSize) * unit)));
   bool bold = t.FontName != "regular";
   int col = static_cast<int>(t.Alignment) % 3, row = static_cast<int>(t.Alignment) / 3;
@@ -1068,7 +1099,7 @@ Vector2 SceneRenderer::DrawText(const Text& t, const Rect& rect, float unit, flo
   h *= scale;
   float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
   float y = row == 2 ? rect.y : row == 1 ? rect.y + (rect.height - h) / 2 : rect.y + rect.height - h;
-  TexturedRect({std::round(x), std::round(y), w, h}, e->Texture, ToSdl(t.Color, alpha), SDL_BLENDMODE_BLEND,
+  TexturedRect({std::round(x), std::round(y), w, h}, e->Texture, ToSdl(tint ? *tint : t.Color, alpha), SDL_BLENDMODE_BLEND,
                e->Serial);
   return {std::round(x), scale};
 }

@@ -124,7 +124,8 @@ class SceneRenderer {
   };
   void UiTree(const GameObject& object, const Canvas& canvas, const UiFrame& parent);
   /// Draws a text in its rectangle; returns the left edge and scale it was drawn with.
-  Vector2 DrawText(const Text& text, const Rect& rect, float unit, float alpha);
+  /// `tint`, when given, replaces the text's colour (shadows).
+  Vector2 DrawText(const Text& text, const Rect& rect, float unit, float alpha, const Color* tint = nullptr);
   void InputFieldMarks(const GameObject& object, const Rect& rect, float alpha);
 
   SDL_Renderer* renderer_;

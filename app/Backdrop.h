@@ -1,0 +1,16 @@
+// The backdrop of play: a faint lane behind the wall with thin edges, so the field
+// reads as framed on the dark gradient. Part of the playfield: put away with it.
+#pragma once
+
+#include "engine/core/GameObject.h"
+
+namespace brickfall {
+
+/// Half the lane's width and its top and bottom, world units.
+inline constexpr float LANE_HALF_WIDTH = 4.8f;
+inline constexpr float LANE_TOP = 8.7f;
+inline constexpr float LANE_BOTTOM = -3.4f;
+
+void BuildBackdrop(engine::Scene& scene, engine::GameObject* playfield);
+
+}  // namespace brickfall
