@@ -42,8 +42,8 @@ struct BurstSettings {
 };
 
 // A bomb: a big, hot, heavy burst with a bright flash that also falls off on its own.
-constexpr BurstSettings BOMB_EXPLOSION{"BombExplosion", 0.2f, 0.9f, 8.5f, 0.3f, 90, 0.4f, 0.3f,
-                                       {1.0f, 0.55f, 0.1f, 1}, 2.6f, {1.0f, 0.6f, 0.2f, 1}, 8.0f, 0.05f, true};
+constexpr BurstSettings BOMB_EXPLOSION{"BombExplosion", 0.2f, 0.9f, 10.0f, 0.3f, 70, 0.4f, 0.3f,
+                                       {1.0f, 0.42f, 0.06f, 1}, 2.6f, {1.0f, 0.6f, 0.2f, 1}, 8.0f, 0.05f, true};
 constexpr BurstSettings EXPLOSION{"Explosion", 0.2f, 0.7f, 5.0f, 0.2f, 35, 0.3f, 0.2f,
                                   {1.0f, 0.8f, 0.4f, 1}, 1.2f, {1.0f, 0.8f, 0.5f, 1}, 4.0f, 0, true};
 constexpr BurstSettings COLLISION{"Collision", 0.1f, 0.35f, 4.5f, 0.13f, 16, 0, 0,

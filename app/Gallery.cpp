@@ -278,18 +278,18 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     };
     if (fx && wall && brickAt(0.5f, 0.5f)) {
       auto at2 = [](Brick* b) { Vector3 p = b->Position(); return Vector2{p.x, p.y}; };
-      effect("effect_sparks", 4, [&] {
+      effect("effect_sparks", 6, [&] {
         Brick* b = brickAt(0.4f, 0.45f);
         fx->Collide(at2(b));
         fx->EmitBallDestroy(at2(b), b->BrickColor);
       });
-      effect("effect_explosion", 8, [&] {
+      effect("effect_explosion", 12, [&] {
         Brick* b = brickAt(0.55f, 0.4f);
         fx->Explode(b->Position());
         fx->EmitScore(at2(b) + Vector2{0, 0.4f}, 30);
         GameManager::SimpleExplode(b->Position(), 1);
       });
-      effect("effect_bomb", 7, [&] {
+      effect("effect_bomb", 6, [&] {
         Brick* b = brickAt(0.5f, 0.5f);
         fx->EmitBomb(at2(b));
         GameManager::BombExplode(b->Position());
@@ -302,7 +302,7 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
         fx->EmitLightningCube(at2(b));
         Lightning::CreateLightning(5, &a->Owner(), &b->Owner(), engine::Color::White());
       });
-      effect("effect_brush", 8, [&] {
+      effect("effect_brush", 14, [&] {
         Brick* b = brickAt(0.5f, 0.45f);
         fx->EmitBrush(at2(b), b->BrickColor);
       });

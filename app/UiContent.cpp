@@ -246,9 +246,9 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "Leaderboard");
     Label(o, "Title", "LEADERBOARD", TOP, {0, -260}, TITLE_FONT);
     Label(o, "NameLabel", "YOUR NAME", TOP, {0, -420}, LINE_FONT);
-    GameObject* inputObject = Element(o, "UserName", TOP, {800, 110}, {0, -540});
+    GameObject* inputObject = Element(o, "UserName", TOP, {800, 120}, {0, -540});
     inputObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    engine::Text* inputText = Label(inputObject, "Text", "", CENTER, {}, BUTTON_FONT, {780, 110});
+    engine::Text* inputText = Label(inputObject, "Text", "", CENTER, {}, BUTTON_FONT, {780, 120});
     auto* input = inputObject->AddComponent<engine::InputField>();
     input->TextComponent = inputText;
     input->CharacterLimit = 24;
@@ -300,7 +300,9 @@ struct Builder {
       b->AddComponent<engine::Button>();
       Label(b, "Text", std::to_string(number), CENTER, {0, 12}, LINE_FONT, {LEVEL_BUTTON_SIZE, 100});
       GameObject* stars = Element(b, "Stars", {0.5f, 0}, {150, 50}, {0, 32});
-      stars->AddComponent<engine::Image>()->RaycastTarget = false;
+      auto* starsImage = stars->AddComponent<engine::Image>();
+      starsImage->RaycastTarget = false;
+      starsImage->Color = ACCENT_COLOR.ToColor();
       auto* starMark = stars->AddComponent<LevelButtonStars>();
       starMark->OneStarsTexture = engine::Sprite{"stars_1", {150, 50}};
       starMark->TwoStarsTexture = engine::Sprite{"stars_2", {150, 50}};
@@ -408,7 +410,7 @@ struct Builder {
         engine::TextAnchor::MiddleRight;
     engine::Text* balls = Label(o, "BallsCount", "BALLS:0", {0, 1}, {230, HUD_LINE_Y - 90}, HUD_FONT, {420, 90});
     balls->Alignment = engine::TextAnchor::MiddleLeft;
-    MakeButton(o, "PauseButton", "II", {-70, HUD_LINE_Y}, Call(gm, &GameManager::PauseGame), {110, 110}, {1, 1});
+    MakeButton(o, "PauseButton", "II", {-75, HUD_LINE_Y}, Call(gm, &GameManager::PauseGame), {120, 120}, {1, 1});
     o->AddComponent<GameplayMenu>();
     return balls;
   }
