@@ -331,8 +331,8 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       GameManager::PuzzleScore.Set(1500);
       gm->BallsCount = 3;
       gm->OnLevelComplete();
-      shot("screen_level_complete_counting", 70);
-      shot("screen_level_complete", 200);
+      shot("screen_level_complete_stars_pop", 26);
+      shot("screen_level_complete", 244);
     }
   }
 

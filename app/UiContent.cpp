@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "effects/PopIn.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -372,6 +373,8 @@ struct Builder {
       img->Sprite = engine::Sprite{"star", {160, 160}};
       img->Color = ACCENT_COLOR.ToColor();
       img->RaycastTarget = false;
+      // Each star pops in as the count-up lights it: grown past its size, then settling.
+      star->AddComponent<PopIn>();
       marks[i] = star;
     }
     engine::Button* next = MakeButton(o, "NextLevelButton", "NEXT LEVEL", {0, -200}, Call(gm, &GameManager::PlayNextLevel));
