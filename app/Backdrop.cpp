@@ -10,7 +10,8 @@ namespace {
 // Behind the bricks' back faces, so the perspective camera sees it behind them too.
 constexpr float LANE_Z = 0.6f;
 constexpr float EDGE_WIDTH = 0.05f;
-constexpr engine::Color LANE_COLOR{1, 1, 1, 0.035f};
+// Opaque: a see-through quad this size costs the software renderer a blend of every pixel.
+constexpr engine::Color LANE_COLOR = engine::Color32{0x16, 0x1A, 0x26, 0xFF}.ToColor();
 constexpr engine::Color EDGE_COLOR{0.55f, 0.62f, 0.8f, 0.22f};
 
 void Quad(engine::Scene& scene, engine::GameObject* parent, const char* name, float x0, float y0, float x1, float y1,

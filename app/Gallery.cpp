@@ -45,7 +45,7 @@ constexpr const char* KIND_NAMES[BRICK_TYPE_MAX + 1] = {"Simple", "Armor1",  "Ar
 constexpr float SHEET_PITCH = 1.3f;
 constexpr float SHEET_BRICK = 1.0f;
 constexpr float SHEET_LEFT = -2.2f;  // centre of the first column; the kind names sit left of it
-constexpr float SHEET_TOP = 6.7f;    // centre of the first row
+constexpr float SHEET_TOP = 6.0f;    // centre of the first row
 constexpr float SHEET_CAMERA_Z = -20.0f;
 constexpr float SHEET_ORTHOGRAPHIC_SIZE = 10.0f;
 

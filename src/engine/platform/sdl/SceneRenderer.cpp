@@ -203,7 +203,7 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
     c = c * (1.0f / static_cast<float>(points.size()));
     std::vector<Vector2> grown;
     for (const Vector2& p : points) grown.push_back(c + (p - c) * (1 + rim));
-    d.push_back({grown, dark, 0.8f, 0.85f});
+    d.push_back({grown, dark, 0.7f, 1});
     d.push_back({std::move(points), tint, mix, 1});
   };
   if (material == "armor1") {
@@ -242,7 +242,7 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
     d.push_back({Circle(0, -0.14f, 0.04f, 8), dark, 0.9f, 1});
   } else if (material == "frozen") {
     // A cracked glaze: a pale coat and dark cracks from one point.
-    d.push_back({Box(-0.42f, -0.42f, 0.42f, 0.42f), white, 1, 0.35f});
+    d.push_back({Box(-0.42f, -0.42f, 0.42f, 0.42f), white, 0.35f, 1});
     for (auto [a, b] : std::initializer_list<std::pair<Vector2, Vector2>>{{{-0.04f, 0.02f}, {-0.36f, 0.34f}},
                                                                           {{-0.04f, 0.02f}, {0.3f, 0.14f}},
                                                                           {{-0.04f, 0.02f}, {-0.14f, -0.36f}},
@@ -252,7 +252,7 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
       d.push_back({Bar(a, b, 0.018f), dark, 0.7f, 1});
   } else if (material == "ice") {
     // Frost: a six-armed crystal on a glassy shine.
-    d.push_back({{{-0.42f, 0.42f}, {0.0f, 0.42f}, {-0.42f, 0.0f}}, white, 1, 0.4f});
+    d.push_back({{{-0.42f, 0.42f}, {0.0f, 0.42f}, {-0.42f, 0.0f}}, white, 0.4f, 1});
     for (int k = 0; k < 3; ++k) {
       float a = mathf::Pi / 2 + static_cast<float>(k) * mathf::Pi / 3;
       Vector2 dir{std::cos(a), std::sin(a)};
@@ -270,14 +270,14 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
     d.push_back({{{0.1f, 0.4f}, {-0.22f, -0.02f}, {0.02f, -0.02f}, {0.18f, 0.4f}}, hot, 1, 1});
   } else if (material == "upper") {
     // An arrow up, over its dark shadow.
-    d.push_back({{{0, 0.4f}, {-0.32f, 0.02f}, {0.32f, 0.02f}}, dark, 0.8f, 0.85f});
-    d.push_back({Box(-0.13f, -0.36f, 0.13f, 0.06f), dark, 0.8f, 0.85f});
+    d.push_back({{{0, 0.4f}, {-0.32f, 0.02f}, {0.32f, 0.02f}}, dark, 0.7f, 1});
+    d.push_back({Box(-0.13f, -0.36f, 0.13f, 0.06f), dark, 0.7f, 1});
     d.push_back({{{0, 0.32f}, {-0.24f, 0.06f}, {0.24f, 0.06f}}, white, 0.9f, 1});
     d.push_back({Box(-0.08f, -0.3f, 0.08f, 0.07f), white, 0.9f, 1});
   } else if (material == "metal") {
     // Brushed steel: a few streaks and four rivets.
     Frame(d, 0.04f, 0.05f, dark, 0.45f);
-    for (float y : {-0.22f, -0.04f, 0.14f, 0.3f}) d.push_back({Box(-0.3f, y, 0.3f, y + 0.04f), white, 0.5f, 0.8f});
+    for (float y : {-0.22f, -0.04f, 0.14f, 0.3f}) d.push_back({Box(-0.3f, y, 0.3f, y + 0.04f), white, 0.4f, 1});
     rivets(0.33f, 0.055f);
   }
   return d;
@@ -734,7 +734,15 @@ void SceneRenderer::WorldPass(Scene& scene) {
         if (!visible) break;
         SDL_Texture* tex = s->Sprite.IsSet() ? sprites_.Get(s->Sprite.Name) : nullptr;
         SDL_Color col = ToSdl(s->Color);
-        if (!tex) {
+        auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+        bool upright = same(scr[0].y, scr[1].y) && same(scr[2].y, scr[3].y) && same(scr[0].x, scr[3].x) &&
+                       same(scr[1].x, scr[2].x);
+        if (!tex && upright) {
+          // A plain quad facing the screen (panels, rails) takes the fast fill path.
+          float x0 = std::min(scr[0].x, scr[1].x), x1 = std::max(scr[0].x, scr[1].x);
+          float y0 = std::min(scr[0].y, scr[2].y), y1 = std::max(scr[0].y, scr[2].y);
+          FilledRect({x0, y0, x1 - x0, y1 - y0}, col);
+        } else if (!tex) {
           Quad(scr[0], scr[1], scr[2], scr[3], col);
         } else {
           Begin(tex, SDL_BLENDMODE_BLEND, 0);
@@ -977,7 +985,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   if (symbol < 0) return;
   // The colour's symbol: white on a dark badge, the same on every kind.
   static const std::vector<Vector2> badge = Circle(0, 0, 1, 20);
-  emit(badge, BADGE_CENTER, BADGE_RADIUS, ToSdl(Color{0.06f, 0.07f, 0.1f, 0.88f * alpha * color.a}), 2e-4f);
+  emit(badge, BADGE_CENTER, BADGE_RADIUS, ToSdl(Color{0.06f, 0.07f, 0.1f, alpha * color.a}), 2e-4f);
   SDL_Color mark = ToSdl(Color{1, 1, 1, alpha * color.a});
   for (const auto& part : SymbolOf(symbol)) emit(part, BADGE_CENTER, BADGE_SYMBOL, mark, 3e-4f);
 }
