@@ -554,8 +554,10 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
 
   bool same = vertices_.size() == lastVertices_.size() && indices_.size() == lastIndices_.size() &&
               items_ == lastItems_;
-  same = same && std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0 &&
-         std::memcmp(indices_.data(), lastIndices_.data(), indices_.size() * sizeof(int)) == 0;
+  // (memcmp wants real pointers even for no bytes: a frame of fills only has no vertices.)
+  same = same && (vertices_.empty() ||
+                  std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0);
+  same = same && (indices_.empty() || std::memcmp(indices_.data(), lastIndices_.data(), indices_.size() * sizeof(int)) == 0);
   return !same;
 }
 
