@@ -42,9 +42,10 @@ constexpr const char* KIND_NAMES[BRICK_TYPE_MAX + 1] = {"Simple", "Armor1",  "Ar
                                                        "Frozen", "Ice",     "Lightning", "Upper", "Metall"};
 
 // The sheet's grid in world units, with the camera where the game has it.
-constexpr float SHEET_PITCH = 1.3f;
+constexpr float SHEET_PITCH = 1.3f;  // rows
+constexpr float SHEET_COLUMN_PITCH = 1.15f;
 constexpr float SHEET_BRICK = 1.0f;
-constexpr float SHEET_LEFT = -2.2f;  // centre of the first column; the kind names sit left of it
+constexpr float SHEET_LEFT = -2.0f;  // centre of the first column; the kind names sit left of it
 constexpr float SHEET_TOP = 6.0f;    // centre of the first row
 constexpr float SHEET_CAMERA_Z = -20.0f;
 constexpr float SHEET_ORTHOGRAPHIC_SIZE = 10.0f;
@@ -152,7 +153,7 @@ BrickSheet DrawBrickSheet(engine::platform::WindowBackend& window, bool orthogra
     label(KIND_NAMES[kind], {SHEET_LEFT - 2.0f, y, 0}, 40);
     for (int c = 0; c < 7; ++c) {
       engine::GameObject* o = scene.CreateObject(std::string(KIND_NAMES[kind]) + std::to_string(c));
-      o->SetPosition({SHEET_LEFT + static_cast<float>(c) * SHEET_PITCH, y, 0});
+      o->SetPosition({SHEET_LEFT + static_cast<float>(c) * SHEET_COLUMN_PITCH, y, 0});
       o->SetLocalScale(Vector3::One() * SHEET_BRICK);
       auto* mesh = o->AddComponent<engine::MeshRenderer>();
       mesh->SetSharedMaterial(field.Bricks->GetMaterial(static_cast<BrickType>(kind)));
@@ -167,7 +168,7 @@ BrickSheet DrawBrickSheet(engine::platform::WindowBackend& window, bool orthogra
   const engine::CameraView view = camera->View();
   for (int kind = 0; kind <= BRICK_TYPE_MAX; ++kind)
     for (int c = 0; c < 7; ++c) {
-      Vector3 centre{SHEET_LEFT + static_cast<float>(c) * SHEET_PITCH, SHEET_TOP - static_cast<float>(kind) * SHEET_PITCH,
+      Vector3 centre{SHEET_LEFT + static_cast<float>(c) * SHEET_COLUMN_PITCH, SHEET_TOP - static_cast<float>(kind) * SHEET_PITCH,
                      -0.5f * SHEET_BRICK};
       float h = 0.4f * SHEET_BRICK;
       Vector3 a = view.Project(centre + Vector3{-h, h, 0}), b = view.Project(centre + Vector3{h, -h, 0});
@@ -334,6 +335,8 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       shot("screen_level_complete_stars_pop", 26);
       shot("screen_level_complete", 244);
     }
+    gm->OnShowMoreLevelsComingSoon();
+    shot("screen_more_levels", 60);
   }
 
   for (const Shot& s : shots)

@@ -72,6 +72,8 @@ TEST_F(BrickSheetTest, EveryKindIsDrawnApartFromEveryOtherOfTheSameColour) {
           const auto& p = sheet.tiles[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)];
           const auto& q = sheet.tiles[static_cast<std::size_t>(j)][static_cast<std::size_t>(c)];
           ASSERT_GT(p.w, 20);
+          ASSERT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.w <= sheet.width && p.y + p.h <= sheet.height)
+              << "kind " << i << " colour " << c << " is cut off the picture";
           double share = DifferingShare(sheet, p, q);
           if (share < least) least = share, leastI = i, leastJ = j, leastC = c;
           EXPECT_GT(share, MIN_DIFFERING_SHARE)
@@ -167,8 +169,8 @@ TEST_F(ColorSymbolsInPlay, ShownExactlyWhileTheSettingIsOnAndKeptInTheStore) {
   ASSERT_NE(ball, nullptr);
   engine::Vector3 q = engine::Camera::Main(*scene)->View().Project(ball->Owner().Position());
   auto [bx, by] = ToWindow(q.XY());
-  // Dark pixels in the middle of the ball: none without the symbol, many with it.
-  const int r = static_cast<int>(0.06f * engine::Camera::Main(*scene)->View().PixelsPerUnitAt(q.z));
+  // Dark pixels in a square well inside the ball: none without the symbol, many with it.
+  const int r = static_cast<int>(0.15f * engine::Camera::Main(*scene)->View().PixelsPerUnitAt(q.z));
   auto darkPixels = [&](const std::vector<std::uint8_t>& px) {
     int n = 0;
     for (int y = by - r; y <= by + r; ++y)
@@ -178,9 +180,9 @@ TEST_F(ColorSymbolsInPlay, ShownExactlyWhileTheSettingIsOnAndKeptInTheStore) {
       }
     return n;
   };
-  ASSERT_GT(r, 2);
+  ASSERT_GT(r, 5);
   EXPECT_EQ(darkPixels(off), 0) << "the ball is not where it was looked for";
-  EXPECT_GT(darkPixels(on), r * r / 2) << "no symbol on the waiting ball";
+  EXPECT_GT(darkPixels(on), (2 * r + 1) * (2 * r + 1) / 8) << "no symbol on the waiting ball";
   int changed = 0;
   for (std::size_t k = 0; k < on.size(); k += 4) changed += on[k] != off[k] || on[k + 1] != off[k + 1] || on[k + 2] != off[k + 2];
   EXPECT_GT(changed, 500) << "the bricks carry no symbols";

@@ -291,12 +291,18 @@ const std::vector<DecalPart>& DecalsOf(const std::string& material) {
 }
 
 // The colour-blind symbols: convex parts in -1..1 (y up), one set per colour number.
-// Chosen to differ in outline, not only in size or turn: dot, triangle, square,
+// Chosen to differ in outline, not only in size or turn: ring, triangle, square,
 // diamond, plus, cross, star.
 std::vector<std::vector<Vector2>> MakeSymbol(int n) {
   std::vector<std::vector<Vector2>> s;
   switch (n) {
-    case 0: s.push_back(Circle(0, 0, 0.62f, 18)); break;
+    case 0:  // a ring, in convex pieces
+      for (int k = 0; k < 16; ++k) {
+        float a0 = 2 * mathf::Pi * static_cast<float>(k) / 16, a1 = 2 * mathf::Pi * static_cast<float>(k + 1) / 16;
+        Vector2 u0{std::cos(a0), std::sin(a0)}, u1{std::cos(a1), std::sin(a1)};
+        s.push_back({u0 * 0.4f, u0 * 0.75f, u1 * 0.75f, u1 * 0.4f});
+      }
+      break;
     case 1: s.push_back({{0, 0.8f}, {-0.8f, -0.6f}, {0.8f, -0.6f}}); break;
     case 2: s.push_back(Box(-0.58f, -0.58f, 0.58f, 0.58f)); break;
     case 3: s.push_back({{0, 0.85f}, {-0.7f, 0}, {0, -0.85f}, {0.7f, 0}}); break;
