@@ -20,6 +20,9 @@ namespace brickfall {
 
 /// Near-black blue-grey behind the wall; also the window's clear colour.
 inline constexpr engine::Color32 FIELD_BACKGROUND{0x12, 0x14, 0x1C, 0xFF};
+/// The game's backdrop is a soft gradient around it: lighter at the top, darker below.
+inline constexpr engine::Color32 FIELD_BACKGROUND_TOP{0x1B, 0x20, 0x2F, 0xFF};
+inline constexpr engine::Color32 FIELD_BACKGROUND_BOTTOM{0x0A, 0x0B, 0x10, 0xFF};
 
 /// Colour number 0.
 inline constexpr engine::Color32 BRICK_VERMILLION{0xD5, 0x5E, 0x00, 0xFF};

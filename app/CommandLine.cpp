@@ -15,6 +15,7 @@
 #include "Options.h"
 #include "SceneBuilder.h"
 #include "Icon.h"
+#include "Gallery.h"
 #include "WindowRun.h"
 #include "audio/ClipLevels.h"
 #include "audio/SoundClips.h"
@@ -167,6 +168,11 @@ int RunCommandLine(int argc, char** argv) {
     return error.empty() ? 0 : 1;
   }
   if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
+  if (!options.gallery.empty()) {
+    std::string error = WriteGallery(options.gallery, options.seed);
+    if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
+    return error.empty() ? 0 : 1;
+  }
   if (options.autoplay) return RunAutoplay(options);
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);

@@ -42,18 +42,18 @@ struct BurstSettings {
 };
 
 // A bomb: a big, hot, heavy burst with a bright flash that also falls off on its own.
-constexpr BurstSettings BOMB_EXPLOSION{"BombExplosion", 0.2f, 0.9f, 7.0f, 0.25f, 60, 0.4f, 0.3f,
-                                       {1.0f, 0.55f, 0.1f, 1}, 2.0f, {1.0f, 0.6f, 0.2f, 1}, 6.0f, 0.05f, true};
+constexpr BurstSettings BOMB_EXPLOSION{"BombExplosion", 0.2f, 0.9f, 10.0f, 0.3f, 70, 0.4f, 0.3f,
+                                       {1.0f, 0.42f, 0.06f, 1}, 2.6f, {1.0f, 0.6f, 0.2f, 1}, 8.0f, 0.05f, true};
 constexpr BurstSettings EXPLOSION{"Explosion", 0.2f, 0.7f, 5.0f, 0.2f, 35, 0.3f, 0.2f,
                                   {1.0f, 0.8f, 0.4f, 1}, 1.2f, {1.0f, 0.8f, 0.5f, 1}, 4.0f, 0, true};
-constexpr BurstSettings COLLISION{"Collision", 0.1f, 0.35f, 3.0f, 0.08f, 8, 0, 0,
+constexpr BurstSettings COLLISION{"Collision", 0.1f, 0.35f, 4.5f, 0.13f, 16, 0, 0,
                                   {1.0f, 1.0f, 0.8f, 1}, 0, Color::White(), 0, 0, true};
 // The cube end of a lightning strike: cold blue sparks and a flash.
 constexpr BurstSettings LIGHTNING_CUBE{"LightningCube", 0.15f, 0.5f, 4.0f, 0.12f, 24, 0, 0.1f,
                                        {0.6f, 0.85f, 1.0f, 1}, 1.5f, {0.6f, 0.85f, 1.0f, 1}, 4.0f, 0, true};
 constexpr BurstSettings FREEZE_EFFECT{"FreezeEffect", 0.3f, 1.0f, 2.5f, 0.18f, 30, 0.2f, 0.3f,
                                       {0.7f, 0.95f, 1.0f, 1}, 0.8f, {0.7f, 0.95f, 1.0f, 1}, 3.0f, 0, true};
-constexpr BurstSettings BRUSH_EFFECT{"BrushEffect", 0.2f, 0.8f, 4.0f, 0.2f, 30, 0.5f, 0.2f,
+constexpr BurstSettings BRUSH_EFFECT{"BrushEffect", 0.2f, 0.8f, 5.0f, 0.26f, 40, 0.5f, 0.3f,
                                      Color::White(), 0, Color::White(), 0, 0, false};
 constexpr BurstSettings BALL_DESTROY_EFFECT{"BallDestroyEffect", 0.1f, 0.5f, 3.0f, 0.12f, 14, 0.3f, 0,
                                             Color::White(), 0, Color::White(), 0, 0, false};
@@ -64,8 +64,8 @@ constexpr const char* SCORE_CLIP = "ScorePopUp";
 constexpr float SCORE_SECONDS = 0.8f;
 constexpr float SCORE_RISE = 0.6f;        // world units over the clip
 constexpr float SCORE_FADE_FROM = 0.35f;  // seconds fully visible before the fade starts
-constexpr int SCORE_FONT_SIZE = 40;
-constexpr Color SCORE_COLOR = Color::White();
+constexpr int SCORE_FONT_SIZE = 50;
+constexpr Color SCORE_COLOR{1.0f, 0.95f, 0.75f, 1};
 
 // Lightning bolt.
 constexpr const char* LIGHTNING_NAME = "Lightning";

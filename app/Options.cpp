@@ -47,6 +47,8 @@ std::string HelpText() {
          "  --write-icon FILE draw the game's icon (256x256 PNG) into FILE and exit\n"
          "  --write-sounds DIR write every sound of the game into DIR as NAME.wav, print\n"
          "                    their levels and exit\n"
+         "  --gallery DIR     draw every screen, brick kind and effect offscreen into DIR\n"
+         "                    as PNG files (and a contact sheet of them all) and exit\n"
          "\n"
          "autoplay (the built-in bot plays; ends with one JSON line of results):\n"
          "  --autoplay        let the bot play; with --data-dir the store in DIR is erased\n"
@@ -119,6 +121,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--screenshot needs a file name");
       if (v.empty()) return fail("--screenshot: the file name must not be empty");
       r.options.screenshot = v;
+    } else if (a == "--gallery") {
+      if (!value(v)) return fail("--gallery needs a directory");
+      if (v.empty()) return fail("--gallery: the directory must not be empty");
+      r.options.gallery = v;
     } else if (a == "--write-icon") {
       if (!value(v)) return fail("--write-icon needs a file name");
       if (v.empty()) return fail("--write-icon: the file name must not be empty");

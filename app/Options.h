@@ -50,6 +50,8 @@ struct Options {
   /// Writes every synthesised sound into this directory as NAME.wav, prints each one's
   /// levels, and exits.
   std::string writeSounds;
+  /// Draws the gallery (every screen, brick kind and effect) into this directory and exits.
+  std::string gallery;
 };
 
 struct ParseResult {

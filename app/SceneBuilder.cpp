@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AssetPaths.h"
+#include "Backdrop.h"
 #include "BallsContent.h"
 #include "BrickPalette.h"
 #include "EffectTemplates.h"
@@ -112,7 +113,8 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   cameraObject->SetPosition({0, CAMERA_Y, CAMERA_Z});
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->OrthographicSize = CAMERA_ORTHOGRAPHIC_SIZE;
-  camera->BackgroundColor = FIELD_BACKGROUND.ToColor();
+  camera->BackgroundColor = FIELD_BACKGROUND_TOP.ToColor();
+  camera->BackgroundBottomColor = FIELD_BACKGROUND_BOTTOM.ToColor();
   cameraObject->AddComponent<CameraShake>();
 
   // The key light of the wall: from the upper left, over the player's shoulder.
@@ -141,6 +143,7 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   // are shown and put away with it.
   BallsContent balls = BuildBalls(scene, templates, field.Field, camera, ui.BallsCountText);
   gm->Field = balls.Playfield;
+  BuildBackdrop(scene, balls.Playfield);
   gm->Balls = balls.Launcher;
 
   // The aim guide: a faint world-space line under the ball, shown with the field.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "effects/PopIn.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -14,7 +15,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameManager.h"
+#include "BrickPalette.h"
+#include "engine/render/ColorSymbols.h"
 #include "ui/AboutMenu.h"
+#include "ui/ColorBlindSetting.h"
 #include "ui/GameBanners.h"
 #include "ui/GameOverMenu.h"
 #include "ui/GameVersion.h"
@@ -53,8 +57,10 @@ constexpr int TITLE_FONT = 110;
 constexpr int BUTTON_FONT = 56;
 constexpr int LINE_FONT = 64;
 constexpr int HUD_FONT = 52;
-// Screens are opaque: a see-through full-screen panel costs a blend of every pixel.
-constexpr engine::Color32 PANEL_COLOR{18, 20, 28, 255};
+// Menus over the put-away field draw no panel: the backdrop's gradient shows, and no
+// full-screen blend is paid. Screens over a game in play dim it.
+constexpr engine::Color32 PANEL_COLOR{0, 0, 0, 0};
+constexpr engine::Color32 OVERLAY_COLOR{10, 12, 18, 214};
 constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
 constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
 constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
@@ -104,12 +110,12 @@ engine::Button* MakeButton(GameObject* parent, const std::string& name, const st
 }
 
 // A full-screen screen object, inactive until its component is set up.
-GameObject* ScreenObject(GameObject* canvas, const std::string& name) {
+GameObject* ScreenObject(GameObject* canvas, const std::string& name, engine::Color32 panel = PANEL_COLOR) {
   GameObject* o = canvas->GetScene().CreateObject(name, canvas);
   o->SetActive(false);
   o->AddComponent<engine::RectTransform>()->SetStretch();
   o->AddComponent<engine::CanvasGroup>();
-  o->AddComponent<engine::Image>()->Color = PANEL_COLOR.ToColor();
+  o->AddComponent<engine::Image>()->Color = panel.ToColor();
   return o;
 }
 
@@ -135,7 +141,12 @@ struct Builder {
 
   void MainMenuScreen() {
     GameObject* o = ScreenObject(canvas, "MainMenu");
-    Label(o, "Title", "BRICKFALL", TOP, {0, -260}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
+    Label(o, "Title", "BRICKFALL", TOP, {0, -250}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
+    // Under the name, a row of the game's bricks, drawn in code.
+    GameObject* bricks = Element(o, "TitleBricks", TOP, {630, 90}, {0, -370});
+    auto* bricksImage = bricks->AddComponent<engine::Image>();
+    bricksImage->Sprite = engine::Sprite{"title_bricks", {630, 90}};
+    bricksImage->RaycastTarget = false;
     float y = 380;
     engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
     MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
@@ -205,14 +216,15 @@ struct Builder {
   void SettingsScreen() {
     GameObject* o = ScreenObject(canvas, "Settings");
     Label(o, "Title", "SETTINGS", TOP, {0, -260}, TITLE_FONT);
-    Label(o, "SoundLabel", "SOUND VOLUME", CENTER, {0, 360}, LINE_FONT);
-    GameObject* sliderObject = Element(o, "SoundSlider", CENTER, {800, 120}, {0, 230});
+    Label(o, "SoundLabel", "SOUND VOLUME", CENTER, {0, 320}, LINE_FONT);
+    GameObject* sliderObject = Element(o, "SoundSlider", CENTER, {800, 120}, {0, 210});
     sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
     auto* slider = sliderObject->AddComponent<engine::Slider>();
-    engine::Toggle* toggle = SettingToggle(o, "Camera", "FLAT CAMERA", 60);
-    engine::Toggle* reduceMotion = SettingToggle(o, "ReduceMotion", "REDUCE MOTION", -100);
-    engine::Toggle* aimGuide = SettingToggle(o, "AimGuide", "AIM GUIDE", -260);
-    MakeButton(o, "BackButton", "BACK", {0, -460}, Back());
+    engine::Toggle* toggle = SettingToggle(o, "Camera", "FLAT CAMERA", 40);
+    ColorSymbolsBlock(o, -110);
+    engine::Toggle* reduceMotion = SettingToggle(o, "ReduceMotion", "REDUCE MOTION", -260);
+    engine::Toggle* aimGuide = SettingToggle(o, "AimGuide", "AIM GUIDE", -410);
+    MakeButton(o, "BackButton", "BACK", {0, -620}, Back());
     auto* menu = o->AddComponent<SettingsMenu>();
     menu->SoundSlider = slider;
     menu->CameraToggle = toggle;
@@ -224,10 +236,23 @@ struct Builder {
 
   // The music volume, above the effects volume.
   void MusicVolumeBlock(GameObject* o, SettingsMenu* menu) {
-    Label(o, "MusicLabel", "MUSIC VOLUME", CENTER, {0, 560}, LINE_FONT);
-    GameObject* sliderObject = Element(o, "MusicSlider", CENTER, {800, 120}, {0, 450});
+    Label(o, "MusicLabel", "MUSIC VOLUME", CENTER, {0, 540}, LINE_FONT);
+    GameObject* sliderObject = Element(o, "MusicSlider", CENTER, {800, 120}, {0, 430});
     sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
     menu->MusicSlider = sliderObject->AddComponent<engine::Slider>();
+  }
+
+  // Colour-blind play: a switch on the settings screen, kept in the store, that puts
+  // a symbol for each colour on the bricks and the balls.
+  void ColorSymbolsBlock(GameObject* settings, float y) {
+    engine::Toggle* toggle = SettingToggle(settings, "Symbols", "COLOUR SYMBOLS", y);
+    // Outside the screens, which are put away while hidden: the symbols draw in play.
+    GameObject* holder = scene.CreateObject("ColorSymbols");
+    auto* symbols = holder->AddComponent<engine::ColorSymbols>();
+    symbols->Colors = BrickPalette();
+    auto* setting = holder->AddComponent<ColorBlindSetting>();
+    setting->Toggle = toggle;
+    setting->Symbols = symbols;
   }
 
   void LeaderboardScreen() {
@@ -236,7 +261,7 @@ struct Builder {
     Label(o, "NameLabel", "YOUR NAME", TOP, {0, -420}, LINE_FONT);
     GameObject* inputObject = Element(o, "UserName", TOP, {800, 120}, {0, -540});
     inputObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    engine::Text* inputText = Label(inputObject, "Text", "", CENTER, {}, BUTTON_FONT, {780, 110});
+    engine::Text* inputText = Label(inputObject, "Text", "", CENTER, {}, BUTTON_FONT, {780, 120});
     auto* input = inputObject->AddComponent<engine::InputField>();
     input->TextComponent = inputText;
     input->CharacterLimit = 24;
@@ -288,7 +313,9 @@ struct Builder {
       b->AddComponent<engine::Button>();
       Label(b, "Text", std::to_string(number), CENTER, {0, 12}, LINE_FONT, {LEVEL_BUTTON_SIZE, 100});
       GameObject* stars = Element(b, "Stars", {0.5f, 0}, {150, 50}, {0, 32});
-      stars->AddComponent<engine::Image>()->RaycastTarget = false;
+      auto* starsImage = stars->AddComponent<engine::Image>();
+      starsImage->RaycastTarget = false;
+      starsImage->Color = ACCENT_COLOR.ToColor();
       auto* starMark = stars->AddComponent<LevelButtonStars>();
       starMark->OneStarsTexture = engine::Sprite{"stars_1", {150, 50}};
       starMark->TwoStarsTexture = engine::Sprite{"stars_2", {150, 50}};
@@ -311,7 +338,7 @@ struct Builder {
   }
 
   void PauseScreen() {
-    GameObject* o = ScreenObject(canvas, "Pause");
+    GameObject* o = ScreenObject(canvas, "Pause", OVERLAY_COLOR);
     Label(o, "Title", "PAUSED", TOP, {0, -400}, TITLE_FONT);
     engine::Button* resume = MakeButton(o, "ResumeButton", "RESUME", {0, BUTTON_STEP}, Call(gm, &GameManager::ResumeGame));
     MakeButton(o, "RestartButton", "RESTART", {0, 0}, Call(gm, &GameManager::OnRestartGamePressed));
@@ -321,7 +348,7 @@ struct Builder {
   }
 
   void GameOverScreen() {
-    GameObject* o = ScreenObject(canvas, "GameOver");
+    GameObject* o = ScreenObject(canvas, "GameOver", OVERLAY_COLOR);
     Label(o, "Title", "GAME OVER", TOP, {0, -400}, TITLE_FONT);
     Label(o, "ScoreText", "SCORE:0", CENTER, {0, 360}, LINE_FONT);
     Label(o, "BestScoreText", "BEST:0", CENTER, {0, 260}, LINE_FONT);
@@ -334,7 +361,7 @@ struct Builder {
   }
 
   void NoBallsScreen() {
-    GameObject* o = ScreenObject(canvas, "NoBallsMenu");
+    GameObject* o = ScreenObject(canvas, "NoBallsMenu", OVERLAY_COLOR);
     Label(o, "Title", "OUT OF BALLS", TOP, {0, -400}, TITLE_FONT);
     MakeButton(o, "RestartButton", "TRY AGAIN", {0, 0}, Call(gm, &GameManager::OnRestartGamePressed));
     MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
@@ -343,7 +370,7 @@ struct Builder {
   }
 
   void LevelCompleteScreen() {
-    GameObject* o = ScreenObject(canvas, "LevelComplete");
+    GameObject* o = ScreenObject(canvas, "LevelComplete", OVERLAY_COLOR);
     Label(o, "Title", "LEVEL COMPLETE", TOP, {0, -260}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
     engine::Text* levelNum = Label(o, "LevelNum", "LEVEL 1", TOP, {0, -400}, LINE_FONT);
     // Named apart from the game-over screen's "ScoreText"/"BestScoreText", which that
@@ -358,6 +385,8 @@ struct Builder {
       img->Sprite = engine::Sprite{"star", {160, 160}};
       img->Color = ACCENT_COLOR.ToColor();
       img->RaycastTarget = false;
+      // Each star pops in as the count-up lights it: grown past its size, then settling.
+      star->AddComponent<PopIn>();
       marks[i] = star;
     }
     engine::Button* next = MakeButton(o, "NextLevelButton", "NEXT LEVEL", {0, -200}, Call(gm, &GameManager::PlayNextLevel));
@@ -378,7 +407,7 @@ struct Builder {
   }
 
   void MoreLevelsScreen() {
-    GameObject* o = ScreenObject(canvas, "MoreLevelsMenu");
+    GameObject* o = ScreenObject(canvas, "MoreLevelsMenu", OVERLAY_COLOR);
     Label(o, "Title", "MORE LEVELS\nCOMING SOON", CENTER, {0, 300}, TITLE_FONT, {1000, 300});
     MakeButton(o, "EndlessButton", "PLAY ENDLESS", {0, 0}, Call(gm, &GameManager::OnEndlessPressed));
     MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));

@@ -1,6 +1,7 @@
 #include "effects/Lightning.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "effects/Particles.h"
 #include "engine/render/Animation.h"
@@ -42,6 +43,7 @@ void Lightning::Start() {
   line->SetPositionCount(static_cast<int>(bendPoint.size()) + 2);
   line->SortingLayerName = sortingLayer;
   line->SortingOrder = sortingOrder;
+  baseWidth = line->StartWidth;
   engine::GameObject* bricks = GetScene().Find("Bricks");
   if (!bricks) throw engine::MissingReference("Lightning: no object named Bricks");
   Owner().SetParent(bricks, true);
@@ -74,6 +76,11 @@ void Lightning::Update() {
   }
 
   if (!line) return;
+  // A flicker in the bolt's width, from the frame number: the look only, no random draw.
+  std::uint32_t h = static_cast<std::uint32_t>(scene.GetTime().frameCount()) * 2654435761u;
+  float flicker = 0.6f + 0.8f * static_cast<float>((h >> 24) & 0xFF) / 255.0f;
+  line->StartWidth = baseWidth * flicker;
+  line->EndWidth = baseWidth * flicker;
   const int n = static_cast<int>(bendPoint.size());
   line->SetPosition(0, a);
   for (int k = 1; k <= n; ++k)

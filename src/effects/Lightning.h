@@ -39,6 +39,7 @@ class Lightning : public engine::Component {
 
  private:
   engine::Handle<engine::LineRenderer> line;
+  float baseWidth = 0;  // the template's width, around which the bolt flickers
   float distance = 0;
   float lastTime = -100;
   bool destroing = false;

@@ -26,6 +26,7 @@ inline constexpr std::string_view SOUND_VOLUME = "SoundVolume";           ///< f
 inline constexpr std::string_view MUSIC_VOLUME = "MusicVolume";           ///< float: music volume 0..1
 inline constexpr std::string_view REDUCE_MOTION = "ReduceMotion";         ///< bool: no shake, short big effects
 inline constexpr std::string_view AIM_GUIDE = "AimGuide";                 ///< bool: the aim guide shows
+inline constexpr std::string_view COLOR_SYMBOLS = "ColorSymbols";         ///< bool: symbols on bricks and balls
 
 // Key forms filled with numbers ({0}, {1}) by Format.
 inline constexpr std::string_view STARS_PREFIX = "stars";             ///< int per level: "stars" + level

@@ -216,13 +216,14 @@ TEST(BrickPalette, EveryPairStaysApartForEveryVision) {
 }
 
 TEST(BrickPalette, EveryColourStandsOutFromTheBackground) {
-  const engine::Color background = FIELD_BACKGROUND.ToColor();
-  for (const auto& c : BrickPalette()) {
-    double ratio = ContrastRatio(c, background);
-    EXPECT_GE(ratio, 3.0) << Hex(c);
-    std::cout << "[palette] contrast " << Hex(c) << " on " << Hex(background) << ": "
-              << std::round(ratio * 100) / 100 << ":1\n";
-  }
+  // The gradient's lightest end is the hardest place to stand out.
+  for (const engine::Color background : {FIELD_BACKGROUND.ToColor(), brickfall::FIELD_BACKGROUND_TOP.ToColor()})
+    for (const auto& c : BrickPalette()) {
+      double ratio = ContrastRatio(c, background);
+      EXPECT_GE(ratio, 3.0) << Hex(c);
+      std::cout << "[palette] contrast " << Hex(c) << " on " << Hex(background) << ": "
+                << std::round(ratio * 100) / 100 << ":1\n";
+    }
   // The ratio itself: white on black is the maximum 21:1.
   EXPECT_NEAR(ContrastRatio(engine::Color::White(), engine::Color{0, 0, 0, 1}), 21.0, 1e-9);
 }

@@ -59,6 +59,9 @@ class Camera : public Component {
   float FarClipPlane = 1000;
   /// Colour the window backend clears the frame with.
   Color BackgroundColor{0.1f, 0.1f, 0.15f, 1};
+  /// With alpha above 0, the background fades from BackgroundColor at the top to this
+  /// colour at the bottom (by its alpha): a soft gradient at no cost per pixel.
+  Color BackgroundBottomColor{0, 0, 0, 0};
 
   /// Screen width over height, from the scene's screen.
   float Aspect() const;

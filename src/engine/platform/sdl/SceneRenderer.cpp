@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/render/ColorSymbols.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
@@ -138,7 +139,7 @@ using Look = SceneRenderer::MaterialLook;
 Look LookOf(const std::string& material) {
   Look l;
   if (material == "metal") {
-    l.steel = {0.62f, 0.66f, 0.72f, 0.55f};
+    l.steel = {0.62f, 0.66f, 0.72f, 0.72f};
     l.specular = 0.5f;
     l.shininess = 40;
   } else if (material == "ice") {
@@ -186,42 +187,98 @@ void Frame(std::vector<DecalPart>& parts, float inset, float width, Color tint, 
   parts.push_back({Box(i, -i, o, i), tint, mix, 1});
 }
 
+// Each kind's mark reads by its outline, so a kind is known without its colour; bright
+// marks get a dark rim under them so they hold on the yellow and the sky blue too.
 std::vector<DecalPart> MakeDecals(const std::string& material) {
   const Color dark{0.05f, 0.05f, 0.08f, 1}, white = Color::White(), hot{1.0f, 0.85f, 0.35f, 1};
+  const Color steel{0.78f, 0.8f, 0.84f, 1};
   std::vector<DecalPart> d;
+  auto rivets = [&d, dark](float at, float r) {
+    for (float x : {-at, at})
+      for (float y : {-at, at}) d.push_back({Circle(x, y, r, 8), dark, 0.55f, 1});
+  };
+  auto outlined = [&d, dark](std::vector<Vector2> points, Color tint, float mix, float rim) {
+    Vector2 c{};
+    for (const Vector2& p : points) c = c + p;
+    c = c * (1.0f / static_cast<float>(points.size()));
+    std::vector<Vector2> grown;
+    for (const Vector2& p : points) grown.push_back(c + (p - c) * (1 + rim));
+    d.push_back({grown, dark, 0.7f, 1});
+    d.push_back({std::move(points), tint, mix, 1});
+  };
   if (material == "armor1") {
-    Frame(d, 0.1f, 0.08f, dark, 0.45f);
+    // One bolted plate.
+    Frame(d, 0.06f, 0.1f, dark, 0.5f);
+    d.push_back({Box(-0.3f, -0.3f, 0.3f, 0.3f), steel, 0.35f, 1});
+    rivets(0.22f, 0.04f);
   } else if (material == "armor2") {
-    Frame(d, 0.1f, 0.07f, dark, 0.45f);
-    Frame(d, 0.24f, 0.06f, dark, 0.45f);
+    // Two plates, the outer one over the inner: a hit takes the outer one off.
+    Frame(d, 0.06f, 0.1f, dark, 0.5f);
+    d.push_back({Box(-0.34f, -0.34f, 0.34f, 0.34f), steel, 0.35f, 1});
+    Frame(d, 0.2f, 0.05f, dark, 0.75f);
+    d.push_back({Box(-0.22f, -0.22f, 0.22f, 0.22f), white, 0.45f, 1});
+    rivets(0.27f, 0.035f);
+    rivets(0.13f, 0.03f);
   } else if (material == "bomb") {
-    d.push_back({Circle(0, -0.04f, 0.22f), dark, 0.85f, 1});
-    d.push_back({Bar({0.1f, 0.14f}, {0.2f, 0.26f}, 0.035f), {0.6f, 0.5f, 0.4f, 1}, 1, 1});
-    d.push_back({Circle(0.22f, 0.28f, 0.07f, 10), hot, 1, 1});
+    d.push_back({Circle(0, -0.06f, 0.25f), dark, 0.85f, 1});
+    d.push_back({Circle(-0.08f, 0.02f, 0.07f, 10), white, 0.35f, 1});
+    d.push_back({Box(-0.06f, 0.14f, 0.06f, 0.24f), dark, 0.7f, 1});
+    d.push_back({Bar({0.02f, 0.22f}, {0.18f, 0.32f}, 0.03f), {0.6f, 0.5f, 0.4f, 1}, 1, 1});
+    d.push_back({Circle(0.22f, 0.34f, 0.08f, 10), hot, 1, 1});
+    d.push_back({Circle(0.22f, 0.34f, 0.035f, 8), white, 1, 1});
   } else if (material == "brush") {
-    d.push_back({Circle(-0.08f, 0.02f, 0.2f), white, 0.55f, 1});
-    d.push_back({Circle(0.18f, 0.18f, 0.08f, 10), white, 0.55f, 1});
-    d.push_back({Circle(0.16f, -0.2f, 0.06f, 10), white, 0.55f, 1});
-    d.push_back({Circle(-0.26f, -0.22f, 0.05f, 10), white, 0.55f, 1});
+    // A paint splash: a blob, its drops and a run.
+    outlined(Circle(-0.04f, 0.02f, 0.2f), white, 0.7f, 0.12f);
+    d.push_back({Circle(0.24f, 0.2f, 0.07f, 10), white, 0.7f, 1});
+    d.push_back({Circle(0.2f, -0.22f, 0.055f, 10), white, 0.7f, 1});
+    d.push_back({Circle(-0.28f, -0.24f, 0.05f, 10), white, 0.7f, 1});
+    d.push_back({Circle(-0.3f, 0.26f, 0.04f, 8), white, 0.7f, 1});
+    d.push_back({Box(-0.06f, -0.3f, 0.02f, -0.1f), white, 0.7f, 1});
   } else if (material == "destroyer") {
-    d.push_back({Bar({-0.24f, -0.24f}, {0.24f, 0.24f}, 0.07f), dark, 0.85f, 1});
-    d.push_back({Bar({-0.24f, 0.24f}, {0.24f, -0.24f}, 0.07f), dark, 0.85f, 1});
+    // A warning triangle with its bar and dot, on a dark rim.
+    d.push_back({{{0, 0.4f}, {-0.42f, -0.32f}, {0.42f, -0.32f}}, dark, 0.85f, 1});
+    d.push_back({{{0, 0.26f}, {-0.3f, -0.24f}, {0.3f, -0.24f}}, hot, 0.9f, 1});
+    d.push_back({Box(-0.035f, -0.06f, 0.035f, 0.16f), dark, 0.9f, 1});
+    d.push_back({Circle(0, -0.14f, 0.04f, 8), dark, 0.9f, 1});
   } else if (material == "frozen") {
-    d.push_back({Box(-0.4f, -0.4f, 0.4f, 0.4f), white, 1, 0.28f});
-    d.push_back({Bar({-0.3f, 0.3f}, {0.02f, 0.0f}, 0.014f), dark, 0.6f, 1});
-    d.push_back({Bar({0.02f, 0.0f}, {0.28f, 0.12f}, 0.014f), dark, 0.6f, 1});
-    d.push_back({Bar({0.02f, 0.0f}, {-0.1f, -0.32f}, 0.014f), dark, 0.6f, 1});
+    // A cracked glaze: a pale coat and dark cracks from one point.
+    d.push_back({Box(-0.42f, -0.42f, 0.42f, 0.42f), white, 0.35f, 1});
+    for (auto [a, b] : std::initializer_list<std::pair<Vector2, Vector2>>{{{-0.04f, 0.02f}, {-0.36f, 0.34f}},
+                                                                          {{-0.04f, 0.02f}, {0.3f, 0.14f}},
+                                                                          {{-0.04f, 0.02f}, {-0.14f, -0.36f}},
+                                                                          {{0.3f, 0.14f}, {0.38f, -0.1f}},
+                                                                          {{-0.2f, 0.18f}, {-0.08f, 0.36f}},
+                                                                          {{-0.1f, -0.16f}, {0.16f, -0.3f}}})
+      d.push_back({Bar(a, b, 0.018f), dark, 0.7f, 1});
   } else if (material == "ice") {
-    d.push_back({{{-0.4f, 0.4f}, {0.05f, 0.4f}, {-0.4f, -0.05f}}, white, 1, 0.45f});
+    // Frost: a six-armed crystal on a glassy shine.
+    d.push_back({{{-0.42f, 0.42f}, {0.0f, 0.42f}, {-0.42f, 0.0f}}, white, 0.4f, 1});
+    for (int k = 0; k < 3; ++k) {
+      float a = mathf::Pi / 2 + static_cast<float>(k) * mathf::Pi / 3;
+      Vector2 dir{std::cos(a), std::sin(a)};
+      d.push_back({Bar(dir * -0.32f, dir * 0.32f, 0.03f), white, 0.85f, 1});
+      for (float end : {-1.0f, 1.0f}) {
+        Vector2 base = dir * (0.2f * end), side{-dir.y * 0.09f, dir.x * 0.09f};
+        d.push_back({Bar(base, base + dir * (0.09f * end) + side, 0.02f), white, 0.85f, 1});
+        d.push_back({Bar(base, base + dir * (0.09f * end) - side, 0.02f), white, 0.85f, 1});
+      }
+    }
   } else if (material == "lightning") {
-    d.push_back({{{0.08f, 0.36f}, {-0.2f, -0.02f}, {0.02f, -0.02f}, {0.14f, 0.36f}}, hot, 1, 1});
-    d.push_back({{{-0.02f, 0.02f}, {0.2f, 0.02f}, {-0.08f, -0.36f}, {-0.14f, -0.36f}}, hot, 1, 1});
+    // The bolt, in two convex halves, over a dark copy of itself.
+    outlined({{0.1f, 0.4f}, {-0.22f, -0.02f}, {0.02f, -0.02f}, {0.18f, 0.4f}}, hot, 1, 0.45f);
+    outlined({{-0.02f, 0.04f}, {0.22f, 0.04f}, {-0.1f, -0.4f}, {-0.16f, -0.4f}}, hot, 1, 0.45f);
+    d.push_back({{{0.1f, 0.4f}, {-0.22f, -0.02f}, {0.02f, -0.02f}, {0.18f, 0.4f}}, hot, 1, 1});
   } else if (material == "upper") {
-    d.push_back({{{0, 0.34f}, {-0.24f, 0.04f}, {0.24f, 0.04f}}, white, 0.85f, 1});
-    d.push_back({Box(-0.08f, -0.3f, 0.08f, 0.05f), white, 0.85f, 1});
+    // An arrow up, over its dark shadow.
+    d.push_back({{{0, 0.4f}, {-0.32f, 0.02f}, {0.32f, 0.02f}}, dark, 0.7f, 1});
+    d.push_back({Box(-0.13f, -0.36f, 0.13f, 0.06f), dark, 0.7f, 1});
+    d.push_back({{{0, 0.32f}, {-0.24f, 0.06f}, {0.24f, 0.06f}}, white, 0.9f, 1});
+    d.push_back({Box(-0.08f, -0.3f, 0.08f, 0.07f), white, 0.9f, 1});
   } else if (material == "metal") {
-    for (float x : {-0.3f, 0.3f})
-      for (float y : {-0.3f, 0.3f}) d.push_back({Circle(x, y, 0.045f, 8), dark, 0.5f, 1});
+    // Brushed steel: a few streaks and four rivets.
+    Frame(d, 0.04f, 0.05f, dark, 0.45f);
+    for (float y : {-0.22f, -0.04f, 0.14f, 0.3f}) d.push_back({Box(-0.3f, y, 0.3f, y + 0.04f), white, 0.4f, 1});
+    rivets(0.33f, 0.055f);
   }
   return d;
 }
@@ -232,6 +289,66 @@ const std::vector<DecalPart>& DecalsOf(const std::string& material) {
   if (found == cache.end()) found = cache.emplace(material, MakeDecals(material)).first;
   return found->second;
 }
+
+// The colour-blind symbols: convex parts in -1..1 (y up), one set per colour number.
+// Chosen to differ in outline, not only in size or turn: ring, triangle, square,
+// diamond, plus, cross, star.
+std::vector<std::vector<Vector2>> MakeSymbol(int n) {
+  std::vector<std::vector<Vector2>> s;
+  switch (n) {
+    case 0:  // a ring, in convex pieces
+      for (int k = 0; k < 16; ++k) {
+        float a0 = 2 * mathf::Pi * static_cast<float>(k) / 16, a1 = 2 * mathf::Pi * static_cast<float>(k + 1) / 16;
+        Vector2 u0{std::cos(a0), std::sin(a0)}, u1{std::cos(a1), std::sin(a1)};
+        s.push_back({u0 * 0.4f, u0 * 0.75f, u1 * 0.75f, u1 * 0.4f});
+      }
+      break;
+    case 1: s.push_back({{0, 0.8f}, {-0.8f, -0.6f}, {0.8f, -0.6f}}); break;
+    case 2: s.push_back(Box(-0.58f, -0.58f, 0.58f, 0.58f)); break;
+    case 3: s.push_back({{0, 0.85f}, {-0.7f, 0}, {0, -0.85f}, {0.7f, 0}}); break;
+    case 4:
+      s.push_back(Box(-0.8f, -0.24f, 0.8f, 0.24f));
+      s.push_back(Box(-0.24f, -0.8f, 0.24f, 0.8f));
+      break;
+    case 5:
+      s.push_back(Bar({-0.62f, -0.62f}, {0.62f, 0.62f}, 0.22f));
+      s.push_back(Bar({-0.62f, 0.62f}, {0.62f, -0.62f}, 0.22f));
+      break;
+    case 6: {
+      std::vector<Vector2> inner;
+      for (int k = 0; k < 5; ++k) {
+        float b = mathf::Pi / 2 + mathf::Pi / 5 + 2 * mathf::Pi * static_cast<float>(k) / 5;
+        inner.push_back({0.36f * std::cos(b), 0.36f * std::sin(b)});
+      }
+      s.push_back(inner);
+      for (int k = 0; k < 5; ++k) {
+        float a = mathf::Pi / 2 + 2 * mathf::Pi * static_cast<float>(k) / 5;
+        float l = a - mathf::Pi / 5, r = a + mathf::Pi / 5;
+        s.push_back({{0.9f * std::cos(a), 0.9f * std::sin(a)},
+                     {0.36f * std::cos(l), 0.36f * std::sin(l)},
+                     {0.36f * std::cos(r), 0.36f * std::sin(r)}});
+      }
+      break;
+    }
+    default: break;
+  }
+  return s;
+}
+
+const std::vector<std::vector<Vector2>>& SymbolOf(int n) {
+  static const std::array<std::vector<std::vector<Vector2>>, ColorSymbols::SYMBOL_COUNT> all = [] {
+    std::array<std::vector<std::vector<Vector2>>, ColorSymbols::SYMBOL_COUNT> a;
+    for (int k = 0; k < ColorSymbols::SYMBOL_COUNT; ++k) a[static_cast<std::size_t>(k)] = MakeSymbol(k);
+    return a;
+  }();
+  return all[static_cast<std::size_t>(std::clamp(n, 0, ColorSymbols::SYMBOL_COUNT - 1))];
+}
+
+// Where a brick's symbol badge sits on its front face (face coordinates) and how big:
+// in the upper-left corner, clear of the kind's mark in the middle.
+constexpr Vector2 BADGE_CENTER{-0.26f, 0.26f};
+constexpr float BADGE_RADIUS = 0.22f;
+constexpr float BADGE_SYMBOL = 0.145f;
 
 int LayerRank(const std::string& layer) {
   if (layer == "Background") return -1;
@@ -259,7 +376,7 @@ Vector3 Rotate(const Quaternion& q, Vector3 v) {
 // address of its type_info: comparing type_info objects compares their names.
 enum class CompKind : std::uint8_t {
   Other, Mesh, Explosion, Sprite, Particles, Line, Light, Text, Image, CanvasGroup, Canvas, EventSystem,
-  Control, Slider, InputField
+  Control, Slider, InputField, Symbols
 };
 
 CompKind KindOf(const Component& c) {
@@ -277,6 +394,7 @@ CompKind KindOf(const Component& c) {
   else if (*t == typeid(Image)) k = CompKind::Image;
   else if (*t == typeid(CanvasGroup)) k = CompKind::CanvasGroup;
   else if (*t == typeid(Canvas)) k = CompKind::Canvas;
+  else if (*t == typeid(ColorSymbols)) k = CompKind::Symbols;
   else if (dynamic_cast<const EventSystem*>(&c)) k = CompKind::EventSystem;
   else if (dynamic_cast<const Slider*>(&c)) k = CompKind::Slider;
   else if (dynamic_cast<const InputField*>(&c)) k = CompKind::InputField;
@@ -421,6 +539,19 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   clear_ = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
   clear_.a = 255;
   FilledRect({0, 0, static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)}, clear_);
+  if (camera && camera->BackgroundBottomColor.a > 0) {
+    // Bands of the fast fill path; dark colours step by about one level a band, so no band shows.
+    constexpr int BANDS = 48;
+    const float h = static_cast<float>(viewport.Height) / BANDS;
+    Color top = camera->BackgroundColor, bottom = camera->BackgroundBottomColor;
+    for (int k = 0; k < BANDS; ++k) {
+      float t = (static_cast<float>(k) + 0.5f) / BANDS * bottom.a;
+      SDL_Color c = ToSdl(Mix(top, Color{bottom.r, bottom.g, bottom.b, 1}, t));
+      c.a = 255;
+      float y0 = std::round(static_cast<float>(BANDS - 1 - k) * h), y1 = std::round(static_cast<float>(BANDS - k) * h);
+      FilledRect({0, y0, static_cast<float>(viewport.Width), y1 - y0}, c);
+    }
+  }
   if (camera) {
     view_ = camera->View();
     WorldPass(scene);
@@ -429,8 +560,10 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
 
   bool same = vertices_.size() == lastVertices_.size() && indices_.size() == lastIndices_.size() &&
               items_ == lastItems_;
-  same = same && std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0 &&
-         std::memcmp(indices_.data(), lastIndices_.data(), indices_.size() * sizeof(int)) == 0;
+  // (memcmp wants real pointers even for no bytes: a frame of fills only has no vertices.)
+  same = same && (vertices_.empty() ||
+                  std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0);
+  same = same && (indices_.empty() || std::memcmp(indices_.data(), lastIndices_.data(), indices_.size() * sizeof(int)) == 0);
   return !same;
 }
 
@@ -476,6 +609,7 @@ void SceneRenderer::Collect(Scene& scene) {
   world_.clear();
   canvases_.clear();
   events_ = nullptr;
+  symbols_ = nullptr;
   for (const auto& holder : scene.Objects()) {
     const GameObject& o = *holder;
     if (o.IsDestroyed() || !o.ActiveInHierarchy()) continue;
@@ -487,6 +621,9 @@ void SceneRenderer::Collect(Scene& scene) {
       CompKind k = KindOf(*up);
       if (k == CompKind::Canvas) {
         canvases_.push_back(static_cast<const Canvas*>(up.get()));
+      } else if (k == CompKind::Symbols) {
+        auto* cs = static_cast<const ColorSymbols*>(up.get());
+        if (cs->On && !symbols_) symbols_ = cs;
       } else if (k == CompKind::EventSystem) {
         if (!events_) events_ = static_cast<EventSystem*>(up.get());
       } else if (!ui && k != CompKind::Other && k != CompKind::Image && k != CompKind::CanvasGroup && !IsControl(k)) {
@@ -556,7 +693,9 @@ void SceneRenderer::WorldPass(Scene& scene) {
     if (KindOf(*c) == CompKind::Mesh) {
       auto* m = static_cast<const MeshRenderer*>(c);
       const Material* mat = m->DrawnMaterial();
-      MeshFaces(mat ? mat->Name : std::string(), m->DrawnColor(), o.Position(), o.Rotation(), o.LossyScale(), 1);
+      Color color = m->DrawnColor();
+      int symbol = symbols_ && mat && !mat->Name.empty() ? symbols_->SymbolFor(color) : -1;
+      MeshFaces(mat ? mat->Name : std::string(), color, o.Position(), o.Rotation(), o.LossyScale(), 1, symbol);
     } else {
       auto* e = static_cast<const MeshExplosion*>(c);
       for (const MeshFragment& f : e->Fragments()) {
@@ -567,12 +706,22 @@ void SceneRenderer::WorldPass(Scene& scene) {
       }
     }
   }
-  EmitFaces();
-
   std::stable_sort(flats.begin(), flats.end(),
                    [](const Flat& a, const Flat& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; });
   const float screenUnit = view_.Height / REFERENCE_HEIGHT;
+  // The background layer lies behind the wall; everything else over it.
+  bool meshesDrawn = false;
+  struct BallMark {
+    int symbol;
+    Vector2 corners[4];
+    float alpha;
+  };
+  std::vector<BallMark> ballSymbols;
   for (const Flat& f : flats) {
+    if (!meshesDrawn && f.rank >= 0) {
+      EmitFaces();
+      meshesDrawn = true;
+    }
     const GameObject& o = f.component->Owner();
     switch (f.kind) {
       case 0: {
@@ -593,7 +742,15 @@ void SceneRenderer::WorldPass(Scene& scene) {
         if (!visible) break;
         SDL_Texture* tex = s->Sprite.IsSet() ? sprites_.Get(s->Sprite.Name) : nullptr;
         SDL_Color col = ToSdl(s->Color);
-        if (!tex) {
+        auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
+        bool upright = same(scr[0].y, scr[1].y) && same(scr[2].y, scr[3].y) && same(scr[0].x, scr[3].x) &&
+                       same(scr[1].x, scr[2].x);
+        if (!tex && upright) {
+          // A plain quad facing the screen (panels, rails) takes the fast fill path.
+          float x0 = std::min(scr[0].x, scr[1].x), x1 = std::max(scr[0].x, scr[1].x);
+          float y0 = std::min(scr[0].y, scr[2].y), y1 = std::max(scr[0].y, scr[2].y);
+          FilledRect({x0, y0, x1 - x0, y1 - y0}, col);
+        } else if (!tex) {
           Quad(scr[0], scr[1], scr[2], scr[3], col);
         } else {
           Begin(tex, SDL_BLENDMODE_BLEND, 0);
@@ -601,6 +758,11 @@ void SceneRenderer::WorldPass(Scene& scene) {
           int d = Vertex(scr[2].x, scr[2].y, col, 1, 0), e = Vertex(scr[3].x, scr[3].y, col, 0, 0);
           Triangle(a, b, d);
           Triangle(a, d, e);
+        }
+        if (symbols_ && s->Sprite.IsSet() && s->Sprite.Name == "ball") {
+          int symbol = symbols_->SymbolFor(s->Color);
+          // Drawn after the effects, so the ball's own trail never veils it.
+          if (symbol >= 0) ballSymbols.push_back({symbol, {scr[0], scr[1], scr[2], scr[3]}, s->Color.a});
         }
         break;
       }
@@ -686,6 +848,10 @@ void SceneRenderer::WorldPass(Scene& scene) {
         Vector3 q = view_.Project(o.Position());
         if (q.z <= 0) break;
         float w = 1000 * screenUnit, h = static_cast<float>(t->FontSize) * 2 * screenUnit;
+        // A soft dark shadow keeps numbers readable over bright bricks and flashes.
+        float off = std::max(1.0f, 3 * screenUnit);
+        Color shade{0, 0, 0, 0.7f * t->Color.a};
+        DrawText(*t, {q.x - w / 2 + off, q.y - h / 2 - off, w, h}, screenUnit, 1, &shade);
         DrawText(*t, {q.x - w / 2, q.y - h / 2, w, h}, screenUnit, 1);
         break;
       }
@@ -693,6 +859,8 @@ void SceneRenderer::WorldPass(Scene& scene) {
         break;
     }
   }
+  if (!meshesDrawn) EmitFaces();
+  for (const BallMark& m : ballSymbols) BallSymbol(m.symbol, m.corners, m.alpha);
 }
 
 Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point) const {
@@ -724,8 +892,26 @@ Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vect
   return {r + spec, g + spec, b + spec, base.a * look.alpha};
 }
 
+void SceneRenderer::BallSymbol(int symbol, const Vector2 (&corners)[4], float alpha) {
+  // Dark on the ball's own colour, half its width: readable on every palette colour.
+  Vector2 c = (corners[0] + corners[2]) * 0.5f;
+  Vector2 ux = (corners[1] - corners[0]) * 0.5f, uy = (corners[3] - corners[0]) * 0.5f;
+  SDL_Color dark = ToSdl(Color{0.06f, 0.07f, 0.1f, 0.9f * alpha});
+  for (const auto& part : SymbolOf(symbol)) {
+    if (part.size() < 3) continue;
+    Begin(nullptr, BlendFor(dark), 0);
+    auto at = [&](Vector2 p) { Vector2 q = c + ux * (p.x * 0.55f) + uy * (p.y * 0.55f); return Vertex(q.x, q.y, dark); };
+    int first = at(part[0]), previous = at(part[1]);
+    for (std::size_t k = 2; k < part.size(); ++k) {
+      int v = at(part[k]);
+      Triangle(first, previous, v);
+      previous = v;
+    }
+  }
+}
+
 void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 position, Quaternion rotation,
-                              Vector3 scale, float alpha) {
+                              Vector3 scale, float alpha, int symbol) {
   // Every mesh the game names is drawn as the bevelled cube.
   static std::unordered_map<std::string, Look> looks;
   auto found = looks.find(material);
@@ -777,19 +963,15 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   }
   if (!frontVisible || material.empty() || material == "fragment") return;
   // The kind's mark on the front face, just in front of it.
-  const auto& decals = DecalsOf(material);
-  if (decals.empty()) return;
   float sum = color.r + color.g + color.b;
   float litRatio = sum > 0.01f ? (frontColor.r + frontColor.g + frontColor.b) / sum : 1;
   const float span = 1 - 2 * BEVEL;
-  for (const DecalPart& part : decals) {
-    Color c = Scaled(Mix(color, part.tint, part.mix), std::min(1.2f, litRatio));
-    c.a = part.alpha * alpha * color.a;
-    SDL_Color sc = ToSdl(c);
+  auto emit = [&](const std::vector<Vector2>& points, Vector2 offset, float size, SDL_Color sc, float lift) {
     std::array<Vector2, 20> pts;
-    std::size_t count = std::min(part.points.size(), pts.size());
+    std::size_t count = std::min(points.size(), pts.size());
     for (std::size_t k = 0; k < count; ++k) {
-      Vector3 local{part.points[k].x * span, part.points[k].y * span, -0.5f - 0.002f};
+      Vector2 p = offset + points[k] * size;
+      Vector3 local{p.x * span, p.y * span, -0.5f - 0.002f};
       pts[k] = view_.Project(position + toWorld * local).XY();
     }
     for (std::size_t k = 1; k + 1 < count; ++k) {
@@ -798,11 +980,22 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
       f.p[0] = {pts[0].x, pts[0].y};
       f.p[1] = {pts[k].x, pts[k].y};
       f.p[2] = {pts[k + 1].x, pts[k + 1].y};
-      f.depth = frontDepth - 1e-4f;
+      f.depth = frontDepth - lift;
       f.color = sc;
       faces_.push_back(f);
     }
+  };
+  for (const DecalPart& part : DecalsOf(material)) {
+    Color c = Scaled(Mix(color, part.tint, part.mix), std::min(1.2f, litRatio));
+    c.a = part.alpha * alpha * color.a;
+    emit(part.points, {}, 1, ToSdl(c), 1e-4f);
   }
+  if (symbol < 0) return;
+  // The colour's symbol: white on a dark badge, the same on every kind.
+  static const std::vector<Vector2> badge = Circle(0, 0, 1, 20);
+  emit(badge, BADGE_CENTER, BADGE_RADIUS, ToSdl(Color{0.06f, 0.07f, 0.1f, alpha * color.a}), 2e-4f);
+  SDL_Color mark = ToSdl(Color{1, 1, 1, alpha * color.a});
+  for (const auto& part : SymbolOf(symbol)) emit(part, BADGE_CENTER, BADGE_SYMBOL, mark, 3e-4f);
 }
 
 void SceneRenderer::EmitFaces() {
@@ -906,7 +1099,7 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
   if (controlKind == CompKind::InputField) InputFieldMarks(o, here.rect, here.alpha);
 }
 
-Vector2 SceneRenderer::DrawText(const Text& t, const Rect& rect, float unit, float alpha) {
+Vector2 SceneRenderer::DrawText(const Text& t, const Rect& rect, float unit, float alpha, const Color* tint) {
   int pixelSize = std::max(4, static_cast<int>(std::lround(static_cast<float>(t.FontSize) * unit)));
   bool bold = t.FontName != "regular";
   int col = static_cast<int>(t.Alignment) % 3, row = static_cast<int>(t.Alignment) / 3;
@@ -922,7 +1115,7 @@ Vector2 SceneRenderer::DrawText(const Text& t, const Rect& rect, float unit, flo
   h *= scale;
   float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
   float y = row == 2 ? rect.y : row == 1 ? rect.y + (rect.height - h) / 2 : rect.y + rect.height - h;
-  TexturedRect({std::round(x), std::round(y), w, h}, e->Texture, ToSdl(t.Color, alpha), SDL_BLENDMODE_BLEND,
+  TexturedRect({std::round(x), std::round(y), w, h}, e->Texture, ToSdl(tint ? *tint : t.Color, alpha), SDL_BLENDMODE_BLEND,
                e->Serial);
   return {std::round(x), scale};
 }

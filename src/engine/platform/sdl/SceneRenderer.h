@@ -33,6 +33,7 @@ class Text;
 class Selectable;
 class Component;
 class EventSystem;
+class ColorSymbols;
 }  // namespace engine
 
 namespace engine::platform {
@@ -107,8 +108,10 @@ class SceneRenderer {
   // World pass.
   void Collect(Scene& scene);
   void WorldPass(Scene& scene);
+  /// `symbol`: the colour-blind symbol to put on the front face, -1 for none.
   void MeshFaces(const std::string& material, Color color, Vector3 position, Quaternion rotation, Vector3 scale,
-                 float alpha);
+                 float alpha, int symbol = -1);
+  void BallSymbol(int symbol, const Vector2 (&corners)[4], float alpha);
   Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point) const;
   void EmitFaces();
 
@@ -121,7 +124,8 @@ class SceneRenderer {
   };
   void UiTree(const GameObject& object, const Canvas& canvas, const UiFrame& parent);
   /// Draws a text in its rectangle; returns the left edge and scale it was drawn with.
-  Vector2 DrawText(const Text& text, const Rect& rect, float unit, float alpha);
+  /// `tint`, when given, replaces the text's colour (shadows).
+  Vector2 DrawText(const Text& text, const Rect& rect, float unit, float alpha, const Color* tint = nullptr);
   void InputFieldMarks(const GameObject& object, const Rect& rect, float alpha);
 
   SDL_Renderer* renderer_;
@@ -143,6 +147,7 @@ class SceneRenderer {
   std::vector<std::pair<const Component*, std::uint8_t>> world_;  // drawn in the world pass, with their kind
   std::vector<const Canvas*> canvases_;
   EventSystem* events_ = nullptr;
+  const ColorSymbols* symbols_ = nullptr;  // the scene's, while on
   std::vector<SDL_Vertex> vertices_, lastVertices_;
   std::vector<int> indices_, lastIndices_;
   std::vector<Item> items_, lastItems_;

@@ -138,6 +138,32 @@ Rgba Lock(float x, float y, float) {
   return {};
 }
 
+// The brick colours, as the game's palette has them.
+constexpr std::array<Rgba, 7> BRICK_COLORS{{{0.835f, 0.369f, 0, 1},
+                                           {0.902f, 0.624f, 0, 1},
+                                           {0.941f, 0.894f, 0.259f, 1},
+                                           {0, 0.62f, 0.451f, 1},
+                                           {0.337f, 0.706f, 0.914f, 1},
+                                           {0.345f, 0.463f, 0.91f, 1},
+                                           {0.8f, 0.475f, 0.655f, 1}}};
+
+Rgba TitleBricks(float x, float y, float) {
+  // Seven bevelled bricks in a 7:1 picture, lit from the upper left like the wall.
+  float ux = x * 7;
+  int slot = std::clamp(static_cast<int>(ux), 0, 6);
+  float fx = ux - static_cast<float>(slot);
+  constexpr float GAP = 0.07f, BEVEL = 0.13f, RADIUS = 0.06f;
+  float qx = std::max({GAP + RADIUS - fx, 0.0f, fx - (1 - GAP - RADIUS)});
+  float qy = std::max({GAP + RADIUS - y, 0.0f, y - (1 - GAP - RADIUS)});
+  if (qx * qx + qy * qy > RADIUS * RADIUS) return {};
+  Rgba c = BRICK_COLORS[static_cast<std::size_t>(slot)];
+  float left = fx - GAP, right = 1 - GAP - fx, top = y - GAP, bottom = 1 - GAP - y;
+  float edge = std::min({left, right, top, bottom});
+  float k = 1;
+  if (edge < BEVEL) k = (edge == top || edge == left) ? 1.3f : 0.62f;
+  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), 1};
+}
+
 Rgba Banner(float x, float y, float) {
   // A dark band with a few bricks in the game's colours, rounded at the ends.
   float rr = 0.1f, aspect = 4.0f;
@@ -178,6 +204,7 @@ SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
     return Render(size * 3, size, [filled](float x, float y, float) { return StarRow(filled, x, y); });
   }
   if (name == "banner_brickfall") return Render(size * 4, size, Banner);
+  if (name == "title_bricks") return Render(size * 7, size, TitleBricks);
   return nullptr;
 }
 
