@@ -97,12 +97,14 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  MarkSubtreeMoved();
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
     Vector3 ps = parent_ ? parent_->LossyScale() : Vector3::One();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    Moved();
   }
   bool isActive = ActiveInHierarchy();
   if (!wasActive && isActive) Activate();
@@ -139,20 +141,35 @@ Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 
-Vector3 GameObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void GameObject::MarkSubtreeMoved() {
+  worldDirty_ = true;
+  ++poseStamp_;
+  for (GameObject* child : children_)
+    if (!child->worldDirty_) child->MarkSubtreeMoved();
+}
+
+// The same arithmetic as composing up the whole chain each time, so the floats agree.
+void GameObject::ComposeWorld() const {
+  if (parent_) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldRotation_ = parent_->Rotation() * localRotation_;
+    worldScale_ = Vector3::Scale(parent_->LossyScale(), localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
+}
 
 void GameObject::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Moved();
 }
-
-Quaternion GameObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void GameObject::SetRotation(Quaternion world) {
   localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
-}
-
-Vector3 GameObject::LossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+  Moved();
 }
 
 // ---- Component ----

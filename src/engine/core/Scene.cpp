@@ -134,6 +134,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Qua
   GameObject* root = CloneTree(original, nullptr, map, made);
   root->localPosition_ = position;
   root->localRotation_ = rotation;
+  root->MarkSubtreeMoved();
   if (parent) root->SetParent(parent, true);
   for (GameObject* o : made)
     for (auto& c : o->components_) Guard([&] { c->OnCloned(map); });
