@@ -194,7 +194,7 @@ void Scene::QueueStart(Component* c) {
 
 void Scene::RunStarts() {
   while (!pendingStart_.empty()) {
-    std::vector<Handle<Component>> batch;
+    std::vector<Ref<Component>> batch;
     batch.swap(pendingStart_);
     for (auto& h : batch) {
       Component* c = h.Get();
@@ -273,14 +273,14 @@ void Scene::RemoveDestroyed() {
   }
   bool removedAny = false;
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-    std::vector<Handle<Component>> comps;
+    std::vector<Ref<Component>> comps;
     comps.swap(pendingComponentDestroy_);
     for (auto& h : comps)
       if (Component* c = h.Get()) {
         RemoveComponentNow(c);
         removedAny = true;
       }
-    std::vector<Handle<GameObject>> batch;
+    std::vector<Ref<GameObject>> batch;
     batch.swap(pendingDestroy_);
     for (auto& h : batch)
       if (GameObject* o = h.Get()) {
@@ -292,8 +292,8 @@ void Scene::RemoveDestroyed() {
   for (auto& o : objects_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->Expired(); });
-  std::erase_if(updaters_, [](const Handle<Component>& h) { return !h; });
-  std::erase_if(guis_, [](const Handle<Component>& h) { return !h; });
+  std::erase_if(updaters_, [](const Ref<Component>& h) { return !h; });
+  std::erase_if(guis_, [](const Ref<Component>& h) { return !h; });
 }
 
 void Scene::RunFrame() {

@@ -286,6 +286,44 @@ TEST(ObjectPool, ReusesReturnedObjects) {
   EXPECT_EQ(pool.MadeCount(), 2);
 }
 
+struct Counter : Component {
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+// A return ends the handles taken so far, on the object, its components and its
+// children, while the engine keeps running the reused object as before.
+TEST(ObjectPool, AReturnEndsTheHandlesToTheObjectButNotItsReuse) {
+  Scene scene;
+  GameObject* tmpl = scene.CreateObject("Brick");
+  tmpl->AddComponent<Counter>();
+  scene.CreateObject("Model", tmpl)->AddComponent<Quiet>();
+  tmpl->SetActive(false);
+  ObjectPool& pool = scene.Pools().For(*tmpl);
+  GameObject* a = pool.Get();
+  Handle<GameObject> object(a), child(a->Children().front());
+  Handle<Counter> counter(a->GetComponent<Counter>());
+  Handle<Quiet> quiet(a->GetComponentInChildren<Quiet>());
+  scene.RunFrame();
+  EXPECT_EQ(counter->updates, 1);
+  pool.Return(a);
+  pool.Return(a);  // twice is once
+  EXPECT_EQ(pool.FreeCount(), 1);
+  for (bool live : {bool(object), bool(child), bool(counter), bool(quiet)}) EXPECT_FALSE(live);
+
+  GameObject* b = pool.Get();
+  ASSERT_EQ(b, a);
+  EXPECT_FALSE(object);  // reuse does not bring old handles back
+  Handle<Counter> again(b->GetComponent<Counter>());
+  scene.RunFrame();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->updates, 2);  // still updated by the scene after the return
+
+  scene.Destroy(b);
+  scene.RunFrame();
+  EXPECT_FALSE(again);
+}
+
 // Pools are found by their template's address, which a new template may reuse once
 // the old one is removed: it must get a pool of its own, not the old one's copies.
 TEST(ObjectPool, NewTemplateAtARemovedOnesAddressGetsItsOwnPool) {
