@@ -12,16 +12,16 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void GameObject::RefreshActive() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (GameObject* child : children_) child->RefreshActive();
 }
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   bool wasActive = ActiveInHierarchy();
   activeSelf_ = active;
+  RefreshActive();
   bool isActive = ActiveInHierarchy();
   if (!wasActive && isActive) Activate();
   if (wasActive && !isActive) Deactivate();
@@ -97,6 +97,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  RefreshActive();
   MarkSubtreeMoved();
   if (worldPositionStays) {
     SetPosition(pos);

@@ -33,7 +33,7 @@ class GameObject : public Object {
 
   // Activation.
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   /// Deactivating ends the routines of every component in the subtree.
   void SetActive(bool active);
   /// Marked by removal; the object goes away at the end of the frame.
@@ -121,6 +121,8 @@ class GameObject : public Object {
   }
   void MarkSubtreeMoved();
   void ComposeWorld() const;
+  /// Recomputes activeInHierarchy_ for this subtree after an active flag or a parent changed.
+  void RefreshActive();
   void Activate();    // hooks of a subtree that became active in the hierarchy
   void Deactivate();  // hooks of a subtree that became inactive in the hierarchy
 
@@ -128,6 +130,7 @@ class GameObject : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ of this object and every parent
   bool destroyPending_ = false;
   bool dontDestroyOnLoad_ = false;
   GameObject* parent_ = nullptr;

@@ -95,6 +95,7 @@ GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap
     o->parent_ = parent;
     parent->children_.push_back(o);
   }
+  o->RefreshActive();
   for (auto& c : src.components_) {
     if (c->removed_) continue;
     std::unique_ptr<Component> copy = c->CloneComponent();
@@ -120,6 +121,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
   if (parent) {
     root->parent_ = parent;
     parent->children_.push_back(root);
+    root->RefreshActive();
   }
   for (GameObject* o : made)
     for (auto& c : o->components_) Guard([&] { c->OnCloned(map); });
@@ -239,6 +241,7 @@ void Scene::RemoveComponentNow(Component* c) {
 void Scene::RemoveObjectNow(GameObject* o) {
   if (o->ActiveInHierarchy() && o->activeSelf_) {
     o->activeSelf_ = false;
+    o->RefreshActive();
     o->Deactivate();
   }
   // Children first, so a parent outlives what hangs from it.
@@ -257,6 +260,7 @@ void Scene::RemoveObjectNow(GameObject* o) {
   }
   if (o->parent_) std::erase(o->parent_->children_, o);
   o->parent_ = nullptr;
+  o->RefreshActive();
   o->Expire();
 }
 

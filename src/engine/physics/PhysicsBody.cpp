@@ -17,6 +17,7 @@ void PhysicsBody::Create(b2World& world, b2BodyDef& def, const GameObject& objec
   objectStamp_ = object.PoseStamp();
   bodyPosition_ = objectPosition_.XY();
   bodyAngle_ = AngleZ(objectRotation_);
+  angleOfRotation_ = true;
   def.position.Set(bodyPosition_.x, bodyPosition_.y);
   def.angle = bodyAngle_;
   body_ = world.CreateBody(&def);
@@ -34,10 +35,12 @@ bool PhysicsBody::PushFrom(const GameObject& object) {
   Vector3 p = object.Position();
   Quaternion q = object.Rotation();
   if (p.x == objectPosition_.x && p.y == objectPosition_.y && q == objectRotation_) return false;
+  // A brick sliding with its field keeps its rotation: no need to find its angle again.
+  if (!angleOfRotation_ || q != objectRotation_) bodyAngle_ = AngleZ(q);
+  angleOfRotation_ = true;
   objectPosition_ = p;
   objectRotation_ = q;
   bodyPosition_ = p.XY();
-  bodyAngle_ = AngleZ(q);
   body_->SetTransform({p.x, p.y}, bodyAngle_);
   WakeAfterChange(*body_);  // bodies resting on it must notice the move
   return true;
@@ -59,6 +62,7 @@ void PhysicsBody::PullTo(GameObject& object) {
   if (a != bodyAngle_) object.SetRotation(Quaternion::AroundZ(a * 180.0f / mathf::Pi));
   bodyPosition_ = {p.x, p.y};
   bodyAngle_ = a;
+  angleOfRotation_ = false;  // the body's own angle, not one found from the object
   // Read back what the object reports, so a parent's float round trip is not
   // taken for a move by game code at the next push.
   objectPosition_ = object.Position();

@@ -54,6 +54,7 @@ class PhysicsBody {
   Quaternion objectRotation_;
   Vector2 bodyPosition_;
   float bodyAngle_ = 0;
+  bool angleOfRotation_ = false;  // bodyAngle_ is AngleZ(objectRotation_)
   std::uint64_t objectStamp_ = NEVER;  // the object's pose stamp when they last agreed
   static constexpr std::uint64_t NEVER = ~std::uint64_t{0};
 };
