@@ -149,12 +149,20 @@ void GameObject::MarkSubtreeMoved() {
     if (!child->worldDirty_) child->MarkSubtreeMoved();
 }
 
-// The same arithmetic as composing up the whole chain each time, so the floats agree.
+// Turning by the identity leaves a vector or rotation as it is (up to the sign of a
+// zero), which skips the usual case of an unturned parent cheaply.
 void GameObject::ComposeWorld() const {
   if (parent_) {
-    worldPosition_ = parent_->TransformPoint(localPosition_);
-    worldRotation_ = parent_->Rotation() * localRotation_;
-    worldScale_ = Vector3::Scale(parent_->LossyScale(), localScale_);
+    if (parent_->worldDirty_) parent_->ComposeWorld();
+    Vector3 scaled = Vector3::Scale(parent_->worldScale_, localPosition_);
+    if (parent_->worldRotation_ == Quaternion::Identity()) {
+      worldPosition_ = parent_->worldPosition_ + scaled;
+      worldRotation_ = localRotation_;
+    } else {
+      worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * scaled;
+      worldRotation_ = parent_->worldRotation_ * localRotation_;
+    }
+    worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
