@@ -125,8 +125,6 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   gm->Particles = effects->GetComponent<Particles>();
   gm->GameCamera = camera;
 
-  // Level buttons register as the UI is made; a new scene starts a new registry.
-  LevelButton::all.clear();
   UiContent ui = BuildUi(scene, gm, levels.Levels, LeaderboardFor(scene, options, dir));
 
   // The walls, launcher and collector share one root with the brick field, so they
@@ -143,7 +141,6 @@ void ResetStaticsForNewScene() {
   Singleton<AdManager>::ResetForNewScene();
   GameManager::ResetStaticsForNewScene();
   LevelProfile::main.reset();
-  LevelButton::all.clear();
 }
 
 }  // namespace brickfall

@@ -54,7 +54,6 @@ class EndlessGame {
   }
   ~EndlessGame() {
     scene.reset();
-    LevelButton::all.clear();
     LevelProfile::main.reset();
     Singleton<GameManager>::ResetForNewScene();
     std::filesystem::remove_all(dir);

@@ -99,7 +99,6 @@ bool Build(const brickfall::Options& given, const fs::path& data) {
     built = brickfall::BuildScene(scene, options);
   }
   LevelProfile::main.reset();
-  LevelButton::all.clear();
   brickfall::ResetStaticsForNewScene();
   return built;
 }

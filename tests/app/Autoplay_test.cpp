@@ -46,7 +46,6 @@ Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
     result = autoplay.Run();
   }
   LevelProfile::main.reset();
-  LevelButton::all.clear();
   FreshSingletons();
   std::filesystem::remove_all(dir);
   return result;
@@ -106,7 +105,6 @@ TEST(Autoplay, CommandLinePrintsOneJsonLine) {
   testing::internal::CaptureStdout();
   int code = brickfall::RunCommandLine(7, argv);
   std::string out = testing::internal::GetCapturedStdout();
-  LevelButton::all.clear();
   LevelProfile::main.reset();
   FreshSingletons();
   EXPECT_EQ(code, 0);
