@@ -89,8 +89,8 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
   nlohmann::json perLevel = nlohmann::json::array();
   bool lastCompleted = false;
   for (int level = first; level <= last && error.empty(); ++level) {
-    auto button = LevelButton::all.find(level);
-    if (button == LevelButton::all.end() || !button->second) {
+    LevelButton* button = LevelButton::Find(scene, level);
+    if (!button) {
       error = "there is no level " + std::to_string(level);
       break;
     }
@@ -99,7 +99,7 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
     if (lastCompleted && gm->Profile && gm->Profile->level == level - 1)
       gm->PlayNextLevel();
     else
-      button->second->LoadLevel();
+      button->LoadLevel();
     if (GameManager::State() != GameState::Playing || !gm->Profile || gm->Profile->level != level) {
       error = "level " + std::to_string(level) + " did not start";
       break;
@@ -178,7 +178,7 @@ Autoplay::Result Autoplay::Run() {
       if (options.endless) {
         PlayEndless(result);
       } else {
-        int last = options.levels ? options.levels->last : static_cast<int>(LevelButton::all.size());
+        int last = options.levels ? options.levels->last : static_cast<int>(LevelButton::All(scene).size());
         PlayLevels(options.levels ? options.levels->first : 1, last, result);
       }
     }

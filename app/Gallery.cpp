@@ -322,8 +322,8 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
 
     gm->OnShowMainMenuPressed();
     RunFrames(window, scene, 40);
-    if (auto it = LevelButton::all.find(1); it != LevelButton::all.end() && it->second) {
-      it->second->OnClick();
+    if (LevelButton* first = LevelButton::Find(scene, 1)) {
+      first->OnClick();
       RunFrames(window, scene, 120);
       gm->NoBalls();
       shot("screen_no_balls", 90);

@@ -135,8 +135,6 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   gm->Particles = effects->GetComponent<Particles>();
   gm->GameCamera = camera;
 
-  // Level buttons register as the UI is made; a new scene starts a new registry.
-  LevelButton::all.clear();
   UiContent ui = BuildUi(scene, gm, levels.Levels, LeaderboardFor(scene, options, dir));
 
   // The walls, launcher and collector share one root with the brick field, so they
@@ -175,7 +173,6 @@ void ResetStaticsForNewScene() {
   Singleton<SoundManager>::ResetForNewScene();
   Singleton<AdManager>::ResetForNewScene();
   GameManager::ResetStaticsForNewScene();
-  LevelButton::all.clear();
 }
 
 }  // namespace brickfall

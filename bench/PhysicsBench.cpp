@@ -141,6 +141,25 @@ b2Body* AddBox(b2World& world, b2BodyType type, Vector2 center, Vector2 size) {
   return body;
 }
 
+// The engine scene's ball, bouncing among the bricks.
+b2Body* AddBall(b2World& world) {
+  b2BodyDef def;
+  def.type = b2_dynamicBody;
+  def.bullet = true;
+  def.position.Set(BALL_START.x, BALL_START.y);
+  def.linearVelocity.Set(BALL_VELOCITY.x, BALL_VELOCITY.y);
+  b2Body* ball = world.CreateBody(&def);
+  b2CircleShape circle;
+  circle.m_radius = BALL_RADIUS;
+  b2FixtureDef fd;
+  fd.shape = &circle;
+  fd.density = 1;
+  fd.friction = 0;
+  fd.restitution = 1;
+  ball->CreateFixture(&fd);
+  return ball;
+}
+
 void BareBox2DStep(benchmark::State& state) {
   b2World world({0, GRAVITY});
   for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
@@ -165,13 +184,15 @@ void BareBox2DStep(benchmark::State& state) {
 }
 BENCHMARK(BareBox2DStep);
 
-// The bare counterpart of the sliding wall: every brick body is moved before the step.
+// The bare counterpart of the sliding wall, ball included: every brick body is moved
+// before the step.
 void BareBox2DStepWallSliding(benchmark::State& state) {
   b2World world({0, GRAVITY});
   for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
   std::vector<b2Body*> bricks;
   for (int r = 0; r < ROWS; ++r)
     for (int c = 0; c < COLUMNS; ++c) bricks.push_back(AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK}));
+  b2Body* ball = AddBall(world);
   float y = 0;
   for (auto _ : state) {
     y -= 0.008f;
@@ -185,6 +206,7 @@ void BareBox2DStepWallSliding(benchmark::State& state) {
     world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
   }
   state.counters["bricks"] = static_cast<double>(bricks.size());
+  state.counters["ballY"] = ball->GetPosition().y;
 }
 BENCHMARK(BareBox2DStepWallSliding);
 

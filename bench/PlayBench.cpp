@@ -54,7 +54,6 @@ class EndlessGame {
   }
   ~EndlessGame() {
     scene.reset();
-    LevelButton::all.clear();
     Singleton<GameManager>::ResetForNewScene();
     std::filesystem::remove_all(dir);
   }

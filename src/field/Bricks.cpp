@@ -256,6 +256,10 @@ bool Bricks::AllBricksDestroyed() const {
 void Bricks::RemoveBrick(Brick* brick) {
   auto it = std::find_if(bricks.begin(), bricks.end(), [brick](const engine::Handle<Brick>& h) { return h.Get() == brick; });
   if (it != bricks.end()) bricks.erase(it);
+  // Links a slow unjoining had not reached yet go now: the return ends every handle to
+  // this brick, and a neighbour must not keep a link that reads as none.
+  for (const engine::Handle<Brick>& n : std::vector<engine::Handle<Brick>>(brick->JoinedBricks))
+    if (n) brick->Unjoin(n.Get());
   BricksPool().Return(&brick->Owner());
 }
 

@@ -62,22 +62,22 @@ void GameManager::AddPoints(int points) {
 }
 
 int GameManager::GetBestScore(int level) const {
-  return engine::Scene::Current()->Store().GetInt(SaveKeys::BestScore(level), 0);
+  return GetScene().Store().GetInt(SaveKeys::BestScore(level), 0);
 }
 
 void GameManager::UpdateBestScore(int level, int score) {
   if (GetBestScore(level) >= score) return;
-  engine::Scene::Current()->Store().SetInt(SaveKeys::BestScore(level), score);
+  GetScene().Store().SetInt(SaveKeys::BestScore(level), score);
   BestScore = score;
 }
 
 int GameManager::GetStarsCount(int levelNum) const {
-  return engine::Scene::Current()->Store().GetInt(SaveKeys::Stars(levelNum), 0);
+  return GetScene().Store().GetInt(SaveKeys::Stars(levelNum), 0);
 }
 
 void GameManager::SetStarsCount(int levelNum, int count) {
   if (GetStarsCount(levelNum) >= count) return;
-  engine::Scene::Current()->Store().SetInt(SaveKeys::Stars(levelNum), count);
+  GetScene().Store().SetInt(SaveKeys::Stars(levelNum), count);
 }
 
 void GameManager::OnLevelComplete() {
@@ -199,8 +199,8 @@ void GameManager::OnEnterLevelListMenu() {
 void GameManager::OnContinuePressed() {
   ContinuePuzzle = true;
   Endless = false;
-  auto it = LevelButton::all.find(CurrentLevel);
-  if (it == LevelButton::all.end() || !it->second) {
+  LevelButton* button = LevelButton::Find(GetScene(), CurrentLevel);
+  if (!button) {
     // The level in progress has no button any more: forget it and stay here.
     engine::Log::Warning("GameManager: no level button for level " + std::to_string(CurrentLevel.Get()) +
                          "; the level in progress is dropped");
@@ -209,7 +209,7 @@ void GameManager::OnContinuePressed() {
     if (auto* menu = dynamic_cast<MainMenu*>(mainMenu.Get())) menu->SetActiveContinueButton(false);
     return;
   }
-  it->second->LoadLevel();
+  button->LoadLevel();
 }
 
 void GameManager::OnEndlessPressed() {
@@ -242,9 +242,8 @@ void GameManager::OnRestartGamePressed() {
 
 void GameManager::PlayNextLevel() {
   int next = Profile ? Profile->level + 1 : 1;
-  auto it = LevelButton::all.find(next);
-  if (it != LevelButton::all.end() && it->second) {
-    it->second->LoadLevel();
+  if (LevelButton* button = LevelButton::Find(GetScene(), next)) {
+    button->LoadLevel();
     return;
   }
   OnShowMoreLevelsComingSoon();
@@ -341,7 +340,7 @@ void GameManager::ShowInterstitial() {
   if (AdManager* ads = AdManager::i()) ads->ShowInterstitial();
 }
 
-void GameManager::Save() { engine::Scene::Current()->Store().Flush(); }
+void GameManager::Save() { GetScene().Store().Flush(); }
 
 void GameManager::Explode(engine::MeshExplosion* blast, engine::Vector3 pos) {
   if (!blast) throw engine::MissingReference("GameManager: no mesh explosion set");

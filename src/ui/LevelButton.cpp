@@ -21,6 +21,19 @@ void LevelButton::LoadLevel() {
   }
 }
 
+LevelButton* LevelButton::Find(const engine::Scene& scene, int number) {
+  for (LevelButton* b : scene.FindObjectsOfType<LevelButton>(true))
+    if (b->registeredAs == number) return b;
+  return nullptr;
+}
+
+std::map<int, LevelButton*> LevelButton::All(const engine::Scene& scene) {
+  std::map<int, LevelButton*> out;
+  for (LevelButton* b : scene.FindObjectsOfType<LevelButton>(true))
+    if (b->registeredAs != 0) out.emplace(b->registeredAs, b);
+  return out;
+}
+
 void LevelButton::OnClick() {
   if (!IsLocked()) LoadLevel();
 }
@@ -30,8 +43,8 @@ void LevelButton::OnEnable() {
   locker = GetComponent<LevelButtonLocker>();
   int number = GetNumber();
   if (profile) profile->level = number;
-  if (all.contains(number) && all[number]) return;
-  all[number] = this;
+  if (registeredAs != 0 || Find(GetScene(), number)) return;
+  registeredAs = number;
   if (button) {
     engine::Handle<LevelButton> self = this;
     button->OnClick.AddListener([self] {

@@ -1,6 +1,6 @@
 // LevelButton: one button of the level list. Its level number is its position among
-// its siblings plus 1; it registers itself under that number and starts its level
-// when clicked, unless the level is locked.
+// its siblings plus 1; it registers itself under that number (the first button of a
+// number in the scene wins) and starts its level when clicked, unless the level is locked.
 #pragma once
 
 #include <map>
@@ -8,14 +8,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
 
 class LevelButtonLocker;
 
 class LevelButton : public engine::Component {
  public:
-  /// Every registered button by level number; filled as buttons are first enabled.
-  static inline std::map<int, engine::Handle<LevelButton>> all;
+  /// The scene's registered button of this level number, or nullptr.
+  static LevelButton* Find(const engine::Scene& scene, int number);
+  /// Every registered button of the scene by level number; buttons register as they
+  /// are first enabled.
+  static std::map<int, LevelButton*> All(const engine::Scene& scene);
 
   /// The level this button starts (authored with the scene).
   std::shared_ptr<LevelProfile> profile;
@@ -33,8 +37,10 @@ class LevelButton : public engine::Component {
   void OnEnable() override;
 
   LevelButton() = default;
-  LevelButton(const LevelButton&) = default;
+  // A copy registers on its own when enabled.
+  LevelButton(const LevelButton& o) : engine::Component(o), profile(o.profile), locker(o.locker) {}
 
  private:
   engine::Handle<LevelButtonLocker> locker;
+  int registeredAs = 0;  // the level number it registered under; 0 until then
 };

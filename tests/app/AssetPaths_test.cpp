@@ -98,7 +98,6 @@ bool Build(const brickfall::Options& given, const fs::path& data) {
     options.dataDir = data.string();
     built = brickfall::BuildScene(scene, options);
   }
-  LevelButton::all.clear();
   brickfall::ResetStaticsForNewScene();
   return built;
 }

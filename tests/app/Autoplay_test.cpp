@@ -44,7 +44,6 @@ Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
     autoplay.LevelFrameLimit = levelFrameLimit;
     result = autoplay.Run();
   }
-  LevelButton::all.clear();
   FreshSingletons();
   std::filesystem::remove_all(dir);
   return result;
@@ -104,7 +103,6 @@ TEST(Autoplay, CommandLinePrintsOneJsonLine) {
   testing::internal::CaptureStdout();
   int code = brickfall::RunCommandLine(7, argv);
   std::string out = testing::internal::GetCapturedStdout();
-  LevelButton::all.clear();
   FreshSingletons();
   EXPECT_EQ(code, 0);
   ASSERT_FALSE(out.empty());

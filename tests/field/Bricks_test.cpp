@@ -249,6 +249,34 @@ TEST_F(BricksBuild, RebuildingReusesThePooledBricks) {
   EXPECT_EQ(field->Count(), 110);
 }
 
+// A handle kept past a brick's return to the pool must not reach the brick that the
+// pool hands out next from the same object, nor its model below it.
+TEST_F(BricksBuild, AHandleToAPooledBrickReadsAsNoneAfterItsReturn) {
+  StartPuzzle({"000", "000"});
+  Brick* brick = At(1, 0);
+  engine::Handle<Brick> kept(brick);
+  engine::Handle<engine::GameObject> keptObject(&brick->Owner());
+  ASSERT_FALSE(brick->Owner().Children().empty());
+  engine::Handle<engine::GameObject> keptModel(brick->Owner().Children().front());
+  Brick* neighbour = At(0, 0);
+  ASSERT_TRUE(neighbour->IsJoinedTo(brick));
+  brick->Destroy();
+  EXPECT_FALSE(kept);
+  EXPECT_FALSE(keptObject);
+  EXPECT_FALSE(keptModel);
+  EXPECT_FALSE(neighbour->IsJoinedTo(brick));
+  for (const auto& n : neighbour->JoinedBricks) EXPECT_TRUE(n);  // no link left reading as none
+
+  // The pool still finds the object, and the brick made from it is a live one.
+  engine::GameObject* again = scene->Pools().For(*field->BrickTemplate).Get();
+  EXPECT_EQ(again, &brick->Owner());
+  EXPECT_FALSE(kept);
+  engine::Handle<Brick> fresh(again->GetComponent<Brick>());
+  EXPECT_TRUE(fresh);
+  scene->Pools().For(*field->BrickTemplate).Return(again);
+  EXPECT_FALSE(fresh);
+}
+
 class BricksJoints : public FieldTest {};
 
 TEST_F(BricksJoints, NeighboursAreLinkedAcrossAndDownButNotDiagonally) {

@@ -170,7 +170,7 @@ TEST_F(GameFlowTest, EndsOfAPuzzleLevel) {
   Gm().PlayNextLevel();
   EXPECT_EQ(GameManager::CurrentProfile()->level, 3);
   EXPECT_EQ(GameManager::State(), GameState::Playing);
-  int last = LevelButton::all.rbegin()->first;
+  int last = LevelButton::All(*scene).rbegin()->first;
   StartLevel(last);
   Gm().OnLevelComplete();
   Gm().PlayNextLevel();

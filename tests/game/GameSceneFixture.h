@@ -47,7 +47,6 @@ class GameSceneTest : public ::testing::Test {
   /// killed process would, call it right after a frame.
   void Drop() {
     scene.reset();
-    LevelButton::all.clear();
   }
 
   /// Builds the game's scene on the store in `dir` and runs the start-up frames
@@ -81,8 +80,9 @@ class GameSceneTest : public ::testing::Test {
 
   /// Starts level `n` through its button, as a click on an unlocked button does.
   void StartLevel(int n) {
-    ASSERT_TRUE(LevelButton::all.contains(n));
-    LevelButton::all[n]->LoadLevel();
+    LevelButton* button = LevelButton::Find(*scene, n);
+    ASSERT_TRUE(button);
+    button->LoadLevel();
   }
 
   /// Runs frames until the waiting ball can be fired (at most `limit`).

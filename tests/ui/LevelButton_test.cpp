@@ -15,7 +15,7 @@ class LevelButtonTest : public MenuTest {
     Frames(1);
     menus->ShowScreen(levelList);
   }
-  engine::GameObject& ButtonObject(int n) { return LevelButton::all.at(n)->Owner(); }
+  engine::GameObject& ButtonObject(int n) { return LevelButton::Find(*scene, n)->Owner(); }
   engine::GameObject& Child(int n, const char* name) { return *ButtonObject(n).FindChild(name); }
   std::string NumberText(int n) { return Child(n, "Text").GetComponent<engine::Text>()->GetText(); }
   /// Hides and shows the level list, as a visit between games does.
@@ -26,10 +26,10 @@ class LevelButtonTest : public MenuTest {
 };
 
 TEST_F(LevelButtonTest, ButtonsRegisterUnderTheirPositionAndNumberTheirProfiles) {
-  ASSERT_EQ(LevelButton::all.size(), 3u);
+  ASSERT_EQ(LevelButton::All(*scene).size(), 3u);
   for (int n = 1; n <= 3; ++n) {
-    EXPECT_EQ(LevelButton::all.at(n)->GetNumber(), n);
-    EXPECT_EQ(LevelButton::all.at(n)->profile, levelProfiles[static_cast<std::size_t>(n - 1)]);
+    EXPECT_EQ(LevelButton::Find(*scene, n)->GetNumber(), n);
+    EXPECT_EQ(LevelButton::Find(*scene, n)->profile, levelProfiles[static_cast<std::size_t>(n - 1)]);
     EXPECT_EQ(levelProfiles[static_cast<std::size_t>(n - 1)]->level, n);
   }
 }
@@ -37,12 +37,12 @@ TEST_F(LevelButtonTest, ButtonsRegisterUnderTheirPositionAndNumberTheirProfiles)
 TEST_F(LevelButtonTest, FirstStartUnlocksLevelOneOnly) {
   ASSERT_EQ(GameManager::MaxLevel, 1);
   VisitLevelList();
-  EXPECT_FALSE(LevelButton::all.at(1)->IsLocked());
+  EXPECT_FALSE(LevelButton::Find(*scene, 1)->IsLocked());
   EXPECT_TRUE(Child(1, "Stars").ActiveSelf());
   EXPECT_FALSE(Child(1, "Lock").ActiveSelf());
   EXPECT_EQ(NumberText(1), "1");
   for (int n : {2, 3}) {
-    EXPECT_TRUE(LevelButton::all.at(n)->IsLocked()) << n;
+    EXPECT_TRUE(LevelButton::Find(*scene, n)->IsLocked()) << n;
     EXPECT_FALSE(Child(n, "Stars").ActiveSelf()) << n;
     EXPECT_TRUE(Child(n, "Lock").ActiveSelf()) << n;
     EXPECT_EQ(NumberText(n), "") << n;
@@ -53,7 +53,7 @@ TEST_F(LevelButtonTest, ClickOnALockedLevelDoesNothing) {
   GameManager::SetState(GameState::LevelList);
   ASSERT_TRUE(ButtonObject(2).GetComponent<engine::Button>()->IsInteractable());
   ButtonObject(2).GetComponent<engine::Button>()->OnPointerClick({});
-  LevelButton::all.at(3)->OnClick();
+  LevelButton::Find(*scene, 3)->OnClick();
   EXPECT_EQ(GameManager::CurrentProfile(), nullptr);
   EXPECT_EQ(GameManager::State(), GameState::LevelList);
   EXPECT_EQ(GameManager::CurrentLevel, 0);
@@ -76,26 +76,26 @@ TEST_F(LevelButtonTest, ClickOnAnUnlockedLevelStartsIt) {
 TEST_F(LevelButtonTest, AHigherMaxLevelUnlocksOnTheNextVisit) {
   GameManager::MaxLevel = 2;
   EXPECT_EQ(NumberText(2), "") << "the display waits for the next visit";
-  EXPECT_FALSE(LevelButton::all.at(2)->IsLocked()) << "the click test reads MaxLevel at click time";
+  EXPECT_FALSE(LevelButton::Find(*scene, 2)->IsLocked()) << "the click test reads MaxLevel at click time";
   VisitLevelList();
   EXPECT_EQ(NumberText(2), "2");
   EXPECT_TRUE(Child(2, "Stars").ActiveSelf());
-  EXPECT_TRUE(LevelButton::all.at(3)->IsLocked());
+  EXPECT_TRUE(LevelButton::Find(*scene, 3)->IsLocked());
 }
 
 TEST_F(LevelButtonTest, AlwaysUnlockedIgnoresMaxLevel) {
   ButtonObject(3).GetComponent<LevelButtonLocker>()->alwaysUnlocked = true;
   VisitLevelList();
-  EXPECT_FALSE(LevelButton::all.at(3)->IsLocked());
+  EXPECT_FALSE(LevelButton::Find(*scene, 3)->IsLocked());
   EXPECT_EQ(NumberText(3), "3");
-  EXPECT_TRUE(LevelButton::all.at(2)->IsLocked());
+  EXPECT_TRUE(LevelButton::Find(*scene, 2)->IsLocked());
 }
 
 TEST_F(LevelButtonTest, RegistrationKeepsTheFirstButtonOfANumber) {
-  LevelButton* first = LevelButton::all.at(1).Get();
+  LevelButton* first = LevelButton::Find(*scene, 1);
   VisitLevelList();
-  EXPECT_EQ(LevelButton::all.at(1).Get(), first);
-  EXPECT_EQ(LevelButton::all.size(), 3u);
+  EXPECT_EQ(LevelButton::Find(*scene, 1), first);
+  EXPECT_EQ(LevelButton::All(*scene).size(), 3u);
 }
 
 TEST_F(LevelButtonTest, StarMarkShowsTheStoredStars) {

@@ -50,7 +50,7 @@ void AudioSystem::Advance(float dt, float timeScale) {
 void AudioSystem::Register(AudioSource& source) {
   if (source.voice_ >= 0) return;
   source.voice_ = nextVoice_++;
-  std::erase_if(sources_, [](const Handle<AudioSource>& h) { return !h; });
+  std::erase_if(sources_, [](const Ref<AudioSource>& h) { return !h; });
   sources_.push_back(&source);
 }
 
@@ -58,7 +58,7 @@ void AudioSystem::Unregister(AudioSource& source) {
   if (source.voice_ < 0) return;
   backend_->Release(source.voice_);
   source.voice_ = -1;
-  std::erase_if(sources_, [&](const Handle<AudioSource>& h) { return !h || h.Get() == &source; });
+  std::erase_if(sources_, [&](const Ref<AudioSource>& h) { return !h || h.Get() == &source; });
 }
 
 }  // namespace engine

@@ -45,7 +45,7 @@ class AudioSystem {
   void Unregister(AudioSource& source);
 
   std::unique_ptr<AudioBackend> backend_;
-  std::vector<Handle<AudioSource>> sources_;
+  std::vector<Ref<AudioSource>> sources_;
   int nextVoice_ = 0;
   float timeScale_ = 1;  // what the backend was last told
 };

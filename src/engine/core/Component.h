@@ -4,9 +4,13 @@
 // step), OnGUI (immediate-mode GUI pass), OnDisable (deactivated), OnDestroy (removed).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -26,11 +30,43 @@ class MissingReference : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class Component;
+
+/// One key per class, for lookups by type without dynamic_cast.
+template <class T>
+inline constexpr char componentTypeKey = 0;
+
+/// The most-derived class of a component, as lookups see it: its key, and the answers
+/// to "is it also a U?" found so far. Class relations never change while the process
+/// runs, so the first answer for a pair (found by dynamic_cast) serves every later lookup.
+class ComponentType {
+ public:
+  template <class T>
+  static const ComponentType& Of() {
+    static const ComponentType type(&componentTypeKey<T>);
+    return type;
+  }
+  /// The U inside `c` (whose most-derived class is this one), or nullptr.
+  template <class U>
+  U* Cast(Component* c) const;
+
+ private:
+  explicit ComponentType(const void* key) : key_(key) {}
+  static constexpr std::ptrdiff_t NOT_A = PTRDIFF_MIN;
+  struct Answer {
+    const void* key;
+    std::ptrdiff_t offset;  // of the U inside the object, or NOT_A
+  };
+  const void* key_;
+  mutable std::vector<Answer> answers_;
+};
+
 class Component : public Object {
  public:
   Component() = default;
   Component(const Component& other)
       : Object(other),
+        type_(other.type_),
         cloneFn_(other.cloneFn_),
         enabled_(other.enabled_),
         hasUpdate_(other.hasUpdate_),
@@ -46,6 +82,8 @@ class Component : public Object {
   /// Enabling runs OnEnable, disabling OnDisable (when the object is active).
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
+  /// Removed from its object (it goes away at the end of the frame); lookups skip it.
+  bool IsRemoved() const { return removed_; }
 
   /// Starts a routine owned by this component; it runs at once up to its first wait.
   void StartRoutine(Routine routine);
@@ -78,8 +116,11 @@ class Component : public Object {
   friend class Scene;
   friend class RoutineScheduler;
   using CloneFn = std::unique_ptr<Component> (*)(const Component&);
+  template <class U>
+  friend U* ComponentAs(Component* c);
 
   GameObject* owner_ = nullptr;
+  const ComponentType* type_ = nullptr;  // set when attached; copies keep it
   CloneFn cloneFn_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -91,5 +132,24 @@ class Component : public Object {
   bool removed_ = false;
   int routineCount_ = 0;  // live routines owned, so stopping none costs nothing
 };
+
+template <class U>
+U* ComponentType::Cast(Component* c) const {
+  if constexpr (std::is_base_of_v<Component, U>)
+    if (key_ == &componentTypeKey<U>) return static_cast<U*>(c);
+  for (const Answer& a : answers_)
+    if (a.key == &componentTypeKey<U>)
+      return a.offset == NOT_A ? nullptr : reinterpret_cast<U*>(reinterpret_cast<char*>(c) + a.offset);
+  U* u = dynamic_cast<U*>(c);
+  answers_.push_back({&componentTypeKey<U>, u ? reinterpret_cast<char*>(u) - reinterpret_cast<char*>(c) : NOT_A});
+  return u;
+}
+
+/// `c` as a U (a base class, or an interface it implements), or nullptr.
+template <class U>
+U* ComponentAs(Component* c) {
+  if (!c) return nullptr;
+  return c->type_ ? c->type_->Cast<U>(c) : dynamic_cast<U*>(c);
+}
 
 }  // namespace engine

@@ -12,16 +12,16 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return true;
+void GameObject::RefreshActive() {
+  activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  for (GameObject* child : children_) child->RefreshActive();
 }
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   bool wasActive = ActiveInHierarchy();
   activeSelf_ = active;
+  RefreshActive();
   bool isActive = ActiveInHierarchy();
   if (!wasActive && isActive) Activate();
   if (wasActive && !isActive) Deactivate();
@@ -97,12 +97,15 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  RefreshActive();
+  MarkSubtreeMoved();
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
     Vector3 ps = parent_ ? parent_->LossyScale() : Vector3::One();
     auto div = [](float a, float b) { return b != 0 ? a / b : a; };
     localScale_ = {div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)};
+    Moved();
   }
   bool isActive = ActiveInHierarchy();
   if (!wasActive && isActive) Activate();
@@ -139,20 +142,43 @@ Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 
-Vector3 GameObject::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void GameObject::MarkSubtreeMoved() {
+  worldDirty_ = true;
+  ++poseStamp_;
+  for (GameObject* child : children_)
+    if (!child->worldDirty_) child->MarkSubtreeMoved();
+}
+
+// Turning by the identity leaves a vector or rotation as it is (up to the sign of a
+// zero), which skips the usual case of an unturned parent cheaply.
+void GameObject::ComposeWorld() const {
+  if (parent_) {
+    if (parent_->worldDirty_) parent_->ComposeWorld();
+    Vector3 scaled = Vector3::Scale(parent_->worldScale_, localPosition_);
+    if (parent_->worldRotation_ == Quaternion::Identity()) {
+      worldPosition_ = parent_->worldPosition_ + scaled;
+      worldRotation_ = localRotation_;
+    } else {
+      worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * scaled;
+      worldRotation_ = parent_->worldRotation_ * localRotation_;
+    }
+    worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+  } else {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldDirty_ = false;
+}
 
 void GameObject::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Moved();
 }
-
-Quaternion GameObject::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 
 void GameObject::SetRotation(Quaternion world) {
   localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
-}
-
-Vector3 GameObject::LossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+  Moved();
 }
 
 // ---- Component ----

@@ -2,6 +2,7 @@
 // children and components. The scene owns it; keep a Handle<GameObject> across frames.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +33,7 @@ class GameObject : public Object {
 
   // Activation.
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
   /// Deactivating ends the routines of every component in the subtree.
   void SetActive(bool active);
   /// Marked by removal; the object goes away at the end of the frame.
@@ -50,19 +51,41 @@ class GameObject : public Object {
   /// Direct child with this name, or nullptr.
   GameObject* FindChild(std::string_view name) const;
 
-  // Transform. World values compose the parents' transforms.
+  // Transform. World values compose the parents' transforms; they are kept, and
+  // composed again only after this object or a parent moved.
   Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    Moved();
+  }
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    localRotation_ = q;
+    Moved();
+  }
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
-  Vector3 Position() const;
+  void SetLocalScale(Vector3 s) {
+    localScale_ = s;
+    Moved();
+  }
+  Vector3 Position() const {
+    if (worldDirty_) ComposeWorld();
+    return worldPosition_;
+  }
   void SetPosition(Vector3 world);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const {
+    if (worldDirty_) ComposeWorld();
+    return worldRotation_;
+  }
   void SetRotation(Quaternion world);
   /// Product of the local scales up the hierarchy.
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const {
+    if (worldDirty_) ComposeWorld();
+    return worldScale_;
+  }
+  /// Changes whenever the world pose may have changed (this object or a parent moved,
+  /// turned, scaled or was re-parented); equal values mean an unmoved object.
+  std::uint64_t PoseStamp() const { return poseStamp_; }
   /// World point of a point given in this object's local space.
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
@@ -74,17 +97,32 @@ class GameObject : public Object {
   T* GetComponent() const;
   template <class T>
   std::vector<T*> GetComponents() const;
+  /// Fills `out` (cleared first) with the T components, without allocating once it has room.
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
   /// First T on this object or its descendants (only active ones unless includeInactive).
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  /// Fills `out` (cleared first) with the T components of this object and its descendants.
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
  private:
   friend class Scene;
   friend class Component;
   void AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasGui);
+  /// Marks the world pose of this subtree as stale. A stale object's descendants are
+  /// all stale too, so the walk stops at one that already is.
+  void Moved() {
+    if (!worldDirty_) MarkSubtreeMoved();
+  }
+  void MarkSubtreeMoved();
+  void ComposeWorld() const;
+  /// Recomputes activeInHierarchy_ for this subtree after an active flag or a parent changed.
+  void RefreshActive();
   void Activate();    // hooks of a subtree that became active in the hierarchy
   void Deactivate();  // hooks of a subtree that became inactive in the hierarchy
 
@@ -92,6 +130,7 @@ class GameObject : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ of this object and every parent
   bool destroyPending_ = false;
   bool dontDestroyOnLoad_ = false;
   GameObject* parent_ = nullptr;
@@ -100,6 +139,12 @@ class GameObject : public Object {
   Vector3 localPosition_{};
   Quaternion localRotation_ = Quaternion::Identity();
   Vector3 localScale_ = Vector3::One();
+  // The world pose as last composed; valid while !worldDirty_.
+  mutable Vector3 worldPosition_{};
+  mutable Quaternion worldRotation_ = Quaternion::Identity();
+  mutable Vector3 worldScale_ = Vector3::One();
+  mutable bool worldDirty_ = true;
+  std::uint64_t poseStamp_ = 0;
 };
 
 /// Maps template objects and components to their copies during Instantiate.
@@ -131,6 +176,7 @@ T* GameObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>);
   auto c = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = c.get();
+  raw->type_ = &ComponentType::Of<T>();
   if constexpr (std::is_copy_constructible_v<T>) {
     raw->cloneFn_ = [](const Component& src) -> std::unique_ptr<Component> {
       return std::make_unique<T>(static_cast<const T&>(src));
@@ -148,16 +194,22 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (auto& c : components_)
     if (!c->removed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = ComponentAs<T>(c.get())) return t;
   return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+  out.clear();
+  for (auto& c : components_)
+    if (!c->removed_)
+      if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> out;
-  for (auto& c : components_)
-    if (!c->removed_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  GetComponents(out);
   return out;
 }
 
@@ -170,13 +222,26 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
   return nullptr;
 }
 
+namespace detail {
+template <class T>
+void AppendComponentsInChildren(const GameObject& o, std::vector<T*>& out, bool includeInactive) {
+  if (!includeInactive && !o.ActiveInHierarchy()) return;
+  for (auto& c : o.Components())
+    if (auto* t = c->IsRemoved() ? nullptr : ComponentAs<T>(c.get())) out.push_back(t);
+  for (auto* child : o.Children()) AppendComponentsInChildren(*child, out, includeInactive);
+}
+}  // namespace detail
+
+template <class T>
+void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  detail::AppendComponentsInChildren(*this, out, includeInactive);
+}
+
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
   std::vector<T*> out;
-  if (!includeInactive && !ActiveInHierarchy()) return out;
-  for (auto* t : GetComponents<T>()) out.push_back(t);
-  for (auto* child : children_)
-    for (auto* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+  GetComponentsInChildren(out, includeInactive);
   return out;
 }
 

@@ -31,8 +31,16 @@ GameObject* ObjectPool::Get() {
 void ObjectPool::Return(GameObject* object) {
   if (!object) return;
   object->SetActive(false);
-  Handle<GameObject> h(object);
-  if (std::find(free_.begin(), free_.end(), h) == free_.end()) free_.push_back(h);
+  for (const Ref<GameObject>& kept : free_)
+    if (kept.Get() == object) return;
+  RenewSubtree(*object);
+  free_.push_back(object);
+}
+
+void ObjectPool::RenewSubtree(GameObject& object) {
+  object.Renew();
+  for (auto& c : object.Components()) c->Renew();
+  for (GameObject* child : object.Children()) RenewSubtree(*child);
 }
 
 int ObjectPool::FreeCount() const {

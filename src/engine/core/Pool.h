@@ -1,5 +1,7 @@
 // Object pools for template objects: Get hands out an inactive copy made earlier
-// (or a new one), Return deactivates it for later reuse.
+// (or a new one), Return deactivates it for later reuse. A return ends the handles
+// to the object, its components and its children: whoever held one let it go, and
+// must not reach the next user's object through it.
 #pragma once
 
 #include <memory>
@@ -17,7 +19,8 @@ class ObjectPool {
   /// An active object: a returned one when there is one, otherwise a new copy. It
   /// has no parent and the identity rotation.
   GameObject* Get();
-  /// Deactivates the object (ending its routines) and keeps it for Get.
+  /// Deactivates the object (ending its routines), ends the handles to its subtree and
+  /// keeps it for Get. Returning an object already kept does nothing more.
   void Return(GameObject* object);
   int FreeCount() const;
   int MadeCount() const { return made_; }
@@ -26,7 +29,9 @@ class ObjectPool {
   friend class PoolRegistry;
   Scene& scene_;
   Handle<GameObject> original_;
-  std::vector<Handle<GameObject>> free_;
+  static void RenewSubtree(GameObject& object);
+
+  std::vector<Ref<GameObject>> free_;
   int made_ = 0;
 };
 

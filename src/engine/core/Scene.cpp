@@ -95,6 +95,7 @@ GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap
     o->parent_ = parent;
     parent->children_.push_back(o);
   }
+  o->RefreshActive();
   for (auto& c : src.components_) {
     if (c->removed_) continue;
     std::unique_ptr<Component> copy = c->CloneComponent();
@@ -120,6 +121,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
   if (parent) {
     root->parent_ = parent;
     parent->children_.push_back(root);
+    root->RefreshActive();
   }
   for (GameObject* o : made)
     for (auto& c : o->components_) Guard([&] { c->OnCloned(map); });
@@ -134,6 +136,7 @@ GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Qua
   GameObject* root = CloneTree(original, nullptr, map, made);
   root->localPosition_ = position;
   root->localRotation_ = rotation;
+  root->MarkSubtreeMoved();
   if (parent) root->SetParent(parent, true);
   for (GameObject* o : made)
     for (auto& c : o->components_) Guard([&] { c->OnCloned(map); });
@@ -193,7 +196,7 @@ void Scene::QueueStart(Component* c) {
 
 void Scene::RunStarts() {
   while (!pendingStart_.empty()) {
-    std::vector<Handle<Component>> batch;
+    std::vector<Ref<Component>> batch;
     batch.swap(pendingStart_);
     for (auto& h : batch) {
       Component* c = h.Get();
@@ -238,6 +241,7 @@ void Scene::RemoveComponentNow(Component* c) {
 void Scene::RemoveObjectNow(GameObject* o) {
   if (o->ActiveInHierarchy() && o->activeSelf_) {
     o->activeSelf_ = false;
+    o->RefreshActive();
     o->Deactivate();
   }
   // Children first, so a parent outlives what hangs from it.
@@ -256,6 +260,7 @@ void Scene::RemoveObjectNow(GameObject* o) {
   }
   if (o->parent_) std::erase(o->parent_->children_, o);
   o->parent_ = nullptr;
+  o->RefreshActive();
   o->Expire();
 }
 
@@ -272,14 +277,14 @@ void Scene::RemoveDestroyed() {
   }
   bool removedAny = false;
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
-    std::vector<Handle<Component>> comps;
+    std::vector<Ref<Component>> comps;
     comps.swap(pendingComponentDestroy_);
     for (auto& h : comps)
       if (Component* c = h.Get()) {
         RemoveComponentNow(c);
         removedAny = true;
       }
-    std::vector<Handle<GameObject>> batch;
+    std::vector<Ref<GameObject>> batch;
     batch.swap(pendingDestroy_);
     for (auto& h : batch)
       if (GameObject* o = h.Get()) {
@@ -291,8 +296,8 @@ void Scene::RemoveDestroyed() {
   for (auto& o : objects_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->Expired(); });
-  std::erase_if(updaters_, [](const Handle<Component>& h) { return !h; });
-  std::erase_if(guis_, [](const Handle<Component>& h) { return !h; });
+  std::erase_if(updaters_, [](const Ref<Component>& h) { return !h; });
+  std::erase_if(guis_, [](const Ref<Component>& h) { return !h; });
 }
 
 void Scene::RunFrame() {

@@ -126,13 +126,13 @@ class Scene {
   Input input_;
   Screen screen_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Handle<Component>> pendingStart_;
-  std::vector<Handle<Component>> updaters_;
-  std::vector<Handle<Component>> guis_;
-  std::vector<Handle<GameObject>> pendingDestroy_;
-  std::vector<Handle<Component>> pendingComponentDestroy_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> updaters_;
+  std::vector<Ref<Component>> guis_;
+  std::vector<Ref<GameObject>> pendingDestroy_;
+  std::vector<Ref<Component>> pendingComponentDestroy_;
   struct TimedDestroy {
-    Handle<GameObject> object;
+    Ref<GameObject> object;
     double at;
   };
   std::vector<TimedDestroy> timedDestroy_;

@@ -115,15 +115,14 @@ void Physics2D::SyncTransforms() {
       if (Collider2D* c = h.Get(); c && c->live_ && !c->fixture_) c->Attach();
     deferred_.clear();
   }
-  PhysicsBody::ParentCache cache;
-  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(PhysicsBody::WorldPose(b->Owner(), cache));
+  // Only objects whose pose stamp moved since the last sync are looked at closer.
+  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner());
   for (Collider2D* c : colliders_) {
-    if (c->ownBody_.Exists()) {
-      PhysicsBody::Pose pose = PhysicsBody::WorldPose(c->Owner(), cache);
-      c->ownBody_.PushFrom(pose);
-      c->SyncScale(pose.scale);
-    } else {
-      c->SyncScale(PhysicsBody::WorldScale(c->Owner(), cache));
+    const GameObject& o = c->Owner();
+    if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o);
+    if (o.PoseStamp() != c->scaleStamp_) {
+      c->scaleStamp_ = o.PoseStamp();
+      c->SyncScale(o.LossyScale());
     }
   }
 }
@@ -132,9 +131,8 @@ void Physics2D::Step(float dt) {
   SyncTransforms();
   world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   // Kinematic bodies only ever follow their objects: nothing to write back.
-  PhysicsBody::ParentCache cache;
   for (Rigidbody2D* b : bodies_)
-    if (!b->kinematic_) b->body_.PullTo(b->Owner(), cache);
+    if (!b->kinematic_) b->body_.PullTo(b->Owner());
   FindKinematicTriggerEntries();
 }
 

@@ -85,7 +85,7 @@ class Physics2D {
   class ContactCollector;
 
   struct Event {
-    Handle<Collider2D> a, b;
+    Ref<Collider2D> a, b;
     bool trigger = false;
     int pointCount = 0;
     std::array<Vector2, 2> points{};
@@ -123,7 +123,7 @@ class Physics2D {
   std::vector<Event> events_;
   std::vector<Overlap> overlaps_;         // sorted; the pairs found last step
   std::vector<Overlap> scratch_;
-  std::vector<Handle<Collider2D>> deferred_;
+  std::vector<Ref<Collider2D>> deferred_;
   std::uint64_t lastSerial_ = 0;
 };
 

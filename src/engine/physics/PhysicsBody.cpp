@@ -14,8 +14,10 @@ float PhysicsBody::AngleZ(Quaternion q) {
 void PhysicsBody::Create(b2World& world, b2BodyDef& def, const GameObject& object) {
   objectPosition_ = object.Position();
   objectRotation_ = object.Rotation();
+  objectStamp_ = object.PoseStamp();
   bodyPosition_ = objectPosition_.XY();
   bodyAngle_ = AngleZ(objectRotation_);
+  angleOfRotation_ = true;
   def.position.Set(bodyPosition_.x, bodyPosition_.y);
   def.angle = bodyAngle_;
   body_ = world.CreateBody(&def);
@@ -27,47 +29,18 @@ void PhysicsBody::Destroy(b2World& world) {
   body_ = nullptr;
 }
 
-namespace {
-
-void Fill(PhysicsBody::ParentCache& cache, const GameObject* parent) {
-  if (parent == cache.parent) return;
-  cache.parent = parent;
-  cache.pose = {parent->Position(), parent->Rotation(), parent->LossyScale()};
-  cache.identityRotation = cache.pose.rotation == Quaternion::Identity();
-}
-
-}  // namespace
-
-Vector3 PhysicsBody::WorldScale(const GameObject& object, ParentCache& cache) {
-  const GameObject* parent = object.Parent();
-  if (!parent) return object.LocalScale();
-  Fill(cache, parent);
-  return Vector3::Scale(cache.pose.scale, object.LocalScale());
-}
-
-PhysicsBody::Pose PhysicsBody::WorldPose(const GameObject& object, ParentCache& cache) {
-  const GameObject* parent = object.Parent();
-  if (!parent) return {object.LocalPosition(), object.LocalRotation(), object.LocalScale()};
-  Fill(cache, parent);
-  // The same arithmetic as GameObject's, so both give the same floats; turning by
-  // the identity leaves a vector as it is, which skips the usual case cheaply.
-  const Pose& pp = cache.pose;
-  Vector3 local = Vector3::Scale(pp.scale, object.LocalPosition());
-  Pose pose;
-  pose.position = pp.position + (cache.identityRotation ? local : pp.rotation * local);
-  pose.rotation = cache.identityRotation ? object.LocalRotation() : pp.rotation * object.LocalRotation();
-  pose.scale = Vector3::Scale(pp.scale, object.LocalScale());
-  return pose;
-}
-
-bool PhysicsBody::PushFrom(const Pose& pose) {
-  Vector3 p = pose.position;
-  Quaternion q = pose.rotation;
+bool PhysicsBody::PushFrom(const GameObject& object) {
+  if (object.PoseStamp() == objectStamp_) return false;
+  objectStamp_ = object.PoseStamp();
+  Vector3 p = object.Position();
+  Quaternion q = object.Rotation();
   if (p.x == objectPosition_.x && p.y == objectPosition_.y && q == objectRotation_) return false;
+  // A brick sliding with its field keeps its rotation: no need to find its angle again.
+  if (!angleOfRotation_ || q != objectRotation_) bodyAngle_ = AngleZ(q);
+  angleOfRotation_ = true;
   objectPosition_ = p;
   objectRotation_ = q;
   bodyPosition_ = p.XY();
-  bodyAngle_ = AngleZ(q);
   body_->SetTransform({p.x, p.y}, bodyAngle_);
   WakeAfterChange(*body_);  // bodies resting on it must notice the move
   return true;
@@ -81,7 +54,7 @@ void PhysicsBody::WakeAfterChange(b2Body& body) {
   for (b2ContactEdge* e = body.GetContactList(); e; e = e->next) e->other->SetAwake(true);
 }
 
-void PhysicsBody::PullTo(GameObject& object, ParentCache& cache) {
+void PhysicsBody::PullTo(GameObject& object) {
   const b2Vec2& p = body_->GetPosition();
   float a = body_->GetAngle();
   if (p.x == bodyPosition_.x && p.y == bodyPosition_.y && a == bodyAngle_) return;
@@ -89,12 +62,12 @@ void PhysicsBody::PullTo(GameObject& object, ParentCache& cache) {
   if (a != bodyAngle_) object.SetRotation(Quaternion::AroundZ(a * 180.0f / mathf::Pi));
   bodyPosition_ = {p.x, p.y};
   bodyAngle_ = a;
-  cache.Clear();  // the object may be a parent in the cache
+  angleOfRotation_ = false;  // the body's own angle, not one found from the object
   // Read back what the object reports, so a parent's float round trip is not
   // taken for a move by game code at the next push.
-  Pose now = WorldPose(object, cache);
-  objectPosition_ = now.position;
-  objectRotation_ = now.rotation;
+  objectPosition_ = object.Position();
+  objectRotation_ = object.Rotation();
+  objectStamp_ = object.PoseStamp();
 }
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // without a rigid body); game code never sees it.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 
 class b2Body;
@@ -15,25 +17,6 @@ class GameObject;
 
 class PhysicsBody {
  public:
-  /// An object's world position, rotation and scale.
-  struct Pose {
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
-  };
-  /// Remembers the world pose of the last parent seen during one pass over the
-  /// bodies: bricks share one parent, whose pose is then composed once, not once
-  /// per brick. Clear it whenever an object may have moved.
-  struct ParentCache {
-    const GameObject* parent = nullptr;
-    Pose pose;
-    bool identityRotation = false;
-    void Clear() { parent = nullptr; }
-  };
-  /// The object's world pose, equal to GameObject::Position / Rotation / LossyScale.
-  static Pose WorldPose(const GameObject& object, ParentCache& cache);
-  /// Just the world scale (GameObject::LossyScale) of WorldPose.
-  static Vector3 WorldScale(const GameObject& object, ParentCache& cache);
   /// After a body was moved or reshaped by hand: wakes it when dynamic, else the bodies
   /// touching it (waking a kinematic body would only make the solver redo it each step).
   static void WakeAfterChange(b2Body& body);
@@ -53,12 +36,12 @@ class PhysicsBody {
   void Destroy(b2World& world);
 
   /// Moves the body to the object when the object moved since the two last agreed.
-  /// Returns whether it moved the body.
-  bool PushFrom(const Pose& pose);
+  /// An object whose pose stamp is unchanged costs one comparison. Returns whether it
+  /// moved the body.
+  bool PushFrom(const GameObject& object);
   /// Writes the body's position and rotation about z to the object when the body
-  /// moved since the two last agreed (the object's z is kept). Clears the cache
-  /// when it writes.
-  void PullTo(GameObject& object, ParentCache& cache);
+  /// moved since the two last agreed (the object's z is kept).
+  void PullTo(GameObject& object);
 
   /// Rotation about z, in radians, of a (possibly 3D) rotation.
   static float AngleZ(Quaternion q);
@@ -71,6 +54,9 @@ class PhysicsBody {
   Quaternion objectRotation_;
   Vector2 bodyPosition_;
   float bodyAngle_ = 0;
+  bool angleOfRotation_ = false;  // bodyAngle_ is AngleZ(objectRotation_)
+  std::uint64_t objectStamp_ = NEVER;  // the object's pose stamp when they last agreed
+  static constexpr std::uint64_t NEVER = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -34,8 +34,8 @@ struct Hit {
 std::optional<Selectable*> TargetOn(const GameObject& o) {
   std::optional<Selectable*> out;
   for (auto& comp : o.Components()) {
-    if (auto* s = dynamic_cast<Selectable*>(comp.get()); s && s->IsInteractable()) return s;
-    auto* g = dynamic_cast<Graphic*>(comp.get());
+    if (auto* s = ComponentAs<Selectable>(comp.get()); s && s->IsInteractable()) return s;
+    auto* g = ComponentAs<Graphic>(comp.get());
     if (!g || !g->RaycastTarget || !g->IsActiveAndEnabled()) continue;
     Selectable* control = NearestControl(o);
     if (!control) out = nullptr;                          // blocks
@@ -132,12 +132,24 @@ void EventSystem::Update() {
   }
   if (!input.GetPointer()) pressed_.Reset();
   lastPointer_ = at;
-  hovered_ = ControlAt(at);
+  pointerSeen_ = true;
+  hoveredFrame_ = -1;
+}
+
+Selectable* EventSystem::HoveredControl() const {
+  if (!pointerSeen_ || !IsActiveAndEnabled()) return nullptr;
+  std::int64_t frame = GetScene().GetTime().frameCount();
+  if (hoveredFrame_ != frame) {
+    hovered_ = ControlAt(lastPointer_);
+    hoveredFrame_ = frame;
+  }
+  return hovered_.Get();
 }
 
 void EventSystem::OnDisable() {
   pressed_.Reset();
   hovered_.Reset();
+  pointerSeen_ = false;
 }
 
 }  // namespace engine

@@ -17,6 +17,8 @@
 // the selected input field.
 #pragma once
 
+#include <cstdint>
+
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -53,7 +55,8 @@ class EventSystem : public Component {
   void Submit();
 
   /// The control under the pointer's latest position (as ControlAt gives it), or nullptr.
-  Selectable* HoveredControl() const { return hovered_.Get(); }
+  /// Found when asked, at most once a frame: only a drawn frame needs it.
+  Selectable* HoveredControl() const;
   /// The control that took the press the pointer still holds, or nullptr.
   Selectable* PressedControl() const { return pressed_.Get(); }
 
@@ -65,9 +68,11 @@ class EventSystem : public Component {
 
  private:
   Handle<GameObject> selected_;
-  Handle<Selectable> hovered_;
+  mutable Handle<Selectable> hovered_;
+  mutable std::int64_t hoveredFrame_ = -1;  // frame whose hover hovered_ holds
   Handle<Selectable> pressed_;
   Vector2 lastPointer_{};
+  bool pointerSeen_ = false;  // an Update read the pointer since the last OnDisable
 };
 
 }  // namespace engine

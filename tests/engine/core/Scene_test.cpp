@@ -225,6 +225,88 @@ struct Refers : Component {
   void OnCloned(const CloneMap& map) override { map.Remap(target); }
 };
 
+// The world pose is kept per object: every way of moving an ancestor, or of changing
+// the chain itself, must reach a descendant whose pose was already read.
+TEST(SceneTransform, KeptWorldPosesFollowEveryMoveUpTheChain) {
+  Scene scene;
+  GameObject* root = scene.CreateObject("root");
+  GameObject* mid = scene.CreateObject("mid", root);
+  GameObject* leaf = scene.CreateObject("leaf", mid);
+  GameObject* other = scene.CreateObject("other");
+  leaf->SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(leaf->Position(), (Vector3{1, 0, 0}));
+  const std::uint64_t otherStamp = other->PoseStamp();
+  std::uint64_t stamp = leaf->PoseStamp();
+  auto moved = [&] {
+    bool changed = leaf->PoseStamp() != stamp;
+    stamp = leaf->PoseStamp();
+    return changed;
+  };
+
+  root->SetLocalPosition({0, 5, 0});
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(leaf->Position(), (Vector3{1, 5, 0}));
+  mid->SetLocalScale({2, 2, 2});
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(leaf->Position(), (Vector3{2, 5, 0}));
+  EXPECT_EQ(leaf->LossyScale(), (Vector3{2, 2, 2}));
+  root->SetRotation(Quaternion::AroundZ(90));
+  EXPECT_TRUE(moved());
+  EXPECT_NEAR(leaf->Position().x, 0, 1e-5f);
+  EXPECT_NEAR(leaf->Position().y, 7, 1e-5f);
+  EXPECT_EQ(leaf->Rotation(), Quaternion::AroundZ(90));
+  // Two moves before a read, then a read in the middle of the chain first.
+  root->SetPosition({0, 0, 0});
+  mid->SetLocalPosition({1, 0, 0});
+  EXPECT_TRUE(moved());
+  EXPECT_NEAR(mid->Position().y, 1, 1e-5f);
+  EXPECT_NEAR(leaf->Position().y, 3, 1e-5f);
+  leaf->SetParent(other, false);
+  EXPECT_TRUE(moved());
+  EXPECT_EQ(leaf->Position(), (Vector3{1, 0, 0}));
+  EXPECT_EQ(leaf->Rotation(), Quaternion::Identity());
+
+  // Reading moves nothing, and an object outside the moved chains kept its stamp.
+  (void)leaf->Position();
+  EXPECT_FALSE(moved());
+  EXPECT_EQ(other->PoseStamp(), otherStamp);
+}
+
+struct Shape : Component {};
+struct Square : Shape {};
+struct Named {
+  virtual ~Named() = default;
+  std::string label = "named";
+};
+// The interface sits after the component in the object, so finding it needs an offset.
+struct Sign : Component, Named {};
+
+TEST(SceneFind, LookupsFindBaseClassesAndInterfacesAndSkipRemovedComponents) {
+  Scene scene;
+  GameObject* o = scene.CreateObject("o");
+  auto* square = o->AddComponent<Square>();
+  auto* sign = o->AddComponent<Sign>();
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from what the first found
+    EXPECT_EQ(o->GetComponent<Shape>(), square);
+    EXPECT_EQ(o->GetComponent<Square>(), square);
+    EXPECT_EQ(o->GetComponent<Named>(), static_cast<Named*>(sign));
+    EXPECT_EQ(o->GetComponent<Named>()->label, "named");
+    EXPECT_EQ(o->GetComponent<Quiet>(), nullptr);
+  }
+  std::vector<Component*> all;
+  o->GetComponents(all);
+  EXPECT_EQ(all.size(), 2u);
+  GameObject* copy = scene.Instantiate(*o);
+  EXPECT_EQ(copy->GetComponent<Shape>(), copy->GetComponent<Square>());
+  EXPECT_NE(copy->GetComponent<Shape>(), nullptr);
+  EXPECT_EQ(scene.FindObjectsOfType<Named>().size(), 2u);
+  scene.DestroyComponent(square);
+  scene.RunFrame();
+  EXPECT_EQ(o->GetComponent<Shape>(), nullptr);
+  o->GetComponents(all);
+  EXPECT_EQ(all, (std::vector<Component*>{sign}));
+}
+
 TEST(SceneInstantiate, CopiesHierarchyAndRemapsInnerReferences) {
   Scene scene;
   GameObject* outside = scene.CreateObject("outside");
@@ -284,6 +366,44 @@ TEST(ObjectPool, ReusesReturnedObjects) {
   EXPECT_EQ(pool.MadeCount(), 1);
   EXPECT_NE(pool.Get(), a);
   EXPECT_EQ(pool.MadeCount(), 2);
+}
+
+struct Counter : Component {
+  int updates = 0;
+  void Update() override { ++updates; }
+};
+
+// A return ends the handles taken so far, on the object, its components and its
+// children, while the engine keeps running the reused object as before.
+TEST(ObjectPool, AReturnEndsTheHandlesToTheObjectButNotItsReuse) {
+  Scene scene;
+  GameObject* tmpl = scene.CreateObject("Brick");
+  tmpl->AddComponent<Counter>();
+  scene.CreateObject("Model", tmpl)->AddComponent<Quiet>();
+  tmpl->SetActive(false);
+  ObjectPool& pool = scene.Pools().For(*tmpl);
+  GameObject* a = pool.Get();
+  Handle<GameObject> object(a), child(a->Children().front());
+  Handle<Counter> counter(a->GetComponent<Counter>());
+  Handle<Quiet> quiet(a->GetComponentInChildren<Quiet>());
+  scene.RunFrame();
+  EXPECT_EQ(counter->updates, 1);
+  pool.Return(a);
+  pool.Return(a);  // twice is once
+  EXPECT_EQ(pool.FreeCount(), 1);
+  for (bool live : {bool(object), bool(child), bool(counter), bool(quiet)}) EXPECT_FALSE(live);
+
+  GameObject* b = pool.Get();
+  ASSERT_EQ(b, a);
+  EXPECT_FALSE(object);  // reuse does not bring old handles back
+  Handle<Counter> again(b->GetComponent<Counter>());
+  scene.RunFrame();
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->updates, 2);  // still updated by the scene after the return
+
+  scene.Destroy(b);
+  scene.RunFrame();
+  EXPECT_FALSE(again);
 }
 
 // Pools are found by their template's address, which a new template may reuse once
