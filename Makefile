@@ -65,8 +65,9 @@ serve-web: web
 	@echo "open http://127.0.0.1:$(WEB_PORT)/"
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
 
-test-web: web
-	node tools/web/test-web.mjs $(WEB_BUILD)
+# The desktop build brings the leaderboard service the page's board is fetched from.
+test-web: web build
+	node tools/web/test-web.mjs $(WEB_BUILD) $(BUILD)/server/brickfall-board
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -2,7 +2,9 @@
 // they see: the main menu drawn, Endless started with a tap, a tap on the field
 // firing a ball that changes the score, a reload continuing the same game, and no
 // error in the console. Usage: node tools/web/test-web.mjs BUILD_DIR
-import { createServer } from 'node:http';
+import { createServer, get } from 'node:http';
+import { spawn } from 'node:child_process';
+import { createServer as createNetServer } from 'node:net';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -11,6 +13,8 @@ import puppeteer from 'puppeteer-core';
 import { PNG } from 'pngjs';
 
 const root = process.argv[2] || 'build-web';
+// The leaderboard service of the desktop build, for the page's board.
+const boardExe = process.argv[3] || 'build/server/brickfall-board';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream' };
 
@@ -93,6 +97,35 @@ function differingShifted(a, b, maxShift) {
     best = Math.min(best, n / total);
   }
   return best;
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = createNetServer();
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+function httpGet(url) {
+  return new Promise((resolve, reject) => {
+    get(url, (res) => { let body = ''; res.on('data', (d) => (body += d)); res.on('end', () => resolve(body)); })
+      .on('error', reject);
+  });
+}
+
+async function startBoard(pageOrigin) {
+  const port = await freePort();
+  const board = spawn(boardExe, ['--port', String(port), '--write-code', 'w-test', '--read-code', 'r-test',
+    '--db', join(await mkdtemp(join(tmpdir(), 'brickfall-board-')), 'board.db'), '--allow-origin', pageOrigin],
+    { stdio: 'ignore' });
+  for (let i = 0; i < 100; ++i) {
+    try {
+      await httpGet(`http://127.0.0.1:${port}/r-test/pipe`);
+      return { board, url: `http://127.0.0.1:${port}` };
+    } catch { await sleep(100); }
+  }
+  board.kill();
+  throw new Error('the leaderboard service did not start');
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -178,6 +211,26 @@ async function main() {
     const fieldDiff = differingShifted(before, after, 16), scoreDiff = differing(scoreBefore, scoreAfter);
     check(fieldDiff < 0.03, `after a reload the bricks are the same (${(fieldDiff * 100).toFixed(1)} % of pixels differ)`);
     check(scoreDiff < 0.01, `after a reload the score is the same (${(scoreDiff * 100).toFixed(1)} % differ)`);
+
+    // The board from the page: the service allows the page's origin, the page fetches it.
+    const { board, url: boardUrl } = await startBoard(url.replace(/\/$/, ''));
+    try {
+      await httpGet(`${boardUrl}/w-test/add-pipe/ann/500`);
+      await httpGet(`${boardUrl}/w-test/add-pipe/bob/300`);
+      await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test')}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await sleep(1500);
+      const b = at(540, 1090);  // the menu's Leaderboard button
+      await page.touchscreen.tap(b.x, b.y);
+      await sleep(3000);
+      await page.screenshot({ path: join(root, 'test-board.png') });
+      const rows = [await region(page, 100, 660, 1000, 740), await region(page, 100, 756, 1000, 836)];
+      const empty = await region(page, 100, 1100, 1000, 1180);
+      check(rows.every((r) => countPixels(r, [236, 238, 244], 80) > 0.03) && countPixels(empty, [236, 238, 244], 80) < 0.005,
+        'the leaderboard screen shows the two entries fetched from the service');
+    } finally {
+      board.kill();
+    }
 
     check(consoleErrors.length === 0, 'no error in the console' + (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
   } finally {
