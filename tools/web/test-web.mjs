@@ -228,6 +228,18 @@ async function main() {
       const empty = await region(page, 100, 1100, 1000, 1180);
       check(rows.every((r) => countPixels(r, [236, 238, 244], 80) > 0.03) && countPixels(empty, [236, 238, 244], 80) < 0.005,
         'the leaderboard screen shows the two entries fetched from the service');
+
+      // The browser's back gesture and Escape are the game's back key; the page stays.
+      const menuShown = async () => countPixels(await region(page, 140, 200, 940, 320), [255, 204, 0], 60) > 0.08;
+      await page.goBack();
+      await sleep(1500);
+      check(await menuShown() && page.url().startsWith(url), "the browser's back goes from the board to the menu, in the page");
+      await page.touchscreen.tap(b.x, b.y);
+      await sleep(1500);
+      const onBoard = !(await menuShown());
+      await page.keyboard.press('Escape');
+      await sleep(1500);
+      check(onBoard && await menuShown(), 'Escape goes from the board back to the menu');
     } finally {
       board.kill();
     }
