@@ -66,11 +66,7 @@ BrowserLoop::BrowserLoop(std::unique_ptr<Scene> scene, std::unique_ptr<WindowBac
 BrowserLoop::~BrowserLoop() = default;
 
 void BrowserLoop::Start() {
-  // The game is not up before its first frame (its screens are found then): a focus
-  // change the page reports on opening is not the player leaving.
-  window_->OnFocusLost = [this] {
-    if (OnFocusLost && !firstFrame_) OnFocusLost();
-  };
+  window_->OnFocusLost = [this] { FocusLost(); };
   savedStamp_ = SaveStamp();
   emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
   // pagehide is the last moment a closed or reloaded tab gets; the back gesture is
@@ -116,8 +112,20 @@ bool BrowserLoop::Frame(double nowMs) {
   return true;
 }
 
+void BrowserLoop::FocusLost() {
+  // The game is not up before its first frame (its screens are found then): a focus
+  // change the page reports on opening is not the player leaving.
+  if (!OnFocusLost || firstFrame_) return;
+  // Called from the browser's events, outside the scene's guarded callbacks.
+  try {
+    OnFocusLost();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("pausing on focus loss failed: ") + e.what());
+  }
+}
+
 void BrowserLoop::Hidden() {
-  if (OnFocusLost && !firstFrame_) OnFocusLost();
+  FocusLost();
   scene_->Store().Flush();
   Save();
 }
@@ -126,10 +134,8 @@ void BrowserLoop::Back() { scene_->GetInput().QueueBack(); }
 
 void BrowserLoop::SaveIfChanged(double nowMs) {
   if (nowMs - lastSaveMs_ < SAVE_INTERVAL_MS) return;
-  long long stamp = SaveStamp();
-  if (stamp == savedStamp_) return;
   lastSaveMs_ = nowMs;
-  Save();
+  if (SaveStamp() != savedStamp_) Save();
 }
 
 void BrowserLoop::Save() {

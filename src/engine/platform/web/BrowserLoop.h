@@ -49,6 +49,7 @@ class BrowserLoop {
   void Back();
 
  private:
+  void FocusLost();
   void SaveIfChanged(double nowMs);
   void Save();
 
