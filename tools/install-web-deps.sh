@@ -12,6 +12,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# npm for the test's driver, unless a node of another origin already brings its own.
+command -v npm >/dev/null || missing+=(npm)
 
 # Source packages need a deb-src entry; mirror the machine's own Debian entries.
 need_src=0
