@@ -40,7 +40,7 @@ void Finish(emscripten_fetch_t* fetch, bool transferred) {
         // A reply of any status is Done, as over libcurl; the caller reads the status.
         reply.state = HttpReply::State::Done;
         reply.status = fetch->status;
-        reply.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        if (fetch->data) reply.body.assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
       }
     }
   }
