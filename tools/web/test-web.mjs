@@ -244,6 +244,25 @@ async function main() {
       board.kill();
     }
 
+    // A browser that keeps no storage for the page: the game starts from defaults and
+    // says why, once, as an error.
+    const bare = await browser.newPage();
+    const bareErrors = [];
+    bare.on('console', (m) => { if (m.type() === 'error') bareErrors.push(m.text()); });
+    bare.on('pageerror', (err) => bareErrors.push(String(err)));
+    await bare.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await bare.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+    });
+    await bare.goto(url, { waitUntil: 'load' });
+    await bare.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(1500);
+    const bareTitle = await region(bare, 140, 200, 940, 320);
+    check(countPixels(bareTitle, [255, 204, 0], 60) > 0.08 && bareErrors.length === 1 &&
+      bareErrors[0].includes('starts from defaults'),
+      `without browser storage the game starts from defaults and says so (${bareErrors.join(' | ')})`);
+    await bare.close();
+
     check(consoleErrors.length === 0, 'no error in the console' + (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
   } finally {
     await browser.close();
