@@ -2,13 +2,21 @@
 # make test  - install what is missing, build, run every test (normal and sanitizer builds)
 # make install - build, then install the game under PREFIX (default /usr/local)
 # make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service
+# make web   - the game as a static web page in build-web/ (WebAssembly)
+# make serve-web [WEB_PORT=8080] - serve that page on 127.0.0.1 for a local try
+# make test-web - build the page and play it in headless chromium
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 ARGS ?=
 PREFIX ?= /usr/local
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+# The browser build's libraries, built once from Debian's sources and kept here.
+BRICKFALL_WEB_CACHE ?= $(HOME)/.cache/brickfall-web
+export BRICKFALL_WEB_CACHE
 
-.PHONY: deps build run board install test test-fast test-asan bench clean
+.PHONY: deps build run board install test test-fast test-asan bench clean web-deps web serve-web test-web
 
 deps:
 	@bash tools/install-deps.sh
@@ -42,5 +50,24 @@ test: test-fast test-asan
 bench: build
 	./$(BUILD)/brickfall_bench $(ARGS)
 
+web-deps:
+	@bash tools/install-web-deps.sh
+	@JOBS=$(JOBS) bash tools/build-web-deps.sh
+
+# Optimised emscripten links run its JS tools with node, which needs Debian's modules.
+web: web-deps
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_PREFIX_PATH=$(BRICKFALL_WEB_CACHE)/prefix -DCMAKE_FIND_ROOT_PATH=$(BRICKFALL_WEB_CACHE)/prefix >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "web: $(WEB_BUILD)/index.html (make serve-web to play it)"
+
+serve-web: web
+	@echo "open http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# The desktop build brings the leaderboard service the page's board is fetched from.
+test-web: web build
+	node tools/web/test-web.mjs $(WEB_BUILD) $(BUILD)/server/brickfall-board
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)

@@ -27,7 +27,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
-#include "engine/platform/curl/CurlHttpTransport.h"
+#include "engine/platform/NetworkTransport.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
 #include "ui/LevelButton.h"
@@ -69,7 +69,7 @@ LeaderboardService LeaderboardFor(engine::Scene& scene, const Options& options, 
     engine::Log::Warning(std::string("leaderboard: ") + from + " is not http(s)://HOST[:PORT]/WRITECODE; keeping the board on this machine");
     return {};
   }
-  scene.SetHttp(std::make_unique<engine::platform::CurlHttpTransport>());
+  scene.SetHttp(engine::platform::MakeNetworkTransport());
   engine::Log::Info("leaderboard: " + service->Host());
   return *service;
 }

@@ -25,6 +25,8 @@ const char* const USAGE =
     "  --reply-lines N     reply with at most N lines (default 1000)\n"
     "  --add-limit N/S     at most N adds per S seconds per address (default 20/10, 0 = off)\n"
     "  --threads N         request threads (default 64)\n"
+    "  --allow-origin O    let the web page at origin O (scheme://host[:port], or * for\n"
+    "                      any) read the replies; repeat for more pages\n"
     "  --help              this text\n"
     "\n"
     "Point the game at it with: brickfall --leaderboard http://HOST:N/W\n";
@@ -97,6 +99,11 @@ BoardOptions ParseBoardOptions(const std::vector<std::string>& args) {
         o.server.addBurst = static_cast<int>(Number(a, v.substr(0, slash), 0, 1'000'000));
         o.server.addWindowSeconds = static_cast<double>(Number(a, v.substr(slash + 1), 1, 86'400));
       }
+    } else if (a == "--allow-origin") {
+      const std::string& v = value();
+      if (v != "*" && v.find("://") == std::string::npos)
+        throw std::invalid_argument("--allow-origin wants scheme://host[:port] or *, not \"" + v + "\"");
+      o.server.allowOrigins.push_back(v);
     } else if (a == "--threads") {
       o.server.threads = static_cast<int>(Number(a, value(), 1, 1024));
     } else {

@@ -59,7 +59,7 @@ BoardServer::BoardServer(ServerSettings s, std::unique_ptr<BoardStore> st)
   // Every request is answered here, from the raw target: the library's routing works
   // on the decoded path, where a name's "%2F" would already look like a "/".
   http->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    Handle(req, res);
+    if (!AllowOrigin(req, res)) Handle(req, res);
     return httplib::Server::HandlerResponse::Handled;
   });
   http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
@@ -98,6 +98,25 @@ int BoardServer::Start() {
 void BoardServer::Stop() {
   http->stop();
   if (listener.joinable()) listener.join();
+}
+
+bool BoardServer::AllowOrigin(const httplib::Request& req, httplib::Response& res) const {
+  if (settings.allowOrigins.empty() || !req.has_header("Origin")) return false;
+  std::string origin = req.get_header_value("Origin");
+  bool any = false, listed = false;
+  for (const std::string& o : settings.allowOrigins) {
+    any = any || o == "*";
+    listed = listed || o == origin;
+  }
+  if (!any && !listed) return false;
+  res.set_header("Access-Control-Allow-Origin", listed ? origin : "*");
+  if (listed) res.set_header("Vary", "Origin");
+  if (req.method != "OPTIONS") return false;
+  // The game only reads with plain GETs; a preflight learns just that.
+  res.set_header("Access-Control-Allow-Methods", "GET");
+  res.set_header("Access-Control-Max-Age", "86400");
+  res.status = 204;
+  return true;
 }
 
 void BoardServer::Handle(const httplib::Request& req, httplib::Response& res) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "BoardStore.h"
 #include "RateLimiter.h"
@@ -25,6 +26,9 @@ struct ServerSettings {
   size_t replyLines = 1000;
   size_t maxTargetBytes = 2048;
   int threads = 64;  // an idle keep-alive connection holds one until its time-out
+  // Web pages (by origin, such as "https://play.example.org", or "*" for any) that
+  // may read the replies; none by default, so a browser keeps other sites out.
+  std::vector<std::string> allowOrigins;
 };
 
 class BoardServer {
@@ -43,6 +47,9 @@ class BoardServer {
  private:
   void Handle(const httplib::Request& req, httplib::Response& res);
   void ReplyBoard(httplib::Response& res);
+  // The cross-origin headers for a page allowed to read the reply; true when the
+  // request was a browser's preflight, which is answered here.
+  bool AllowOrigin(const httplib::Request& req, httplib::Response& res) const;
 
   ServerSettings settings;
   std::unique_ptr<BoardStore> store;

@@ -120,8 +120,8 @@ std::shared_ptr<LevelProfile> Parse(const std::string& text) {
     throw LevelError{"malformed JSON at byte " + std::to_string(e.byte) + ": " + what};
   }
   if (!doc.is_object()) throw LevelError{"the top level must be a JSON object, got " + TypeName(doc)};
-  for (auto& [key, value] : doc.items()) {
-    (void)value;
+  for (const auto& item : doc.items()) {
+    const std::string& key = item.key();  // a lambda may not capture a structured binding in every compiler
     if (std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* k) { return key == k; }) == std::end(KEYS))
       FieldError(key, "unknown field");
   }

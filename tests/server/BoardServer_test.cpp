@@ -219,3 +219,43 @@ TEST_F(BoardServerTest, TheBoardOutlivesTheServer) {
 }
 
 }  // namespace
+
+// A web page reads the board only when its origin is allowed; preflights are answered.
+TEST_F(BoardServerTest, CrossOriginReadsOnlyForAllowedPages) {
+  const std::string page = "http://127.0.0.1:8080";
+  board::ServerSettings s = Settings();
+  s.allowOrigins = {page};
+  Run(s);
+  board->Add("ann", "50");
+  httplib::Client client("127.0.0.1", board->port);
+  const std::string read = "/" + READ + "/pipe";
+  struct Case {
+    std::string origin;
+    std::string allowed;  // the Access-Control-Allow-Origin reply; empty: none
+  } cases[] = {{page, page}, {"http://127.0.0.1:8081", ""}, {"https://evil.example", ""}, {"", ""}};
+  for (const Case& c : cases) {
+    httplib::Headers headers;
+    if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+    auto r = client.Get(read.c_str(), headers);
+    ASSERT_TRUE(r) << c.origin;
+    EXPECT_EQ(r->status, 200) << c.origin;
+    EXPECT_EQ(r->body, "ann|50|0||\n") << c.origin;
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), c.allowed) << c.origin;
+    auto pre = client.Options(read.c_str(), headers);
+    ASSERT_TRUE(pre) << c.origin;
+    EXPECT_EQ(pre->status, c.allowed.empty() ? 405 : 204) << c.origin;
+    EXPECT_EQ(pre->get_header_value("Access-Control-Allow-Methods"), c.allowed.empty() ? "" : "GET") << c.origin;
+  }
+  // Without the setting no page may read; with "*" every page may.
+  Run();
+  httplib::Client plain("127.0.0.1", board->port);
+  auto closed = plain.Get(read.c_str(), httplib::Headers{{"Origin", page}});
+  ASSERT_TRUE(closed);
+  EXPECT_FALSE(closed->has_header("Access-Control-Allow-Origin"));
+  s.allowOrigins = {"*"};
+  Run(s);
+  httplib::Client again("127.0.0.1", board->port);
+  auto open = again.Get(read.c_str(), httplib::Headers{{"Origin", page}});
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->get_header_value("Access-Control-Allow-Origin"), "*");
+}

@@ -161,3 +161,9 @@ void CurlHttpTransport::Drain(double seconds) {
 }
 
 }  // namespace engine::platform
+
+#include "engine/platform/NetworkTransport.h"
+
+namespace engine::platform {
+std::unique_ptr<HttpTransport> MakeNetworkTransport() { return std::make_unique<CurlHttpTransport>(); }
+}  // namespace engine::platform

@@ -69,6 +69,9 @@ bool InitSdl(bool offscreen, std::string& error) {
 
 // A GPU driver shows as a render node; without one, "accelerated" means GL on the CPU.
 bool HasGpuDevice() {
+#ifdef __EMSCRIPTEN__
+  return true;  // a page draws through WebGL; the browser knows where that runs best
+#endif
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
     if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;

@@ -1,0 +1,68 @@
+// The game as a web page: the page's address gives the options (?leaderboard=URL),
+// the saves are read from the browser first, then the scene is built and handed to
+// the browser's frame loop. main returns at once; the page keeps running.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "SceneBuilder.h"
+#include "WindowRun.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/web/BrowserLoop.h"
+
+namespace {
+
+// Where the page's data file puts the levels and the typeface.
+constexpr const char* PACKED_ASSETS_DIR = "/assets";
+
+std::unique_ptr<engine::platform::web::BrowserLoop> loop;
+
+void Build(const brickfall::Options& options) {
+  auto scene = std::make_unique<engine::Scene>(options.seed);
+  // The game's links open in a new tab; the page itself stays.
+  scene->App().SetUrlOpener([](const std::string& url) {
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, url.c_str());
+    return true;
+  });
+  std::unique_ptr<engine::platform::WindowBackend> window = brickfall::OpenGameWindow(*scene, options);
+  if (!window || !brickfall::BuildScene(*scene, options)) {
+    EM_ASM({ Module.brickfallFailed = true; });
+    return;
+  }
+  loop = std::make_unique<engine::platform::web::BrowserLoop>(std::move(scene), std::move(window));
+  loop->OnFocusLost = [] { brickfall::PauseIfPlaying(); };
+  loop->Start();
+}
+
+// An exception would leave the page as a bare number in the console: say what it was.
+void Start(const brickfall::Options& options) {
+  try {
+    Build(options);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("the game could not start: ") + e.what());
+    EM_ASM({ Module.brickfallFailed = true; });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  brickfall::ParseResult parsed = brickfall::ParseOptions(args);
+  if (!parsed.error.empty()) {
+    engine::Log::Error("page options: " + parsed.error);
+    return 1;
+  }
+  brickfall::Options options = parsed.options;
+  options.assetsDir = PACKED_ASSETS_DIR;
+  options.dataDir = engine::platform::web::SAVE_DIR;
+  engine::platform::web::LoadSaves([options] { Start(options); });
+  return 0;
+}

@@ -1,0 +1,201 @@
+#include "engine/platform/web/BrowserLoop.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <filesystem>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace engine::platform::web {
+
+namespace {
+
+// A long stall (a background tab, a debugger) slows the game rather than racing it.
+constexpr double MAX_CATCH_UP_SECONDS = 0.25;
+// Writes are copied to the browser's storage at most this often while playing.
+constexpr double SAVE_INTERVAL_MS = 1000;
+
+// Changes whenever a file in the save folder is written (size or time).
+long long SaveStamp() {
+  long long stamp = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(SAVE_DIR, ec)) {
+    std::error_code e;
+    stamp += static_cast<long long>(entry.file_size(e));
+    stamp += entry.last_write_time(e).time_since_epoch().count() % 1000000007LL;
+  }
+  return stamp;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* loop) {
+  if (event->hidden) static_cast<BrowserLoop*>(loop)->Hidden();
+  return EM_FALSE;
+}
+
+EM_BOOL OnAnimationFrame(double nowMs, void* loop) {
+  // An exception would reach the browser as a bare number: name it and stop the loop.
+  try {
+    return static_cast<BrowserLoop*>(loop)->Frame(nowMs) ? EM_TRUE : EM_FALSE;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("the game stopped: ") + e.what());
+    return EM_FALSE;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+// Called by the page's own listeners (see Start).
+EMSCRIPTEN_KEEPALIVE void brickfall_web_hidden(BrowserLoop* loop) { loop->Hidden(); }
+EMSCRIPTEN_KEEPALIVE void brickfall_web_back(BrowserLoop* loop) { loop->Back(); }
+}
+
+BrowserLoop::BrowserLoop(std::unique_ptr<Scene> scene, std::unique_ptr<WindowBackend> window)
+    : scene_(std::move(scene)), window_(std::move(window)) {}
+
+BrowserLoop::~BrowserLoop() = default;
+
+void BrowserLoop::Start() {
+  window_->OnFocusLost = [this] { FocusLost(); };
+  savedStamp_ = SaveStamp();
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
+  // pagehide is the last moment a closed or reloaded tab gets; the back gesture is
+  // caught by keeping one history entry of our own in front of the page.
+  EM_ASM(
+      {
+        const loop = $0;
+        window.addEventListener('pagehide', () => Module._brickfall_web_hidden(loop));
+        history.pushState({brickfall : true}, '');
+        window.addEventListener('popstate', () => {
+          history.pushState({brickfall : true}, '');
+          Module._brickfall_web_back(loop);
+        });
+      },
+      this);
+  emscripten_request_animation_frame_loop(OnAnimationFrame, this);
+}
+
+bool BrowserLoop::Frame(double nowMs) {
+  Scene& scene = *scene_;
+  window_->PumpEvents(scene);
+  if (lastMs_ < 0) lastMs_ = nowMs;
+  accumulator_ = std::min(accumulator_ + (nowMs - lastMs_) / 1000.0, MAX_CATCH_UP_SECONDS);
+  lastMs_ = nowMs;
+  int ran = 0;
+  while (accumulator_ >= Time::FRAME_STEP || firstFrame_) {
+    scene.RunFrame();
+    accumulator_ = std::max(0.0, accumulator_ - Time::FRAME_STEP);
+    firstFrame_ = false;
+    ++ran;
+  }
+  if (ran > 0 && window_->Draw(scene) && window_->Stats().Drawn == 1) {
+    // For the page (and its test): when the first picture was on screen.
+    EM_ASM({ Module.brickfallFirstFrameMs = performance.now(); });
+  }
+  if (scene.App().QuitRequested()) {
+    // Quitting a page is leaving it: back past our own history entry.
+    Save();
+    EM_ASM({ history.go(-2); });
+    return false;
+  }
+  SaveIfChanged(nowMs);
+  return true;
+}
+
+void BrowserLoop::FocusLost() {
+  // The game is not up before its first frame (its screens are found then): a focus
+  // change the page reports on opening is not the player leaving.
+  if (!OnFocusLost || firstFrame_) return;
+  // Called from the browser's events, outside the scene's guarded callbacks.
+  try {
+    OnFocusLost();
+  } catch (const std::exception& e) {
+    Log::Error(std::string("pausing on focus loss failed: ") + e.what());
+  }
+}
+
+void BrowserLoop::Hidden() {
+  FocusLost();
+  scene_->Store().Flush();
+  Save();
+}
+
+void BrowserLoop::Back() { scene_->GetInput().QueueBack(); }
+
+void BrowserLoop::SaveIfChanged(double nowMs) {
+  if (nowMs - lastSaveMs_ < SAVE_INTERVAL_MS) return;
+  lastSaveMs_ = nowMs;
+  if (SaveStamp() != savedStamp_) Save();
+}
+
+void BrowserLoop::Save() {
+  savedStamp_ = SaveStamp();
+  // One copy at a time: a request made meanwhile runs once the current one ends.
+  EM_ASM({
+    if (Module.brickfallNoSaves) return;
+    if (Module.brickfallSyncing) {
+      Module.brickfallSyncAgain = true;
+      return;
+    }
+    const run = () => {
+      Module.brickfallSyncing = true;
+      FS.syncfs(false, (error) => {
+        Module.brickfallSyncing = false;
+        if (error)
+          console.error('Brickfall: the game could not be saved in this browser (' + error + ')');
+        else
+          Module.brickfallSaves = (Module.brickfallSaves || 0) + 1;
+        if (Module.brickfallSyncAgain) {
+          Module.brickfallSyncAgain = false;
+          run();
+        }
+      });
+    };
+    run();
+  });
+}
+
+namespace {
+std::function<void()>* pendingReady = nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void brickfall_web_saves_loaded(int ok) {
+  if (!ok)
+    Log::Error("saves: this browser keeps no files for the page (private window or storage off); "
+               "the game starts from defaults and is kept for this visit only");
+  std::unique_ptr<std::function<void()>> ready(std::exchange(pendingReady, nullptr));
+  if (ready && *ready) (*ready)();
+}
+
+void LoadSaves(std::function<void()> ready) {
+  pendingReady = new std::function<void()>(std::move(ready));
+  EM_ASM(
+      {
+        const dir = UTF8ToString($0);
+        try {
+          FS.mkdir(dir);
+          FS.mount(IDBFS, {}, dir);
+        } catch (e) {
+          Module.brickfallNoSaves = true;
+          Module._brickfall_web_saves_loaded(0);
+          return;
+        }
+        FS.syncfs(true, (error) => {
+          if (error) Module.brickfallNoSaves = true;
+          Module._brickfall_web_saves_loaded(error ? 0 : 1);
+        });
+      },
+      SAVE_DIR);
+}
+
+}  // namespace engine::platform::web

@@ -1,0 +1,70 @@
+// BrowserLoop: the game in a web page. The window backend draws into the page's
+// canvas; this drives it from the browser's animation frame instead of a loop of our
+// own (a page must return to the browser after every frame).
+//
+// Platform: emscripten (any browser with WebGL and IndexedDB).
+// Depends on: the SDL2 window backend, emscripten's html5 API and IDBFS.
+// Limitations: one page, one scene; the process never ends (closing the tab is the
+// only quit); saves reach the browser's storage asynchronously, so a tab closed in
+// the same moment as a write may lose that last write, never an older one.
+//
+// The scene still runs in fixed 1/60 s steps from an accumulator, whatever the
+// display's rate. The page losing visibility, the browser's back gesture and Escape
+// reach the game as focus loss and the back key; the store's file lives in the
+// page's persistent file system (SAVE_DIR) and is copied to the browser's storage in
+// the background after writes, and at once when the page is hidden or left.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/platform/sdl/WindowBackend.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace engine::platform::web {
+
+/// Where the page's persistent file system is mounted (the store goes there).
+inline constexpr const char* SAVE_DIR = "/save";
+
+class BrowserLoop {
+ public:
+  /// Takes the scene and its open window; both live as long as the page.
+  BrowserLoop(std::unique_ptr<Scene> scene, std::unique_ptr<WindowBackend> window);
+  ~BrowserLoop();
+
+  /// Called when the page is hidden or the window loses the focus (the game pauses).
+  std::function<void()> OnFocusLost;
+  /// Hands the frames to the browser's animation frame; returns at once.
+  void Start();
+
+  /// One animation frame: input, the steps due since the last one, drawing (public
+  /// for the browser's callbacks). False once the game quit (the page is left).
+  bool Frame(double nowMs);
+  /// The page is hidden or left: pause and save now.
+  void Hidden();
+  /// The browser's back gesture: the game's back key.
+  void Back();
+
+ private:
+  void FocusLost();
+  void SaveIfChanged(double nowMs);
+  void Save();
+
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<WindowBackend> window_;
+  double lastMs_ = -1;
+  double accumulator_ = 0;
+  double lastSaveMs_ = 0;
+  long long savedStamp_ = 0;
+  bool firstFrame_ = true;
+};
+
+/// Mounts the persistent file system and reads the browser's copy into it; `ready`
+/// runs once that is done (or failed: then saves last for this visit only, and the
+/// page says so).
+void LoadSaves(std::function<void()> ready);
+
+}  // namespace engine::platform::web

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what the browser build needs: the emscripten toolchain, tclsh (SQLite's
+# amalgamation is generated natively), a deb-src entry so the dependencies can be
+# built from Debian's own sources, chromium for the browser test and puppeteer-core.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+
+packages=(emscripten tcl chromium dpkg-dev xz-utils cmake make python3)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+# npm for the test's driver, unless a node of another origin already brings its own.
+command -v npm >/dev/null || missing+=(npm)
+
+# Source packages need a deb-src entry; mirror the machine's own Debian entries.
+need_src=0
+if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  need_src=1
+fi
+if [ $need_src -eq 1 ]; then
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $sudo tee /etc/apt/sources.list.d/brickfall-src.sources >/dev/null
+  else
+    grep -h '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $sudo tee /etc/apt/sources.list.d/brickfall-src.list >/dev/null
+  fi
+fi
+if [ ${#missing[@]} -gt 0 ] || [ $need_src -eq 1 ]; then
+  $sudo apt-get update -qq
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The browser test's driver, kept in its own folder beside the test script.
+if [ ! -d tools/web/node_modules/puppeteer-core ] || [ ! -d tools/web/node_modules/pngjs ]; then
+  (cd tools/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+fi

@@ -1,0 +1,282 @@
+// Plays the browser build in headless chromium, as a player would, and checks what
+// they see: the main menu drawn, Endless started with a tap, a tap on the field
+// firing a ball that changes the score, a reload continuing the same game, and no
+// error in the console. Usage: node tools/web/test-web.mjs BUILD_DIR
+import { createServer, get } from 'node:http';
+import { spawn } from 'node:child_process';
+import { createServer as createNetServer } from 'node:net';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import puppeteer from 'puppeteer-core';
+import { PNG } from 'pngjs';
+
+const root = process.argv[2] || 'build-web';
+// The leaderboard service of the desktop build, for the page's board.
+const boardExe = process.argv[3] || 'build/server/brickfall-board';
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream' };
+
+// A plain static server on loopback, on a port the system picks.
+function serve(dir) {
+  const server = createServer(async (req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
+    try {
+      const body = await readFile(file);
+      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
+      res.end(body);
+    } catch {
+      res.writeHead(404);
+      res.end();
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+// The game's reference canvas is 1080 x 1920; the page shows it at `scale`.
+const REF_W = 1080, REF_H = 1920;
+const W = 405, H = 720;  // a 9:16 phone screen in CSS pixels
+const scale = W / REF_W;
+const at = (x, y) => ({ x: Math.round(x * scale), y: Math.round(y * scale) });
+
+// Pixels of a region of what is on screen (reference coordinates from the top left),
+// from a screenshot as the player sees it.
+async function region(page, x0, y0, x1, y1) {
+  const png = PNG.sync.read(Buffer.from(await page.screenshot({ type: 'png' })));
+  const x = Math.floor(x0 * scale), y = Math.floor(y0 * scale);
+  const w = Math.max(1, Math.floor((x1 - x0) * scale)), h = Math.max(1, Math.floor((y1 - y0) * scale));
+  const data = [];
+  for (let row = y; row < y + h; ++row)
+    for (let col = x; col < x + w; ++col) {
+      const i = (row * png.width + col) * 4;
+      data.push(png.data[i], png.data[i + 1], png.data[i + 2], png.data[i + 3]);
+    }
+  return { w, h, data };
+}
+
+function countPixels(px, near, tolerance = 40) {
+  let n = 0;
+  for (let i = 0; i < px.data.length; i += 4) {
+    const d = Math.abs(px.data[i] - near[0]) + Math.abs(px.data[i + 1] - near[1]) + Math.abs(px.data[i + 2] - near[2]);
+    if (d <= tolerance) ++n;
+  }
+  return n / (px.data.length / 4);
+}
+
+function differing(a, b, tolerance = 48) {
+  let n = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    const d = Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]);
+    if (d > tolerance) ++n;
+  }
+  return n / (a.data.length / 4);
+}
+
+// The least share of differing pixels over vertical shifts of b against a of up to
+// `maxShift` rows: the same wall drawn a little higher or lower still matches.
+function differingShifted(a, b, maxShift) {
+  let best = 1;
+  for (let dy = -maxShift; dy <= maxShift; ++dy) {
+    let n = 0, total = 0;
+    for (let row = Math.max(0, -dy); row < Math.min(a.h, a.h - dy); ++row)
+      for (let col = 0; col < a.w; ++col) {
+        const i = (row * a.w + col) * 4, j = ((row + dy) * a.w + col) * 4;
+        const d = Math.abs(a.data[i] - b.data[j]) + Math.abs(a.data[i + 1] - b.data[j + 1]) +
+                  Math.abs(a.data[i + 2] - b.data[j + 2]);
+        if (d > 48) ++n;
+        ++total;
+      }
+    best = Math.min(best, n / total);
+  }
+  return best;
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = createNetServer();
+    s.listen(0, '127.0.0.1', () => { const { port } = s.address(); s.close(() => resolve(port)); });
+  });
+}
+
+function httpGet(url) {
+  return new Promise((resolve, reject) => {
+    get(url, (res) => { let body = ''; res.on('data', (d) => (body += d)); res.on('end', () => resolve(body)); })
+      .on('error', reject);
+  });
+}
+
+async function startBoard(pageOrigin) {
+  const port = await freePort();
+  const board = spawn(boardExe, ['--port', String(port), '--write-code', 'w-test', '--read-code', 'r-test',
+    '--db', join(await mkdtemp(join(tmpdir(), 'brickfall-board-')), 'board.db'), '--allow-origin', pageOrigin],
+    { stdio: 'ignore' });
+  for (let i = 0; i < 100; ++i) {
+    try {
+      await httpGet(`http://127.0.0.1:${port}/r-test/pipe`);
+      return { board, url: `http://127.0.0.1:${port}` };
+    } catch { await sleep(100); }
+  }
+  board.kill();
+  throw new Error('the leaderboard service did not start');
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function main() {
+  await stat(join(root, 'index.html'));
+  const server = await serve(root);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = await mkdtemp(join(tmpdir(), 'brickfall-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: 'new',
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+  });
+  const consoleErrors = [];
+  try {
+    const page = await browser.newPage();
+    const consoleLines = [];
+    page.on('console', (m) => {
+      consoleLines.push(`${m.type()}: ${m.text()}`);
+      if (m.type() === 'error') consoleErrors.push(m.text());
+    });
+    process.on('exit', () => { if (failures.length || process.exitCode) console.log('console:\n  ' + consoleLines.join('\n  ')); });
+    page.on('pageerror', (e) => consoleErrors.push(String(e)));
+    await page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    const opened = Date.now();
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    const firstFrame = await page.evaluate(() => Module.brickfallFirstFrameMs);
+    console.log(`first frame ${firstFrame.toFixed(0)} ms after the page started loading (${Date.now() - opened} ms wall)`);
+    await sleep(1500);  // the menu's own fade-in
+    await page.screenshot({ path: join(root, 'test-menu.png') });
+
+    // The menu: the yellow title at the top, the Endless button's body and its label.
+    const title = await region(page, 140, 200, 940, 320);
+    check(countPixels(title, [255, 204, 0], 60) > 0.08, 'main menu: the title is drawn in its yellow');
+    const endless = await region(page, 240, 860, 840, 980);
+    check(countPixels(endless, [44, 52, 74], 30) > 0.5, 'main menu: the Endless button is drawn');
+    check(countPixels(endless, [236, 238, 244], 60) > 0.02, 'main menu: the Endless button has its label');
+
+    // Endless starts with a tap on its button.
+    const e = at(540, 920);
+    await page.touchscreen.tap(e.x, e.y);
+    await sleep(2000);
+    const menuTitle = await region(page, 140, 200, 940, 320);
+    check(countPixels(menuTitle, [255, 204, 0], 60) < 0.02, 'a tap on Endless leaves the menu');
+    const scoreBox = [20, 25, 440, 115];
+    const score0 = await region(page, ...scoreBox);
+    check(countPixels(score0, [236, 238, 244], 80) > 0.01, 'the game shows its score line');
+
+    // Taps on the field fire balls until one bursts bricks and the score changes.
+    let changed = false;
+    for (let shot = 0; shot < 8 && !changed; ++shot) {
+      const p = at(240 + (shot % 4) * 200, 700 + (shot % 3) * 80);
+      await page.touchscreen.tap(p.x, p.y);
+      for (let wait = 0; wait < 12 && !changed; ++wait) {
+        await sleep(500);
+        changed = differing(score0, await region(page, ...scoreBox)) > 0.01;
+      }
+    }
+    check(changed, 'a tap on the field fires a ball and the score changes');
+    await sleep(6000);  // let the last ball come home and the wall settle
+    const field = [40, 200, 1040, 1500];
+    const before = await region(page, ...field);
+    const scoreBefore = await region(page, ...scoreBox);
+    await page.screenshot({ path: join(root, 'test-game.png') });
+    const saves = await page.evaluate(() => Module.brickfallSaves || 0);
+    check(saves > 0, `the game was saved to the browser's storage (${saves} times)`);
+
+    // A reload continues the same game: the same bricks and score.
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(1500);
+    // The page opens on the menu again; Endless goes on with the saved wall.
+    const again = await region(page, 140, 200, 940, 320);
+    check(countPixels(again, [255, 204, 0], 60) > 0.08, 'a reload opens on the main menu');
+    await page.touchscreen.tap(e.x, e.y);
+    await sleep(2500);
+    await page.screenshot({ path: join(root, 'test-reloaded.png') });
+    const after = await region(page, ...field);
+    const scoreAfter = await region(page, ...scoreBox);
+    const fieldDiff = differingShifted(before, after, 16), scoreDiff = differing(scoreBefore, scoreAfter);
+    check(fieldDiff < 0.03, `after a reload the bricks are the same (${(fieldDiff * 100).toFixed(1)} % of pixels differ)`);
+    check(scoreDiff < 0.01, `after a reload the score is the same (${(scoreDiff * 100).toFixed(1)} % differ)`);
+
+    // The board from the page: the service allows the page's origin, the page fetches it.
+    const { board, url: boardUrl } = await startBoard(url.replace(/\/$/, ''));
+    try {
+      await httpGet(`${boardUrl}/w-test/add-pipe/ann/500`);
+      await httpGet(`${boardUrl}/w-test/add-pipe/bob/300`);
+      await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test')}`, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await sleep(1500);
+      const b = at(540, 1090);  // the menu's Leaderboard button
+      await page.touchscreen.tap(b.x, b.y);
+      await sleep(3000);
+      await page.screenshot({ path: join(root, 'test-board.png') });
+      const rows = [await region(page, 100, 660, 1000, 740), await region(page, 100, 756, 1000, 836)];
+      const empty = await region(page, 100, 1100, 1000, 1180);
+      check(rows.every((r) => countPixels(r, [236, 238, 244], 80) > 0.03) && countPixels(empty, [236, 238, 244], 80) < 0.005,
+        'the leaderboard screen shows the two entries fetched from the service');
+
+      // The browser's back gesture and Escape are the game's back key; the page stays.
+      const menuShown = async () => countPixels(await region(page, 140, 200, 940, 320), [255, 204, 0], 60) > 0.08;
+      await page.goBack();
+      await sleep(1500);
+      check(await menuShown() && page.url().startsWith(url), "the browser's back goes from the board to the menu, in the page");
+      await page.touchscreen.tap(b.x, b.y);
+      await sleep(1500);
+      const onBoard = !(await menuShown());
+      await page.keyboard.press('Escape');
+      await sleep(1500);
+      check(onBoard && await menuShown(), 'Escape goes from the board back to the menu');
+    } finally {
+      board.kill();
+    }
+
+    // A browser that keeps no storage for the page: the game starts from defaults and
+    // says why, once, as an error.
+    const bare = await browser.newPage();
+    const bareErrors = [];
+    bare.on('console', (m) => { if (m.type() === 'error') bareErrors.push(m.text()); });
+    bare.on('pageerror', (err) => bareErrors.push(String(err)));
+    await bare.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await bare.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+    });
+    await bare.goto(url, { waitUntil: 'load' });
+    await bare.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(1500);
+    const bareTitle = await region(bare, 140, 200, 940, 320);
+    check(countPixels(bareTitle, [255, 204, 0], 60) > 0.08 && bareErrors.length === 1 &&
+      bareErrors[0].includes('starts from defaults'),
+      `without browser storage the game starts from defaults and says so (${bareErrors.join(' | ')})`);
+    await bare.close();
+
+    check(consoleErrors.length === 0, 'no error in the console' + (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
+  } finally {
+    await browser.close();
+    server.close();
+    await rm(profile, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.log(`test-web: ${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('test-web: all checks passed');
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
