@@ -108,6 +108,7 @@ void Brick::SetMaterial(BrickType type, int colorNum) {
     renderer->SetSharedMaterial(Field().GetMaterial(type));
     renderer->Material().Color = BrickColor;
   }
+  Field().NoteChange();
   if (!Destroyed) {
     const bool endless = Field().EndlessGame();
     Field().SaveBrick(SaveKeys::BrickKey(endless, X, Y), endless ? ColorNum : ColorNum + 1, static_cast<int>(Type));
@@ -186,6 +187,7 @@ void Brick::Kill() {
 engine::Routine Brick::Destroy(float seconds) {
   if (Destroyed) co_return;
   Destroyed = true;
+  Field().NoteChange();
   DeleteFromSave();
   StartRoutine(ClearJointsSlow());
   co_await engine::WaitForSeconds(seconds);
@@ -323,6 +325,7 @@ void Brick::CheckBaseConnection() {
   if (HasConnectionWithBase()) return;
   StartRoutine(ClearJointsSlow());
   SetIsKinematic(IsBase());
+  Field().NoteChange();
 }
 
 bool Brick::HasConnectionWithBase() {

@@ -153,6 +153,7 @@ Brick* Bricks::CreateBrick(int x, int y, int typeNum, int colorNum, engine::Vect
   brick->SetColor(colorNum);
   brick->SetType(static_cast<BrickType>(typeNum));
   bricks.emplace_back(brick);
+  ++changes;
   return brick;
 }
 
@@ -242,6 +243,7 @@ void Bricks::DestroyBrick(Brick* brick) {
   auto it = std::find_if(bricks.begin(), bricks.end(), [brick](const engine::Handle<Brick>& h) { return h.Get() == brick; });
   if (it != bricks.end()) bricks.erase(it);
   BricksPool().Return(&brick->Owner());
+  ++changes;
   if (endlessGame) return;
   --CountBricks;
   if (CountBricks == 0 && GameManager::State() == GameState::Playing) {
@@ -304,6 +306,7 @@ engine::Routine Bricks::MoveBricks(bool down) {
   while (frame <= MAX_FRAME) {
     const engine::Vector3 p = Owner().Position();
     Owner().SetPosition({p.x, startPos.y - direction * std::sin(frame) * DMOVE, p.z});
+    ++changes;
     co_await engine::NextFrame();
     frame += MOVING_SPEED * GetScene().GetTime().timeScale();
   }
