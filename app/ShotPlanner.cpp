@@ -36,6 +36,8 @@ constexpr float MIN_GRID_CELL = 0.1f;
 // Chords that end here hit nothing (a brick index is 0 or more).
 constexpr int NO_HIT = -1;
 constexpr int WALL_HIT = -2;
+// Room for the bricks of one cell in a meeting rank.
+constexpr std::int64_t RANK_PER_CELL = std::int64_t{1} << 32;
 
 // Four floats at once; each lane is computed exactly as the scalar would be, so the
 // batch gives the very same entry times.
@@ -117,11 +119,11 @@ Vector2 ShotPlanner::RayDirection(int r) {
 }
 
 // A power-of-two cell divides by multiplying, which is exact; any other one divides.
-int ShotPlanner::CellX(float x) const {
+[[gnu::always_inline]] inline int ShotPlanner::CellX(float x) const {
   const float f = cellIsPowerOfTwo ? (x - lo.x) * inverseCell : (x - lo.x) / cell;
   return std::clamp(static_cast<int>(f), 0, gridW - 1);
 }
-int ShotPlanner::CellY(float y) const {
+[[gnu::always_inline]] inline int ShotPlanner::CellY(float y) const {
   const float f = cellIsPowerOfTwo ? (y - lo.y) * inverseCell : (y - lo.y) / cell;
   return std::clamp(static_cast<int>(f), 0, gridH - 1);
 }
@@ -143,6 +145,9 @@ void ShotPlanner::BuildGrid() {
     for (int y = CellY(boxLoY[i]); y <= CellY(boxHiY[i]); ++y)
       for (int x = CellX(boxLoX[i]); x <= CellX(boxHiX[i]); ++x)
         cellItems[static_cast<size_t>(work[static_cast<size_t>(y * gridW + x)]++)] = static_cast<int>(i);
+  firstCellX.resize(n);
+  firstCellY.resize(n);
+  for (size_t i = 0; i < n; ++i) firstCellX[i] = CellX(boxLoX[i]), firstCellY[i] = CellY(boxLoY[i]);
   tested.assign(n, -1);
   chord = 0;
 }
@@ -197,6 +202,26 @@ float ShotPlanner::Worth(int i) {
   return worthOf[i] = w;
 }
 
+int ShotPlanner::Containing(Vector2 p, int x0, int y0) const {
+  // A box holding p (edges included) is listed in p's cell, and p's cell lies within
+  // the chord's cells. Of several, the first the walk of the chord's cells meets:
+  // lowest first row, then column (both from the chord's first cell on), then index.
+  const int c = CellY(p.y) * gridW + CellX(p.x);
+  int found = -1;
+  std::int64_t foundRank = 0;
+  for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
+    const int i = cellItems[k];
+    // Without branches: whether the ball sits in a box is anybody's guess.
+    const bool holds = !(p.x < boxLoX[i]) & !(p.x > boxHiX[i]) & !(p.y < boxLoY[i]) & !(p.y > boxHiY[i]);
+    const std::int64_t rank =
+        (static_cast<std::int64_t>(std::max(firstCellY[i], y0)) * gridW + std::max(firstCellX[i], x0)) * RANK_PER_CELL + i;
+    const bool better = holds & ((found < 0) | (rank < foundRank));
+    found = better ? i : found;
+    foundRank = better ? rank : foundRank;
+  }
+  return found;
+}
+
 // Follows the ball in short chords of its (slightly curved) flight, bouncing off
 // walls, ceiling and bricks, until it drops below the launcher or shrinks away.
 float ShotPlanner::Simulate(Vector2 d, Hit& first) {
@@ -226,26 +251,35 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
     Vector2 q = p + step;
     if (std::max(p.x, q.x) >= lo.x && std::min(p.x, q.x) <= hi.x && std::max(p.y, q.y) >= lo.y &&
         std::min(p.y, q.y) <= hi.y) {
-      ++chord;
-      // Bricks in the order the chord's cells list them, so of two bricks entered at
-      // the same instant the same one is hit every time.
-      int count = 0;
-      const int x0 = CellX(std::min(p.x, q.x)), x1 = CellX(std::max(p.x, q.x));
-      for (int y = CellY(std::min(p.y, q.y)); y <= CellY(std::max(p.y, q.y)); ++y)
-        for (int x = x0; x <= x1; ++x) {
-          const int c = y * gridW + x;
-          for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
-            // Without a branch: a brick already met is written and then overwritten.
-            const int i = cellItems[k];
-            candidates[static_cast<size_t>(count)] = i;
-            count += tested[i] != chord;
-            tested[i] = chord;
+      const int x0 = CellX(std::min(p.x, q.x)), y0 = CellY(std::min(p.y, q.y));
+      const int inside = Containing(p, x0, y0);
+      if (inside >= 0) {
+        // A chord that starts inside a box (after a bounce the ball may sit a little
+        // way in) enters it at once: nothing comes earlier, and the slab test gives 0
+        // on the x axis for exactly such a box.
+        best = 0, hitBox = inside, hitAxis = 0;
+      } else {
+        ++chord;
+        // Bricks in the order the chord's cells list them, so of two bricks entered at
+        // the same instant the same one is hit every time.
+        const int x1 = CellX(std::max(p.x, q.x)), y1 = CellY(std::max(p.y, q.y));
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x) {
+            const int c = y * gridW + x;
+            for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
+              // Without a branch: a brick already met is written and then overwritten.
+              const int i = cellItems[k];
+              candidates[static_cast<size_t>(count)] = i;
+              count += tested[i] != chord;
+              tested[i] = chord;
+            }
           }
+        if (count > 0) {
+          // The batch reads whole fours; the spare lanes repeat the last brick.
+          for (int k = count; k % 4 != 0; ++k) candidates[static_cast<size_t>(k)] = candidates[static_cast<size_t>(count - 1)];
+          NearestEntry(p, step, count, best, hitBox, hitAxis);
         }
-      if (count > 0) {
-        // The batch reads whole fours; the spare lanes repeat the last brick.
-        for (int k = count; k % 4 != 0; ++k) candidates[static_cast<size_t>(k)] = candidates[static_cast<size_t>(count - 1)];
-        NearestEntry(p, step, count, best, hitBox, hitAxis);
       }
     }
     if (hitBox == NO_HIT) {
