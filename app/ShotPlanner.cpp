@@ -1,6 +1,7 @@
 #include "ShotPlanner.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -207,17 +208,27 @@ int ShotPlanner::Containing(Vector2 p, int x0, int y0) const {
   // the chord's cells. Of several, the first the walk of the chord's cells meets:
   // lowest first row, then column (both from the chord's first cell on), then index.
   const int c = CellY(p.y) * gridW + CellX(p.x);
+  const int begin = cellStart[c], end = cellStart[c + 1];
+  auto holds = [&](int i) {
+    return !(p.x < boxLoX[i]) & !(p.x > boxHiX[i]) & !(p.y < boxLoY[i]) & !(p.y > boxHiY[i]);
+  };
+  auto rank = [&](int i) {
+    return (static_cast<std::int64_t>(std::max(firstCellY[i], y0)) * gridW + std::max(firstCellX[i], x0)) * RANK_PER_CELL + i;
+  };
+  std::uint32_t mask = 0;
+  if (end - begin <= 32) {
+    // Without branches first: whether the ball sits in a box is anybody's guess.
+    for (int k = begin; k < end; ++k) mask |= static_cast<std::uint32_t>(holds(cellItems[k])) << (k - begin);
+    if (mask == 0) return -1;
+    if ((mask & (mask - 1)) == 0) return cellItems[begin + std::countr_zero(mask)];
+  }
   int found = -1;
   std::int64_t foundRank = 0;
-  for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
+  for (int k = begin; k < end; ++k) {
     const int i = cellItems[k];
-    // Without branches: whether the ball sits in a box is anybody's guess.
-    const bool holds = !(p.x < boxLoX[i]) & !(p.x > boxHiX[i]) & !(p.y < boxLoY[i]) & !(p.y > boxHiY[i]);
-    const std::int64_t rank =
-        (static_cast<std::int64_t>(std::max(firstCellY[i], y0)) * gridW + std::max(firstCellX[i], x0)) * RANK_PER_CELL + i;
-    const bool better = holds & ((found < 0) | (rank < foundRank));
-    found = better ? i : found;
-    foundRank = better ? rank : foundRank;
+    if (!holds(i)) continue;
+    const std::int64_t r = rank(i);
+    if (found < 0 || r < foundRank) found = i, foundRank = r;
   }
   return found;
 }
