@@ -87,6 +87,8 @@ double Bot::SettledSignature() {
     seenSignature = WallSignature();
   }
 #ifdef BOT_CHECK_SIGNATURE
+  // Build with this defined to prove the shortcut: any wall change the field does not
+  // count stops the run at the frame it happened in.
   if (seenSignature != WallSignature()) {
     std::fprintf(stderr, "signature drift at frame %lld\n", static_cast<long long>(GetScene().GetTime().frameCount()));
     std::abort();
