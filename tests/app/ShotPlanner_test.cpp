@@ -103,6 +103,10 @@ TEST(ShotPlanner, NoBrickOfTheBallsColourIsNoClearLine) {
   ASSERT_TRUE(plan.clearLine);
   EXPECT_EQ(plan.target, 3 * 10 + 4);
 
+  // No wall at all.
+  planner.ClearWall();
+  EXPECT_FALSE(planner.Plan(BallOfColor(0)).clearLine);
+
   // A brick whose destruction has begun is in the way but no longer a target.
   ShotPlanner::WallBrick dying = At(4, 3, 0);
   dying.destroyed = true;
