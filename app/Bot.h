@@ -2,24 +2,23 @@
 // played and the launcher has a full-size ball ready, it picks a shot and queues a
 // pointer press on the screen, exactly where a player would tap.
 //
-// The shot: rays fanned out from the launcher; along each the ball's flight is
-// followed (its slight fall included) as it bounces off walls, ceiling and bricks
-// until it drops back or shrinks away, adding up the worth of the bricks it would
-// kill: more for a brick whose removal brings more of the wall down, for a low one,
-// less for kills after many bounces. A ray is judged by its worst neighbour, so the
-// shot still pays when it is a little off. With no ray that kills anything it aims
-// straight at one of the lowest bricks of the ball's colour. The tap carries a few
-// pixels of seeded jitter, so play is decent rather than perfect.
+// The shot is the ShotPlanner's, on a copy of the hanging bricks taken when the bot
+// aims; with no ray that kills anything it aims straight at one of the lowest bricks
+// of the ball's colour. The tap carries a few pixels of seeded jitter, so play is
+// decent rather than perfect.
 #pragma once
 
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/render/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "ShotPlanner.h"
 
 class Balls;
 class Brick;
@@ -85,11 +84,26 @@ class Bot : public engine::Component {
  private:
   /// Changes whenever a hanging brick moves, joins or leaves the wall.
   double WallSignature() const;
+  /// WallSignature, walked again only when the field reports a change or itself
+  /// moved or was shown or hidden.
+  double SettledSignature();
 
   int taps = 0;
   std::int64_t lastTapFrame = -1000;
   double lastSignature = 0;
   int stillFrames = 0;
+
+  // What SettledSignature last walked.
+  const ::Bricks* seenField = nullptr;
+  std::uint64_t seenChanges = 0;
+  engine::Vector3 seenFieldAt;
+  bool seenFieldActive = false;
+  double seenSignature = 0;
+
+  // Scratch of PlanShot, kept so a plan allocates nothing once they have grown.
+  mutable ShotPlanner planner;
+  mutable std::vector<::Brick*> placed;
+  mutable std::vector<std::pair<const ::Brick*, int>> byBrick;
 };
 
 }  // namespace brickfall

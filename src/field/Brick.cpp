@@ -109,6 +109,7 @@ void Brick::SetMaterial(BrickType type, int colorNum) {
     renderer->SetSharedMaterial(Field().GetMaterial(type));
     renderer->Material().Color = BrickColor;
   }
+  Field().NoteChange();
 }
 
 void Brick::SetMaterial(BrickType type) {
@@ -165,6 +166,7 @@ void Brick::Kill() {
 engine::Routine Brick::Destroy(float seconds) {
   if (Destroyed) co_return;
   Destroyed = true;
+  Field().NoteChange();
   DeleteFromSave();
   StartRoutine(ClearJointsSlow());
   co_await engine::WaitForSeconds(seconds);
@@ -289,6 +291,7 @@ void Brick::CheckBaseConnection() {
   if (HasConnectionWithBase()) return;
   StartRoutine(ClearJointsSlow());
   SetIsKinematic(IsBase());
+  Field().NoteChange();
 }
 
 bool Brick::HasConnectionWithBase() {

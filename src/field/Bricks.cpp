@@ -169,6 +169,7 @@ Brick* Bricks::CreateBrick(int x, int y, int typeNum, int colorNum, engine::Vect
   brick->SetField(this);
   brick->SetMaterial(static_cast<BrickType>(typeNum), colorNum);
   bricks.emplace_back(brick);
+  ++changes;
   return brick;
 }
 
@@ -261,6 +262,7 @@ void Bricks::RemoveBrick(Brick* brick) {
   for (const engine::Handle<Brick>& n : std::vector<engine::Handle<Brick>>(brick->JoinedBricks))
     if (n) brick->Unjoin(n.Get());
   BricksPool().Return(&brick->Owner());
+  ++changes;
 }
 
 void Bricks::DestroyBrick(Brick* brick) {
@@ -327,6 +329,7 @@ engine::Routine Bricks::MoveBricks(bool down) {
   while (frame <= MAX_FRAME) {
     const engine::Vector3 p = Owner().Position();
     Owner().SetPosition({p.x, startPos.y - direction * std::sin(frame) * DMOVE, p.z});
+    ++changes;
     co_await engine::NextFrame();
     frame += MOVING_SPEED * GetScene().GetTime().timeScale();
   }

@@ -12,6 +12,7 @@
 // from world height 10.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,11 @@ class Bricks : public engine::Component {
   /// follow its rules, also in the frame in which the game manager's Endless flag has
   /// already changed on the way to the menus, so one mode never writes into the other's game.
   bool EndlessGame() const { return endlessGame; }
+  /// Goes up whenever a brick joins or leaves the field, lets go of the wall, begins
+  /// its destruction or changes its look, and in every frame the wall moves, so a
+  /// watcher can tell a still wall without walking it.
+  std::uint64_t Changes() const { return changes; }
+  void NoteChange() { ++changes; }
   /// Endless only: downward travel gathered since the last new row.
   float MoveDistance() const { return moveDistance; }
   /// The field's height in a puzzle game, kept in the store.
@@ -147,4 +153,5 @@ class Bricks : public engine::Component {
   float moveDistance = 0;
   bool endlessGame = false;
   bool displayOnly = false;
+  std::uint64_t changes = 0;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -137,6 +138,65 @@ TEST_F(BotTest, PlansAClearLineOrABlindShotAtTheBallsColour) {
   EXPECT_EQ(plan.Target->ColorNum, Launcher().BallForShot->ColorNum);
   EXPECT_NEAR(std::hypot(plan.Direction.x, plan.Direction.y), 1, 1e-4f);
   EXPECT_GT(plan.Direction.y, 0);
+}
+
+TEST_F(BotTest, FieldCountsEveryChangeOfTheWallAndNoneWhileItStandsStill) {
+  StartLevel(1);
+  ASSERT_TRUE(WaitReady());
+  bot->SetEnabled(false);
+  auto counted = [&](auto change) {
+    const std::uint64_t before = Field().Changes();
+    change();
+    return Field().Changes() != before;
+  };
+  EXPECT_FALSE(counted([&] { Frames(30); })) << "a still wall counts nothing";
+
+  std::vector<Brick*> bricks;
+  for (const auto& h : Field().Items())
+    if (h && !h->Destroyed) bricks.push_back(h.Get());
+  ASSERT_GE(bricks.size(), 4u);
+  EXPECT_TRUE(counted([&] { bricks[0]->SetColor((bricks[0]->ColorNum + 1) % 7); })) << "colour";
+  EXPECT_TRUE(counted([&] { bricks[1]->SetType(BrickType::Armor1); })) << "kind";
+  EXPECT_TRUE(counted([&] { bricks[2]->Kill(); })) << "destruction begun";
+  EXPECT_TRUE(counted([&] { bricks[3]->Destroy(); })) << "brick removed";
+  EXPECT_TRUE(counted([&] { Field().CreateBrick(0, 30, 0, 0, {0, 30}, Field().Scale()); })) << "brick added";
+  Frames(200);  // the killed brick's destruction ends
+  Field().StartMoving(true);
+  int moved = 0;
+  for (int i = 0; i < 60; ++i) moved += counted([&] { Frames(1); });
+  EXPECT_GE(moved, 25) << "every frame of a wall step counts";
+  EXPECT_FALSE(counted([&] { Frames(30); })) << "still again";
+}
+
+TEST_F(BotTest, WaitsForTheSlidingWallAndPlansAgainAfterAChange) {
+  StartLevel(1);
+  ASSERT_TRUE(WaitReady());
+  bot->SetEnabled(false);
+  Frames(5);
+  Bot::Plan first = bot->PlanShot();
+  ASSERT_TRUE(first.ClearLine);
+  ASSERT_TRUE(first.Target);
+  // The target turns to another colour: the next plan must see the change.
+  Brick* target = first.Target.Get();
+  const int ball = Launcher().BallForShot->ColorNum;
+  target->SetColor((ball + 1) % 7);
+  Bot::Plan second = bot->PlanShot();
+  EXPECT_NE(second.Target.Get(), target) << "planned on the wall as it was";
+
+  // While the wall slides the bot holds its tap; once it stands it taps.
+  bot->SetEnabled(true);
+  Field().StartMoving(true);
+  int frames = 0, tappedAt = -1;
+  for (; frames < 120 && tappedAt < 0; ++frames) {
+    const std::uint64_t before = Field().Changes();
+    Frames(1);
+    if (bot->Taps() > 0) tappedAt = frames;
+    if (Field().Changes() != before) {
+      EXPECT_EQ(bot->Taps(), 0) << "tapped at a moving wall, frame " << frames;
+    }
+  }
+  EXPECT_GE(tappedAt, 25) << "the step lasts about 32 frames";
+  EXPECT_GE(tappedAt, 0) << "never tapped once the wall stood";
 }
 
 }  // namespace

@@ -1,0 +1,395 @@
+#include "ShotPlanner.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+
+namespace brickfall {
+
+namespace {
+
+using engine::Vector2;
+
+// The fan of planned rays, in degrees from the +x axis: flatter shots than this
+// only skim along the walls.
+constexpr float FAN_FIRST_DEGREES = 8;
+constexpr float FAN_LAST_DEGREES = 172;
+constexpr float FAN_STEP_DEGREES = 0.4f;
+// A shot is judged by the worst of this many rays on either side of it.
+constexpr int SAFE_NEIGHBOUR_RAYS = 2;
+constexpr float TIE_BREAK = 0.1f;
+// The planned flight: chords of this length in time, a flight this long before the
+// first contact at most, and the ball's life after it (101 frames of shrinking).
+constexpr float CHORD_SECONDS = 0.1f;
+constexpr float FLIGHT_SECONDS = 4;
+constexpr float LIFE_AFTER_CONTACT_SECONDS = 101.0f / 60;
+// Worth of a kill; later kills of the same flight count less, as the plan grows
+// less certain with each bounce.
+constexpr float ARMORED_KILL_WORTH = 0.4f;  // an Armor2 hit only strips its armour
+constexpr float BOMB_WORTH = 2;
+constexpr float LIGHTNING_WORTH_PER_BRICK = 0.5f;
+constexpr float UPPER_WORTH = 0.5f;
+constexpr float FALLEN_BRICK_WORTH = 1;
+constexpr float LOWNESS_WORTH = 0.5f;  // the lower a brick hangs, the sooner it ends the game
+constexpr float BOUNCE_FACTOR = 0.75f;
+constexpr float MIN_GRID_CELL = 0.1f;
+// Chords that end here hit nothing (a brick index is 0 or more).
+constexpr int NO_HIT = -1;
+constexpr int WALL_HIT = -2;
+// Room for the bricks of one cell in a meeting rank.
+constexpr std::int64_t RANK_PER_CELL = std::int64_t{1} << 32;
+
+// Four floats at once; each lane is computed exactly as the scalar would be, so the
+// batch gives the very same entry times.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
+
+Float4 Splat(float f) { return Float4{f, f, f, f}; }
+
+}  // namespace
+
+// Entry of the segment p + t d (t from 0) into each candidate's box as t, or infinity
+// when it misses, with the axis of the face it enters through. Per box: the slab of
+// x, then of y; a box is missed once the entry passes the exit. The earliest entry
+// before `best` wins, the first met of equal ones; a brick met at the very instant
+// of a wall or ceiling contact wins over it.
+void ShotPlanner::NearestEntry(Vector2 p, Vector2 d, int count, float& best, int& hitBox, int& hitAxis) const {
+  const float inf = std::numeric_limits<float>::infinity();
+  const bool flatX = std::abs(d.x) < 1e-9f, flatY = std::abs(d.y) < 1e-9f;
+  const Float4 px = Splat(p.x), py = Splat(p.y), dx = Splat(d.x), dy = Splat(d.y), zero = Splat(0);
+  for (int k = 0; k < count; k += 4) {
+    const int* c = &candidates[static_cast<size_t>(k)];
+    const Float4 lx{boxLoX[c[0]], boxLoX[c[1]], boxLoX[c[2]], boxLoX[c[3]]};
+    const Float4 hx{boxHiX[c[0]], boxHiX[c[1]], boxHiX[c[2]], boxHiX[c[3]]};
+    const Float4 ly{boxLoY[c[0]], boxLoY[c[1]], boxLoY[c[2]], boxLoY[c[3]]};
+    const Float4 hy{boxHiY[c[0]], boxHiY[c[1]], boxHiY[c[2]], boxHiY[c[3]]};
+    Float4 tMin = zero, tMax = Splat(inf);
+    Int4 miss{0, 0, 0, 0}, axis{0, 0, 0, 0};
+    if (flatX) {
+      miss = (px < lx) | (px > hx);
+    } else {
+      Float4 t1 = (lx - px) / dx, t2 = (hx - px) / dx;
+      const Int4 swap = t1 > t2;
+      const Float4 enter = swap ? t2 : t1, exit = swap ? t1 : t2;
+      tMin = enter > tMin ? enter : tMin;
+      tMax = exit;
+      miss = tMin > tMax;
+    }
+    if (flatY) {
+      miss |= (py < ly) | (py > hy);
+    } else {
+      Float4 t1 = (ly - py) / dy, t2 = (hy - py) / dy;
+      const Int4 swap = t1 > t2;
+      const Float4 enter = swap ? t2 : t1, exit = swap ? t1 : t2;
+      const Int4 later = enter > tMin;
+      tMin = later ? enter : tMin;
+      axis = later ? Int4{1, 1, 1, 1} : axis;
+      tMax = exit < tMax ? exit : tMax;
+      miss |= tMin > tMax;
+    }
+    const Float4 t = miss ? Splat(inf) : tMin;
+    const Float4 b = Splat(best);
+    const Int4 wins = (t < b) | ((t == b) & Int4{-1, -1, -1, -1} * (hitBox == WALL_HIT ? 1 : 0));
+    if (!(wins[0] | wins[1] | wins[2] | wins[3])) continue;
+    for (int j = 0; j < 4 && k + j < count; ++j)
+      if (t[j] < best || (t[j] == best && hitBox == WALL_HIT)) best = t[j], hitBox = c[j], hitAxis = axis[j];
+  }
+}
+
+void ShotPlanner::ClearWall() {
+  wall.clear();
+  links.clear();
+}
+
+int ShotPlanner::AddBrick(const WallBrick& brick) {
+  wall.push_back(brick);
+  return static_cast<int>(wall.size()) - 1;
+}
+
+void ShotPlanner::AddLink(int from, int to) { links.emplace_back(from, to); }
+
+int ShotPlanner::RayCount() {
+  return static_cast<int>((FAN_LAST_DEGREES - FAN_FIRST_DEGREES) / FAN_STEP_DEGREES) + 1;
+}
+
+Vector2 ShotPlanner::RayDirection(int r) {
+  const float toRadians = std::numbers::pi_v<float> / 180;
+  const float degrees = FAN_FIRST_DEGREES + FAN_STEP_DEGREES * static_cast<float>(r);
+  return {std::cos(degrees * toRadians), std::sin(degrees * toRadians)};
+}
+
+// A power-of-two cell divides by multiplying, which is exact; any other one divides.
+[[gnu::always_inline]] inline int ShotPlanner::CellX(float x) const {
+  const float f = cellIsPowerOfTwo ? (x - lo.x) * inverseCell : (x - lo.x) / cell;
+  return std::clamp(static_cast<int>(f), 0, gridW - 1);
+}
+[[gnu::always_inline]] inline int ShotPlanner::CellY(float y) const {
+  const float f = cellIsPowerOfTwo ? (y - lo.y) * inverseCell : (y - lo.y) / cell;
+  return std::clamp(static_cast<int>(f), 0, gridH - 1);
+}
+
+void ShotPlanner::BuildGrid() {
+  const size_t n = wall.size();
+  gridW = n == 0 ? 0 : static_cast<int>((hi.x - lo.x) / cell) + 1;
+  gridH = n == 0 ? 0 : static_cast<int>((hi.y - lo.y) / cell) + 1;
+  const size_t cells = static_cast<size_t>(gridW) * static_cast<size_t>(gridH);
+  // Counted, then filled in brick order, so each cell lists its bricks by index.
+  cellStart.assign(cells + 1, 0);
+  for (size_t i = 0; i < n; ++i)
+    for (int y = CellY(boxLoY[i]); y <= CellY(boxHiY[i]); ++y)
+      for (int x = CellX(boxLoX[i]); x <= CellX(boxHiX[i]); ++x) ++cellStart[static_cast<size_t>(y * gridW + x) + 1];
+  for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
+  cellItems.resize(static_cast<size_t>(cells ? cellStart[cells] : 0));
+  work.assign(cellStart.begin(), cellStart.end());  // fill positions
+  for (size_t i = 0; i < n; ++i)
+    for (int y = CellY(boxLoY[i]); y <= CellY(boxHiY[i]); ++y)
+      for (int x = CellX(boxLoX[i]); x <= CellX(boxHiX[i]); ++x)
+        cellItems[static_cast<size_t>(work[static_cast<size_t>(y * gridW + x)]++)] = static_cast<int>(i);
+  firstCellX.resize(n);
+  firstCellY.resize(n);
+  for (size_t i = 0; i < n; ++i) firstCellX[i] = CellX(boxLoX[i]), firstCellY[i] = CellY(boxLoY[i]);
+  tested.assign(n, -1);
+  chord = 0;
+}
+
+void ShotPlanner::BuildLinks() {
+  const size_t n = wall.size();
+  linkStart.assign(n + 1, 0);
+  for (const auto& [from, to] : links) ++linkStart[static_cast<size_t>(from) + 1];
+  for (size_t i = 0; i < n; ++i) linkStart[i + 1] += linkStart[i];
+  linkTo.resize(links.size());
+  work.assign(linkStart.begin(), linkStart.end());
+  for (const auto& [from, to] : links) linkTo[static_cast<size_t>(work[static_cast<size_t>(from)]++)] = to;
+}
+
+int ShotPlanner::CutOff(int removed) {
+  const int n = static_cast<int>(wall.size());
+  reached.assign(wall.size(), 0);
+  work.clear();
+  for (int i = 0; i < n; ++i) {
+    if (i != removed && !wall[i].destroyed && wall[i].base) {
+      reached[i] = 1;
+      work.push_back(i);
+    }
+  }
+  while (!work.empty()) {
+    const int b = work.back();
+    work.pop_back();
+    for (int k = linkStart[b]; k < linkStart[b + 1]; ++k) {
+      const int m = linkTo[k];
+      if (m == removed || wall[m].destroyed || reached[m]) continue;
+      reached[m] = 1;
+      work.push_back(m);
+    }
+  }
+  int cut = 0;
+  for (int i = 0; i < n; ++i)
+    if (!reached[i] && i != removed && !wall[i].destroyed) ++cut;
+  return cut;
+}
+
+// A kill's worth: what the kill does, what it brings down, how low the brick hangs.
+float ShotPlanner::Worth(int i) {
+  if (worthOf[i] >= 0) return worthOf[i];
+  const WallBrick& b = wall[i];
+  float w = b.type == BrickType::Armor2 ? ARMORED_KILL_WORTH : 1.0f;
+  if (b.type == BrickType::Bomb) w += BOMB_WORTH;
+  if (b.type == BrickType::Lightning) w += LIGHTNING_WORTH_PER_BRICK * static_cast<float>(sameColor - 1);
+  if (b.type == BrickType::Upper) w += UPPER_WORTH;
+  if (b.type != BrickType::Armor2) w += FALLEN_BRICK_WORTH * static_cast<float>(CutOff(i) - cutNow);
+  float height = (b.y - ball->origin.y) / std::max(topY - ball->origin.y, 1e-3f);
+  w += LOWNESS_WORTH * (1 - std::clamp(height, 0.0f, 1.0f));
+  return worthOf[i] = w;
+}
+
+int ShotPlanner::Containing(Vector2 p, int x0, int y0) const {
+  // A box holding p (edges included) is listed in p's cell, and p's cell lies within
+  // the chord's cells. Of several, the first the walk of the chord's cells meets:
+  // lowest first row, then column (both from the chord's first cell on), then index.
+  const int c = CellY(p.y) * gridW + CellX(p.x);
+  const int begin = cellStart[c], end = cellStart[c + 1];
+  auto holds = [&](int i) {
+    return !(p.x < boxLoX[i]) & !(p.x > boxHiX[i]) & !(p.y < boxLoY[i]) & !(p.y > boxHiY[i]);
+  };
+  auto rank = [&](int i) {
+    return (static_cast<std::int64_t>(std::max(firstCellY[i], y0)) * gridW + std::max(firstCellX[i], x0)) * RANK_PER_CELL + i;
+  };
+  std::uint32_t mask = 0;
+  if (end - begin <= 32) {
+    // Without branches first: whether the ball sits in a box is anybody's guess.
+    for (int k = begin; k < end; ++k) mask |= static_cast<std::uint32_t>(holds(cellItems[k])) << (k - begin);
+    if (mask == 0) return -1;
+    if ((mask & (mask - 1)) == 0) return cellItems[begin + std::countr_zero(mask)];
+  }
+  int found = -1;
+  std::int64_t foundRank = 0;
+  for (int k = begin; k < end; ++k) {
+    const int i = cellItems[k];
+    if (!holds(i)) continue;
+    const std::int64_t r = rank(i);
+    if (found < 0 || r < foundRank) found = i, foundRank = r;
+  }
+  return found;
+}
+
+// Follows the ball in short chords of its (slightly curved) flight, bouncing off
+// walls, ceiling and bricks, until it drops below the launcher or shrinks away.
+float ShotPlanner::Simulate(Vector2 d, Hit& first) {
+  const float radius = ball->radius, speed = ball->speed;
+  const Vector2 gravity = ball->gravity;
+  const float leftX = ball->leftX + radius, rightX = ball->rightX - radius, ceilingY = ball->ceilingY - radius;
+  const float bottomY = ball->origin.y - radius;
+  for (int k : killedList) killed[k] = 0;
+  killedList.clear();
+  first = Hit{};
+  float value = 0;
+  Vector2 p = ball->origin, v = d * speed;
+  float time = 0, contactTime = -1;
+  int bounces = 0;
+  while (time < FLIGHT_SECONDS && (contactTime < 0 || time - contactTime < LIFE_AFTER_CONTACT_SECONDS)) {
+    const float h = CHORD_SECONDS;
+    Vector2 step = v * h + gravity * (h * h / 2);
+    // Earliest obstacle along the chord, as a fraction of it.
+    float best = 1;
+    int hitBox = NO_HIT, hitAxis = 0;
+    if (step.x < 0 && p.x + step.x < leftX) best = std::max(0.0f, (leftX - p.x) / step.x), hitAxis = 0, hitBox = WALL_HIT;
+    if (step.x > 0 && p.x + step.x > rightX) best = std::max(0.0f, (rightX - p.x) / step.x), hitAxis = 0, hitBox = WALL_HIT;
+    if (step.y > 0 && p.y + step.y > ceilingY) {
+      float f = std::max(0.0f, (ceilingY - p.y) / step.y);
+      if (f < best) best = f, hitAxis = 1, hitBox = WALL_HIT;
+    }
+    Vector2 q = p + step;
+    if (std::max(p.x, q.x) >= lo.x && std::min(p.x, q.x) <= hi.x && std::max(p.y, q.y) >= lo.y &&
+        std::min(p.y, q.y) <= hi.y) {
+      const int x0 = CellX(std::min(p.x, q.x)), y0 = CellY(std::min(p.y, q.y));
+      const int inside = Containing(p, x0, y0);
+      if (inside >= 0) {
+        // A chord that starts inside a box (after a bounce the ball may sit a little
+        // way in) enters it at once: nothing comes earlier, and the slab test gives 0
+        // on the x axis for exactly such a box.
+        best = 0, hitBox = inside, hitAxis = 0;
+      } else {
+        ++chord;
+        // Bricks in the order the chord's cells list them, so of two bricks entered at
+        // the same instant the same one is hit every time.
+        const int x1 = CellX(std::max(p.x, q.x)), y1 = CellY(std::max(p.y, q.y));
+        int count = 0;
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x) {
+            const int c = y * gridW + x;
+            for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
+              // Without a branch: a brick already met is written and then overwritten.
+              const int i = cellItems[k];
+              candidates[static_cast<size_t>(count)] = i;
+              count += tested[i] != chord;
+              tested[i] = chord;
+            }
+          }
+        if (count > 0) {
+          // The batch reads whole fours; the spare lanes repeat the last brick.
+          for (int k = count; k % 4 != 0; ++k) candidates[static_cast<size_t>(k)] = candidates[static_cast<size_t>(count - 1)];
+          NearestEntry(p, step, count, best, hitBox, hitAxis);
+        }
+      }
+    }
+    if (hitBox == NO_HIT) {
+      p = q;
+      v = v + gravity * h;
+      time += h;
+      if (p.y < bottomY && v.y < 0) break;  // into the collector
+      continue;
+    }
+    const float dt = h * best;
+    p = p + v * dt + gravity * (dt * dt / 2);
+    v = v + gravity * dt;
+    time += std::max(dt, 1e-4f);
+    if (contactTime < 0) contactTime = time;
+    if (hitAxis == 0) v.x = -v.x;
+    else v.y = -v.y;
+    // Nudge off the surface so the next chord does not start inside it.
+    p = p + v * (1e-4f / speed);
+    if (hitBox >= 0) {
+      const WallBrick& b = wall[hitBox];
+      if (killable[hitBox] && !killed[hitBox]) {
+        if (first.box < 0) first = Hit{hitBox, bounces};
+        value += Worth(hitBox) * std::pow(BOUNCE_FACTOR, static_cast<float>(bounces));
+        killed[hitBox] = 1;
+        killedList.push_back(hitBox);
+      } else if (!killable[hitBox] && b.type == BrickType::Destroyer && !b.destroyed) {
+        break;  // swallowed
+      }
+    }
+    ++bounces;
+  }
+  return value;
+}
+
+ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
+  ball = &shot;
+  const size_t n = wall.size();
+
+  // Every brick is an obstacle; those the ball can kill are targets.
+  boxLoX.resize(n);
+  boxLoY.resize(n);
+  boxHiX.resize(n);
+  boxHiY.resize(n);
+  candidates.resize(n + 4);
+  killable.resize(n);
+  sameColor = 0;
+  topY = shot.origin.y + 1;
+  lo = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+  hi = {-lo.x, -lo.y};
+  for (size_t i = 0; i < n; ++i) {
+    const WallBrick& b = wall[i];
+    const Vector2 half{b.half.x + shot.radius, b.half.y + shot.radius};
+    boxLoX[i] = b.center.x - half.x;
+    boxLoY[i] = b.center.y - half.y;
+    boxHiX[i] = b.center.x + half.x;
+    boxHiY[i] = b.center.y + half.y;
+    killable[i] = !b.destroyed && (b.type == BrickType::Frozen || (b.color == shot.color && b.type != BrickType::Metall));
+    if (!b.destroyed && b.color == shot.color) ++sameColor;
+    topY = std::max(topY, b.y);
+    lo = {std::min(lo.x, boxLoX[i]), std::min(lo.y, boxLoY[i])};
+    hi = {std::max(hi.x, boxHiX[i]), std::max(hi.y, boxHiY[i])};
+  }
+  cell = std::max(shot.cell, MIN_GRID_CELL);
+  int exponent = 0;
+  cellIsPowerOfTwo = std::frexp(cell, &exponent) == 0.5f;
+  inverseCell = 1 / cell;
+  BuildGrid();
+  BuildLinks();
+  cutNow = CutOff(-1);
+  worthOf.assign(n, -1);
+  killed.assign(n, 0);
+  killedList.clear();
+
+  // Fan out; a ray's score is the worst of its neighbours', so the chosen shot still
+  // pays when it is a little off.
+  const int rays = RayCount();
+  score.resize(static_cast<size_t>(rays));
+  firsts.resize(static_cast<size_t>(rays));
+  for (int r = 0; r < rays; ++r) score[r] = Simulate(RayDirection(r), firsts[r]);
+
+  Result result;
+  float bestScore = 0;
+  int bestRay = -1;
+  for (int r = 0; r < rays; ++r) {
+    float robust = score[r];
+    for (int m = std::max(0, r - SAFE_NEIGHBOUR_RAYS); m <= std::min(rays - 1, r + SAFE_NEIGHBOUR_RAYS); ++m)
+      robust = std::min(robust, score[m]);
+    // The ray itself breaks ties between equally safe ones.
+    float total = robust + TIE_BREAK * score[r];
+    if (total > bestScore) bestScore = total, bestRay = r;
+  }
+  if (bestRay >= 0) {
+    result.direction = RayDirection(bestRay);
+    result.target = firsts[bestRay].box;
+    result.bounces = firsts[bestRay].bounces;
+    result.clearLine = true;
+  }
+  ball = nullptr;
+  return result;
+}
+
+}  // namespace brickfall

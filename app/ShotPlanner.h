@@ -1,0 +1,141 @@
+// ShotPlanner: the bot's choice of a shot, on a plain copy of the wall so it needs no
+// scene. Rays fan out from the launcher; along each the ball's flight is followed
+// (its slight fall included) as it bounces off walls, ceiling and bricks until it
+// drops back or shrinks away, adding up the worth of the bricks it would kill: more
+// for a brick whose removal brings more of the wall down, for a low one, less for
+// kills after many bounces. A ray is judged by its worst neighbour, so the shot still
+// pays when it is a little off.
+//
+// The planner keeps its buffers (the wall, a flat grid over it, the links, the work
+// lists) from one plan to the next, so a plan allocates nothing once they have grown
+// to the wall's size.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "field/BrickType.h"
+
+namespace brickfall {
+
+class ShotPlanner {
+ public:
+  /// One brick of the wall as the planner sees it.
+  struct WallBrick {
+    /// Centre and half size of its collider, in world units.
+    engine::Vector2 center;
+    engine::Vector2 half;
+    /// Height of the brick itself (how low it hangs).
+    float y = 0;
+    int color = 0;
+    BrickType type = BrickType::Simple;
+    /// Its destruction has begun: still in the way, no longer a target.
+    bool destroyed = false;
+    /// In row 0, which holds the wall up.
+    bool base = false;
+  };
+
+  /// The ball waiting in the launcher and the box it flies in.
+  struct Ball {
+    engine::Vector2 origin;
+    int color = 0;
+    float radius = 0.25f;
+    float speed = 1;
+    engine::Vector2 gravity;
+    /// Inner faces of the side walls (world x) and of the ceiling (world y).
+    float leftX = -5;
+    float rightX = 5;
+    float ceilingY = std::numeric_limits<float>::infinity();
+    /// Side of a grid cell (the bricks' pitch).
+    float cell = 1, inverseCell = 1;
+  bool cellIsPowerOfTwo = true;
+  };
+
+  struct Result {
+    /// Unit direction from the launcher; straight up when nothing pays.
+    engine::Vector2 direction{0, 1};
+    /// Wall index of the first brick the chosen flight kills, or -1.
+    int target = -1;
+    /// Bounces before that kill.
+    int bounces = 0;
+    /// False when no ray kills anything (the caller picks a blind shot).
+    bool clearLine = false;
+  };
+
+  /// Empties the wall; the buffers keep their room.
+  void ClearWall();
+  /// Adds a brick and returns its index.
+  int AddBrick(const WallBrick& brick);
+  /// A link from brick `from` to brick `to` (the field lists each link on both sides,
+  /// so the caller adds both directions).
+  void AddLink(int from, int to);
+  int BrickCount() const { return static_cast<int>(wall.size()); }
+
+  /// The best shot at the wall as it stands; no random draws.
+  Result Plan(const Ball& ball);
+
+  /// Rays in the fan.
+  static int RayCount();
+  /// The direction of fan ray `r`.
+  static engine::Vector2 RayDirection(int r);
+
+ private:
+  struct Hit {
+    int box = -1;
+    int bounces = 0;
+  };
+
+  void BuildGrid();
+  void BuildLinks();
+  /// Bricks cut off from the base row once brick `removed` is gone (-1: none).
+  int CutOff(int removed);
+  float Worth(int i);
+  /// The earliest candidate box the chord p + t d enters before `best`.
+  void NearestEntry(engine::Vector2 p, engine::Vector2 d, int count, float& best, int& hitBox, int& hitAxis) const;
+  /// The box that holds p and that a walk of the chord's cells from (x0, y0) meets
+  /// first, or -1.
+  int Containing(engine::Vector2 p, int x0, int y0) const;
+  /// The worth of the flight along d; first is its first kill.
+  float Simulate(engine::Vector2 d, Hit& first);
+  int CellX(float x) const;
+  int CellY(float y) const;
+
+  // The wall and its links, as added.
+  std::vector<WallBrick> wall;
+  std::vector<std::pair<int, int>> links;
+
+  // Per plan: boxes grown by the ball's radius, as their edges.
+  const Ball* ball = nullptr;
+  std::vector<float> boxLoX, boxLoY, boxHiX, boxHiY;
+  std::vector<char> killable;
+  int sameColor = 0;
+  float topY = 0;
+  engine::Vector2 lo, hi;
+
+  // The grid (cells of side `cell` from lo): the boxes touching cell c are cellItems[cellStart[c] .. cellStart[c + 1]).
+  float cell = 1, inverseCell = 1;
+  bool cellIsPowerOfTwo = true;
+  int gridW = 0, gridH = 0;
+  std::vector<int> cellStart, cellItems;
+  std::vector<int> firstCellX, firstCellY;  // each box's lowest row and column
+  std::vector<int> tested;
+  int chord = 0;
+  // The bricks a chord may hit, in the order met.
+  std::vector<int> candidates;
+
+  // Links by brick: linkTo[linkStart[i] .. linkStart[i + 1]).
+  std::vector<int> linkStart, linkTo;
+  std::vector<char> reached;
+  std::vector<int> work;
+  int cutNow = 0;
+  std::vector<float> worthOf;
+
+  std::vector<char> killed;
+  std::vector<int> killedList;
+  std::vector<float> score;
+  std::vector<Hit> firsts;
+};
+
+}  // namespace brickfall
