@@ -95,7 +95,11 @@ void TimedFrames(benchmark::State& state, EndlessGame& game, BeforeFrame before)
     const float wallY = game.WallY();
     auto begin = Clock::now();
     game.scene->RunFrame();
-    worstUs = std::max(worstUs, std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+    const std::chrono::duration<double> took = Clock::now() - begin;
+    // Only the frame counts: the harness's own look-ups around it (the scan of the
+    // scene for a ball in flight) cost more than many a frame.
+    state.SetIterationTime(took.count());
+    worstUs = std::max(worstUs, took.count() * 1e6);
     ++frames;
     if (game.BallInFlight()) ++inFlight;
     if (game.WallY() != wallY) ++sliding;
@@ -113,7 +117,7 @@ void BM_PlayFrameEndless(benchmark::State& state) {
   TimedFrames(state, game, [&] { game.KeepABallInFlight(); });
   state.counters["bricks"] = game.Gm().Bricks->Count();
 }
-BENCHMARK(BM_PlayFrameEndless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameEndless)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The same with the bot at the controls: its shot planning lands in the frames it taps in.
 void BM_PlayFrameEndlessWithBot(benchmark::State& state) {
@@ -123,7 +127,7 @@ void BM_PlayFrameEndlessWithBot(benchmark::State& state) {
     if (GameManager::State() != GameState::Playing) game.Gm().OnRestartGamePressed();
   });
 }
-BENCHMARK(BM_PlayFrameEndlessWithBot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameEndlessWithBot)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The bot's planning of one shot at a fresh endless wall, alone.
 void BM_BotPlanShotFreshEndlessWall(benchmark::State& state) {
@@ -199,6 +203,11 @@ std::unique_ptr<BareWorld> CopyBodies(EndlessGame& game, benchmark::State& state
   return bare;
 }
 
+// Every brick body moved by dy from where it was copied.
+void MoveBricks(BareWorld& bare, const std::vector<b2Vec2>& places, float dy) {
+  for (std::size_t i = 0; i < bare.bricks.size(); ++i) bare.bricks[i]->SetTransform({places[i].x, places[i].y + dy}, 0);
+}
+
 void BareStep(b2World& world) {
   world.Step(engine::Time::FRAME_STEP, engine::Physics2D::VELOCITY_ITERATIONS, engine::Physics2D::POSITION_ITERATIONS);
 }
@@ -248,8 +257,7 @@ void BM_BareBox2DStepEndlessPlay(benchmark::State& state) {
     if (dy != at) {
       at = dy;
       ++moved;
-      for (std::size_t i = 0; i < bare->bricks.size(); ++i)
-        bare->bricks[i]->SetTransform({places[i].x, places[i].y + dy}, 0);
+      MoveBricks(*bare, places, dy);
     }
     BareStep(bare->world);
     ++frames;
