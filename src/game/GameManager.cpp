@@ -256,6 +256,9 @@ void GameManager::OnShowSettingsPressed() { Menus().ShowScreen(settingsMenu.Get(
 void GameManager::OnEnterGameOver() { Menus().ShowScreen(gameOverMenu.Get()); }
 
 void GameManager::PauseGame() {
+  // Before Start the screens are not known yet; the stored state may still say a game
+  // is in play, but the game opens on the main menu anyway.
+  if (!menuSystem) return;
   if (State() != GameState::Playing) return;
   GetScene().GetTime().SetTimeScale(0);
   SetState(GameState::Paused);

@@ -48,6 +48,29 @@ class ClearMemoryTest : public GameFlowTest {
   void BeforeFirstFrame() override { GameManager::i()->ClearMemory = clear; }
 };
 
+class FocusLostBeforeStartTest : public GameFlowTest {
+ protected:
+  bool pause = false;
+  void BeforeFirstFrame() override {
+    if (pause) Gm().PauseGame();
+  }
+};
+
+TEST_F(FocusLostBeforeStartTest, APauseBeforeTheFirstFrameOfASavedGameInPlayIsHarmless) {
+  // The window can lose focus before the first frame, while the stored state still
+  // says a game was in play.
+  Build();
+  Gm().OnEndlessPressed();
+  Frames(30);
+  ASSERT_EQ(GameManager::State(), GameState::Playing);
+  scene->Store().Flush();
+  pause = true;
+  Build();
+  EXPECT_EQ(GameManager::State(), GameState::MainMenu);
+  EXPECT_TRUE(Shown("MainMenu"));
+  EXPECT_EQ(scene->GetTime().timeScale(), 1.0f);
+}
+
 TEST_F(ClearMemoryTest, ClearMemoryStartsFromTheDefaults) {
   Build();
   GameManager::MaxLevel = 6;
