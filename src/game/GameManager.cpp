@@ -78,7 +78,15 @@ void GameManager::OnLevelComplete() {
   Save();
   ContinuePuzzle = false;
   CurrentLevel = 0;
-  if (LevelProfile::main && MaxLevel < LevelProfile::main->level + 1) MaxLevel = LevelProfile::main->level + 1;
+  if (LevelProfile::main) {
+    // Unlocks the next playable level; unavailable ones between stay open for when mended.
+    int unlock = LevelProfile::main->level + 1;
+    for (auto it = LevelButton::all.find(unlock); it != LevelButton::all.end() && it->first == unlock &&
+                                                   it->second && !it->second->profile;
+         ++it)
+      ++unlock;
+    if (MaxLevel < unlock) MaxLevel = unlock;
+  }
   SetState(GameState::LevelComplete);
   Menus().HUD()->Hide();
   Menus().ShowScreen(levelCompleteMenu.Get());
@@ -202,6 +210,13 @@ void GameManager::OnContinuePressed() {
     if (auto* menu = dynamic_cast<MainMenu*>(mainMenu.Get())) menu->SetActiveContinueButton(false);
     return;
   }
+  if (!it->second->profile) {
+    // Its file is broken: the saved level waits for the file to be mended.
+    engine::Log::Warning("GameManager: level " + std::to_string(CurrentLevel.Get()) +
+                         " is unavailable; the level in progress stays saved");
+    ContinuePuzzle = false;
+    return;
+  }
   it->second->LoadLevel();
 }
 
@@ -233,11 +248,18 @@ void GameManager::OnRestartGamePressed() {
   }
 }
 
+namespace {
+// The first level after `level` whose file loaded; unavailable ones are passed over.
+LevelButton* NextAvailableLevel(int level) {
+  for (auto it = LevelButton::all.upper_bound(level); it != LevelButton::all.end(); ++it)
+    if (it->second && it->second->profile) return it->second.Get();
+  return nullptr;
+}
+}  // namespace
+
 void GameManager::PlayNextLevel() {
-  int next = LevelProfile::main ? LevelProfile::main->level + 1 : 1;
-  auto it = LevelButton::all.find(next);
-  if (it != LevelButton::all.end() && it->second) {
-    it->second->LoadLevel();
+  if (LevelButton* next = NextAvailableLevel(LevelProfile::main ? LevelProfile::main->level : 0)) {
+    next->LoadLevel();
     return;
   }
   OnShowMoreLevelsComingSoon();

@@ -20,7 +20,7 @@ void LevelButton::LoadLevel() {
 }
 
 void LevelButton::OnClick() {
-  if (!IsLocked()) LoadLevel();
+  if (profile && !IsLocked()) LoadLevel();
 }
 
 void LevelButton::OnEnable() {

@@ -17,7 +17,8 @@ class LevelButton : public engine::Component {
   /// Every registered button by level number; filled as buttons are first enabled.
   static inline std::map<int, engine::Handle<LevelButton>> all;
 
-  /// The level this button starts (authored with the scene).
+  /// The level this button starts (authored with the scene); none when the level's
+  /// file is missing or broken (the button is shown as unavailable).
   std::shared_ptr<LevelProfile> profile;
 
   /// Position among the siblings (0 for the first) plus 1.
@@ -26,7 +27,7 @@ class LevelButton : public engine::Component {
   bool IsLocked() const;
   /// Makes `profile` the current level and starts it through the game manager (no lock test).
   void LoadLevel();
-  /// LoadLevel() unless locked.
+  /// LoadLevel() unless locked or unavailable.
   void OnClick();
 
   /// Registers the button (once) and attaches its click action.
