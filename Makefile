@@ -2,13 +2,21 @@
 # make test  - install what is missing, build, run every test (normal and sanitizer builds)
 # make install - build, then install the game under PREFIX (default /usr/local)
 # make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service
+# make fuzz [FUZZ_SECONDS=600] [FUZZ_JOBS=N] - build the fuzz targets with clang and run each
+# make kill-test [KILLS=1000] - the game killed at random moments of bot play, the store checked each time
+# make soak  - a million frames of bot and random play, under the sanitizers and in the normal build
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_JOBS ?= 1
+KILLS ?= 1000
+KILL_JOBS ?= 4
 ARGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: deps build run board install test test-fast test-asan bench clean
+.PHONY: deps build run board install test test-fast test-asan bench clean fuzz fuzz-build kill-test soak
 
 deps:
 	@bash tools/install-deps.sh
@@ -39,8 +47,23 @@ test-asan: deps
 
 test: test-fast test-asan
 
+fuzz-build:
+	@bash tools/install-deps.sh --fuzz
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRICKFALL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target brickfall_fuzzers
+
+fuzz: fuzz-build
+	FUZZ_JOBS=$(FUZZ_JOBS) bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+kill-test: build
+	@cmake --build $(BUILD) -j $(JOBS) --target brickfall_tests
+	KILL_JOBS=$(KILL_JOBS) bash tools/kill-test.sh $(BUILD) $(KILLS)
+
+soak: build
+	@bash tools/soak.sh $(BUILD) $(ASAN_BUILD)
+
 bench: build
 	./$(BUILD)/brickfall_bench $(ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
