@@ -26,8 +26,10 @@ const char* const KEYS[] = {"MaxLevel", "EndlessBestScore", "currPosY", "playerN
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const engine::Log::Sink quiet = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+  // In memory where it can be (a flush's sync would be most of the time on a disk).
   static const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("brickfall-store-fuzz-" + std::to_string(::getpid()));
+      (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
+      ("brickfall-store-fuzz-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto store = engine::KeyValueStore::OpenInDirectory(dir);
   std::map<std::string, Value> model;

@@ -7,6 +7,7 @@
 #   ends) for SOAK_RANDOM_FRAMES frames on each of its six seeds.
 # In the normal build the soak test's process reads its resident memory after its
 # first seed and at its end, and its growth is bounded by SOAK_GROWTH_LIMIT_KB.
+# SOAK_BUILDS picks the builds (default: the sanitizer build, then the normal one).
 #   tools/soak.sh BUILD_DIR ASAN_BUILD_DIR
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,11 @@ limit_kb=${SOAK_GROWTH_LIMIT_KB:-16384}
 export ALSOFT_DRIVERS=null
 failed=0
 
-cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DBRICKFALL_SANITIZE=ON >/dev/null
-cmake --build "$asan" -j "$(nproc)" --target brickfall brickfall_tests || exit 1
+builds=${SOAK_BUILDS:-"$asan $normal"}
+if [[ " $builds " == *" $asan "* ]]; then
+  cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DBRICKFALL_SANITIZE=ON >/dev/null
+  cmake --build "$asan" -j "$(nproc)" --target brickfall brickfall_tests || exit 1
+fi
 
 # Bot play on one store until `frames` frames; prints the frames played.
 bot_soak() {
@@ -38,7 +42,7 @@ bot_soak() {
   echo "seed $seed: $played bot frames in $run runs"
 }
 
-for build in "$asan" "$normal"; do
+for build in $builds; do
   start=$(date +%s)
   echo "== $build"
   pids=()

@@ -222,7 +222,9 @@ TEST_F(KillRestartTest, EveryKillLeavesAStoreTheGameContinuesExactly) {
   fs::remove_all(data);
   std::map<std::string, int> best;  // progress that must never go back
   int killed = 0, endedByThemselves = 0, cellsSeen = 0;
-  for (int run = 0; run < kills && !HasFailure(); ++run) {
+  // Runs that end by themselves (a puzzle run through every level, an endless game
+  // over) are checked too but do not count as kills.
+  for (int run = 0; killed < kills && run < 4 * kills && !HasFailure(); ++run) {
     bool wasKilled = false;
     const int status = RunAndKill(data, run, moment(rng), wasKilled);
     if (wasKilled) {
@@ -255,6 +257,7 @@ TEST_F(KillRestartTest, EveryKillLeavesAStoreTheGameContinuesExactly) {
               "MaxLevel %d, endless best %d, saved bricks seen %d\n",
               killed, endedByThemselves, endlessContinued, puzzleContinued, best[std::string(SaveKeys::MAX_LEVEL)],
               best[std::string(SaveKeys::ENDLESS_BEST_SCORE)], cellsSeen);
+  EXPECT_EQ(killed, kills);
   EXPECT_GT(endlessContinued + puzzleContinued, 0) << "no kill landed in a game in progress";
   fs::remove_all(data);
   fs::remove(data.string() + ".log");
