@@ -35,7 +35,7 @@ bot_soak() {
     if [ $((run % 2)) -eq 0 ]; then mode=(--endless --frames $((frames - played))); else mode=(--levels 1-30); fi
     out=$("$build/brickfall" --headless --autoplay --continue --data-dir "$data" --seed $((seed * 1000 + run)) \
       "${mode[@]}" 2>"$data/stderr") || { echo "seed $seed run $run failed: $(tail -3 "$data/stderr")"; rm -rf "$data"; return 1; }
-    played=$((played + $(echo "$out" | grep -o '"frames":[0-9]*' | grep -o '[0-9]*$')))
+    played=$((played + $(echo "$out" | grep -o '"frames":[0-9]*' | head -1 | grep -o '[0-9]*$')))
     run=$((run + 1))
   done
   rm -rf "$data"
@@ -52,7 +52,7 @@ for build in $builds; do
   done
   growth=""
   [ "$build" = "$normal" ] && growth=$limit_kb
-  BRICKFALL_SOAK_FRAMES=$random_frames ${growth:+BRICKFALL_SOAK_GROWTH_LIMIT_KB=$growth} \
+  env BRICKFALL_SOAK_FRAMES="$random_frames" ${growth:+BRICKFALL_SOAK_GROWTH_LIMIT_KB=$growth} \
     "$build/brickfall_tests" --gtest_filter='GameSoakTest.*' > "$build/soak-random.log" 2>&1 &
   random=$!
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done

@@ -121,7 +121,9 @@ class FieldSoak : public FieldTest {
       EXPECT_EQ(SavedRowsOfWall(), before) << Where() << ": the continued wall";
     }
     // An endless game saved with no brick would never end: it comes back with fresh rows.
-    if (resume && endless && before.empty()) EXPECT_GT(field->Count(), 0) << Where() << ": the repaired wall";
+    if (resume && endless && before.empty()) {
+      EXPECT_GT(field->Count(), 0) << Where() << ": the repaired wall";
+    }
     scene->GetTime().SetTimeScale(1);
     builtEndless = endless;
     builtCount = field->Count();
