@@ -23,7 +23,7 @@ failed=0
 builds=${SOAK_BUILDS:-"$asan $normal"}
 if [[ " $builds " == *" $asan "* ]]; then
   cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DBRICKFALL_SANITIZE=ON >/dev/null
-  cmake --build "$asan" -j "$(nproc)" --target brickfall brickfall_tests || exit 1
+  cmake --build "$asan" -j "$(nproc)" --target brickfall brickfall_tests >/dev/null || exit 1
 fi
 
 # Bot play on one store until `frames` frames; prints the frames played.
