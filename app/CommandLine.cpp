@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "ui/LevelButton.h"
 
 namespace brickfall {
 
@@ -66,31 +67,7 @@ FrameStats RunLoop(engine::Scene& scene, const Options& options) {
   return stats;
 }
 
-// A fresh directory for a bot's store, so autoplay never touches the player's save.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brickfall-autoplay-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path = made;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  std::string path;
-};
-
-int RunAutoplay(Options options) {
-  TemporaryDirectory temporary;
-  if (options.dataDir.empty()) {
-    if (temporary.path.empty()) {
-      std::fprintf(stderr, "brickfall: cannot make a temporary directory for the bot's store\n");
-      return 1;
-    }
-    options.dataDir = temporary.path;
-  }
+int RunAutoplay(const Options& options) {
   Autoplay::Result result;
   {
     engine::Scene scene(options.seed);
@@ -104,6 +81,14 @@ int RunAutoplay(Options options) {
       return 1;
     }
     if (!BuildScene(scene, options)) return 1;
+    // The level count is known once the levels are loaded: a range beyond it is a bad value.
+    const std::map<int, LevelButton*> buttons = LevelButton::All(scene);
+    if (options.levels && !buttons.contains(options.levels->last)) {
+      std::fprintf(stderr, "brickfall: --levels: %s asks for levels beyond the last one, %d\n",
+                   Quoted(std::to_string(options.levels->first) + "-" + std::to_string(options.levels->last)).c_str(),
+                   buttons.empty() ? 0 : buttons.rbegin()->first);
+      return 2;
+    }
     Autoplay autoplay(scene, options);
     if (window) {
       // Watched at real speed; a screenshot run goes as fast as it can.
