@@ -216,15 +216,16 @@ class KillRestartTest : public GameSceneTest {
 TEST_F(KillRestartTest, EveryKillLeavesAStoreTheGameContinuesExactly) {
   const int kills = EnvInt("BRICKFALL_KILLS", 8);
   std::mt19937 rng(static_cast<unsigned>(EnvInt("BRICKFALL_KILL_SEED", 1)));
-  // Start-up takes about a tenth of a second: some kills land in it, most in play.
-  std::uniform_int_distribution<int> moment(20, 1500);
+  // Start-up takes a few hundredths of a second and a whole run of every level about
+  // a second in a fast build: some kills land in start-up, most in play.
+  std::uniform_int_distribution<int> moment(20, 700);
   const fs::path data = dir.string() + "-data";
   fs::remove_all(data);
   std::map<std::string, int> best;  // progress that must never go back
   int killed = 0, endedByThemselves = 0, cellsSeen = 0;
   // Runs that end by themselves (a puzzle run through every level, an endless game
   // over) are checked too but do not count as kills.
-  for (int run = 0; killed < kills && run < 4 * kills && !HasFailure(); ++run) {
+  for (int run = 0; killed < kills && run < 10 * kills && !HasFailure(); ++run) {
     bool wasKilled = false;
     const int status = RunAndKill(data, run, moment(rng), wasKilled);
     if (wasKilled) {
