@@ -68,6 +68,7 @@ constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
 constexpr int LEVEL_COLUMNS = 5;
 constexpr float LEVEL_BUTTON_SIZE = 170;
 constexpr float LEVEL_BUTTON_STEP = 196;
+constexpr engine::Color32 UNAVAILABLE_LEVEL_COLOR{70, 70, 78, 255};
 // The HUD keeps its controls in the top sixth of the screen, where taps never shoot.
 constexpr float HUD_LINE_Y = -70;
 // The leaderboard's list: ten rows in view, scrolled by dragging.
@@ -327,6 +328,12 @@ struct Builder {
       auto* button = b->AddComponent<LevelButton>();
       button->profile = levels[i];
       b->AddComponent<LevelButtonLocker>();
+      if (!levels[i]) {
+        // Its file is missing or broken: the place stays, so later levels keep their numbers.
+        b->GetComponent<engine::Button>()->Interactable = false;
+        b->GetComponent<engine::Image>()->Color = UNAVAILABLE_LEVEL_COLOR.ToColor();
+        stars->SetActive(false);
+      }
       buttons.push_back(b);
     }
     for (GameObject* b : buttons) b->SetActive(true);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/HttpTransport.h"
 #include "engine/store/KeyValueStore.h"
+#include "ui/LevelButton.h"
 
 namespace brickfall {
 
@@ -56,22 +58,6 @@ FrameStats RunLoop(engine::Scene& scene, const Options& options) {
   return stats;
 }
 
-// A fresh directory for a bot's store, so autoplay never touches the player's save.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brickfall-autoplay-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path = made;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  std::string path;
-};
-
 // A headless run never opens a browser.
 void RefuseUrls(engine::Scene& scene) {
   scene.App().SetUrlOpener([](const std::string& url) {
@@ -86,7 +72,7 @@ bool NeedsWindowBuild(const Options& options) {
   if (!options.headless || !options.gallery.empty() || !options.writeIcon.empty() || !options.screenshot.empty())
     return true;
   if (!options.leaderboard.empty()) return true;
-  // A bot without --data-dir plays on a fresh directory, which holds no config.
+  // A bot without --data-dir plays on a store in memory, with no config.
   if (options.autoplay && options.dataDir.empty()) return false;
   std::filesystem::path dir =
       options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
@@ -101,15 +87,7 @@ void CatchStopSignals() {
 
 bool StopRequested() { return stopRequested != 0; }
 
-int RunAutoplay(Options options, const AutoplayWindow& window) {
-  TemporaryDirectory temporary;
-  if (options.dataDir.empty()) {
-    if (temporary.path.empty()) {
-      std::fprintf(stderr, "brickfall: cannot make a temporary directory for the bot's store\n");
-      return 1;
-    }
-    options.dataDir = temporary.path;
-  }
+int RunAutoplay(const Options& options, const AutoplayWindow& window) {
   const bool watched = !options.headless && window.Open;
   Autoplay::Result result;
   {
@@ -120,6 +98,14 @@ int RunAutoplay(Options options, const AutoplayWindow& window) {
       return 1;
     }
     if (!BuildScene(scene, options)) return 1;
+    // The level count is known once the levels are loaded: a range beyond it is a bad value.
+    const std::map<int, LevelButton*> buttons = LevelButton::All(scene);
+    if (options.levels && !buttons.contains(options.levels->last)) {
+      std::fprintf(stderr, "brickfall: --levels: %s asks for levels beyond the last one, %d\n",
+                   Quoted(std::to_string(options.levels->first) + "-" + std::to_string(options.levels->last)).c_str(),
+                   buttons.empty() ? 0 : buttons.rbegin()->first);
+      return 2;
+    }
     Autoplay autoplay(scene, options);
     if (watched && window.AfterFrame) autoplay.AfterFrame = [&window, &scene] { return window.AfterFrame(scene); };
     result = autoplay.Run();

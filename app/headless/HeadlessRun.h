@@ -38,7 +38,7 @@ struct AutoplayWindow {
 };
 
 /// The bot's run; prints its summary line. Returns the exit code.
-int RunAutoplay(Options options, const AutoplayWindow& window = {});
+int RunAutoplay(const Options& options, const AutoplayWindow& window = {});
 
 /// A headless run of frames; prints its summary line. Returns the exit code.
 int RunHeadless(const Options& options);
