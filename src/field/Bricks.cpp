@@ -348,6 +348,14 @@ engine::Routine Bricks::MoveBricks(bool down) {
   }
   moveDistance += startPos.y - Owner().Position().y;
   if (moveDistance >= scale * ROW_THRESHOLD) AddRow();
+  if (Count() == 0) {
+    // The player cleared the whole wall: with no brick left, no row would ever come
+    // and nothing could end the game, so it goes on with fresh rows.
+    moveDistance = 0;
+    CreateBricks(false, true);
+    CountBricks = Count();
+    CreateJoints();
+  }
 }
 
 void Bricks::AddRow() {

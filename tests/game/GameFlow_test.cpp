@@ -371,6 +371,28 @@ TEST_F(GameFlowTest, AnEndlessGameSavedWithoutABrickGetsFreshRows) {
   EXPECT_EQ(Field().Count(), Bricks::MAX_FIELD_WIDTH * (Bricks::FRESH_ENDLESS_LAST_ROW + 1));
 }
 
+TEST_F(GameFlowTest, AnEndlessWallClearedInPlayComesBackWithFreshRows) {
+  Build();
+  Gm().OnEndlessPressed();
+  ShootUpAndSettle();
+  ShootUpAndSettle();
+  ASSERT_LT(Field().Owner().Position().y, 0.0f) << "the wall has come down";
+  // Every brick gone, as if the player had burst them all.
+  for (const auto& b : std::vector<engine::Handle<Brick>>(Field().Items()))
+    if (b) Field().DestroyBrick(b.Get());
+  ASSERT_EQ(Field().Count(), 0);
+  ShootUpAndSettle();
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_EQ(Field().Count(), Bricks::MAX_FIELD_WIDTH * (Bricks::FRESH_ENDLESS_LAST_ROW + 1));
+  EXPECT_GT(Field().Owner().Position().y, -0.3f) << "the fresh wall hangs from the top (a step at most below)";
+  // Saved like any wall: a restart continues with exactly these bricks.
+  const auto wall = Wall();
+  Frames(1);
+  Build();
+  Gm().OnEndlessPressed();
+  EXPECT_EQ(Wall(), wall);
+}
+
 TEST_F(GameFlowTest, AnUnreachableSavedHeightIsTheLevelsStartHeight) {
   for (float stored : {1e30f, -std::numeric_limits<float>::infinity(), 1e7f, std::numeric_limits<float>::quiet_NaN()}) {
     SCOPED_TRACE(stored);
