@@ -187,6 +187,19 @@ Rgba Banner(float x, float y, float) {
   return {g, g * 1.05f, g * 1.4f, 1};
 }
 
+// An on/off switch in a 5:3 picture: a pill with its knob at the left (off, a dark
+// track) or at the right (on, lit in the accent).
+Rgba Switch(bool on, float x, float y) {
+  constexpr float ASPECT = 5.0f / 3.0f, KNOB = 0.34f;
+  float ux = x * ASPECT;
+  float cx = std::clamp(ux, 0.5f, ASPECT - 0.5f);
+  float dx = ux - cx, dy = y - 0.5f;
+  if (dx * dx + dy * dy > 0.25f) return {};
+  float kx = ux - (on ? ASPECT - 0.5f : 0.5f);
+  if (kx * kx + dy * dy <= KNOB * KNOB) return on ? Rgba{0.93f, 0.93f, 0.96f, 1} : Rgba{0.54f, 0.58f, 0.66f, 1};
+  return on ? Rgba{1.0f, 0.8f, 0.0f, 1} : Rgba{0.173f, 0.204f, 0.29f, 1};
+}
+
 }  // namespace
 
 SpriteBook::~SpriteBook() {
@@ -205,6 +218,10 @@ SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
   }
   if (name == "banner_brickfall") return Render(size * 4, size, Banner);
   if (name == "title_bricks") return Render(size * 7, size, TitleBricks);
+  if (name == "switch_on" || name == "switch_off") {
+    bool on = name == "switch_on";
+    return Render(size * 5 / 3, size, [on](float x, float y, float) { return Switch(on, x, y); });
+  }
   return nullptr;
 }
 
