@@ -255,7 +255,7 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "About");
     Label(o, "Title", "ABOUT", TOP, {0, -260}, TITLE_FONT);
     Label(o, "Body", "Tap to fire a ball of the lowest\nbricks' colour. Burst bricks of its\ncolour, cut the wall loose, and keep\nit from reaching the bottom.",
-          CENTER, {0, 300}, 44, {1000, 400});
+          CENTER, {0, 420}, 44, {1000, 400});
     engine::Handle<GameManager> h = gm;
     MakeButton(o, "LikeButton", "LIKE", {0, 0}, [h] { if (h) h->OnLikePressed(OWN_APP_ID); });
     MakeButton(o, "ShareButton", "SHARE", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnSharePressed));
