@@ -43,18 +43,8 @@ int RunWatchedAutoplay(const Options& options) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  if (argc > 0) SetProgramName(argv[0]);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  ParseResult parsed = ParseOptions(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "brickfall: %s\n", parsed.error.c_str());
-    return 2;
-  }
-  const Options& options = parsed.options;
-  if (options.help) {
-    std::fputs(HelpText().c_str(), stdout);
-    return 0;
-  }
+  Options options;
+  if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
   if (!options.writeIcon.empty()) {
     std::string error = WriteIcon(options.writeIcon);
     if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());

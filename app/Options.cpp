@@ -1,8 +1,10 @@
 #include "Options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
+#include "AssetPaths.h"
 #include "ui/OnlineLeaderboardClient.h"
 
 namespace brickfall {
@@ -183,6 +185,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if ((r.options.levels || r.options.endless) && !r.options.autoplay)
     return fail(std::string(r.options.endless ? "--endless" : "--levels") + " needs --autoplay");
   return r;
+}
+
+std::optional<int> ReadCommandLine(int argc, char** argv, Options& out) {
+  if (argc > 0) SetProgramName(argv[0]);
+  ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "brickfall: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  out = std::move(parsed.options);
+  if (out.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace brickfall

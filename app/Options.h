@@ -67,6 +67,11 @@ struct ParseResult {
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
 
+/// The front of every command line: records the program name, parses the options
+/// into `out`, and handles what ends the run at once (a bad option: one line and 2;
+/// --help: the help and 0). Returns that exit code, or none when the run goes on.
+std::optional<int> ReadCommandLine(int argc, char** argv, Options& out);
+
 /// `text` in single quotes with control characters and backslashes escaped, so an
 /// error that echoes an argument stays one line.
 std::string Quoted(std::string_view text);

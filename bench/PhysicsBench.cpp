@@ -165,20 +165,7 @@ void BareBox2DStep(benchmark::State& state) {
   for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
   for (int r = 0; r < ROWS; ++r)
     for (int c = 0; c < COLUMNS; ++c) AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK});
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.bullet = true;
-  def.position.Set(BALL_START.x, BALL_START.y);
-  def.linearVelocity.Set(BALL_VELOCITY.x, BALL_VELOCITY.y);
-  b2Body* ball = world.CreateBody(&def);
-  b2CircleShape circle;
-  circle.m_radius = BALL_RADIUS;
-  b2FixtureDef fd;
-  fd.shape = &circle;
-  fd.density = 1;
-  fd.friction = 0;
-  fd.restitution = 1;
-  ball->CreateFixture(&fd);
+  b2Body* ball = AddBall(world);
   for (auto _ : state) world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
   state.counters["ballY"] = ball->GetPosition().y;
 }

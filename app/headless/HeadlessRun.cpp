@@ -153,18 +153,8 @@ int WriteSounds(const std::string& dir) {
 }
 
 int RunHeadlessCommandLine(int argc, char** argv) {
-  if (argc > 0) SetProgramName(argv[0]);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  ParseResult parsed = ParseOptions(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "brickfall: %s\n", parsed.error.c_str());
-    return 2;
-  }
-  const Options& options = parsed.options;
-  if (options.help) {
-    std::fputs(HelpText().c_str(), stdout);
-    return 0;
-  }
+  Options options;
+  if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
   if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
   if (NeedsWindowBuild(options)) {
     std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
