@@ -24,6 +24,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsJournal.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Scene.h"
 #include "field/Brick.h"
@@ -35,6 +36,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// BM_PlayFrameEndless and its full replay run this many frames of the same play, so
+// the two time the very same frames.
+constexpr int PLAY_FRAMES = 30000;
 
 // The game scene on a store in a temporary directory, in the endless game.
 class EndlessGame {
@@ -117,7 +122,7 @@ void BM_PlayFrameEndless(benchmark::State& state) {
   TimedFrames(state, game, [&] { game.KeepABallInFlight(); });
   state.counters["bricks"] = game.Gm().Bricks->Count();
 }
-BENCHMARK(BM_PlayFrameEndless)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_PlayFrameEndless)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(PLAY_FRAMES);
 
 // The same with the bot at the controls: its shot planning lands in the frames it taps in.
 void BM_PlayFrameEndlessWithBot(benchmark::State& state) {
@@ -266,5 +271,52 @@ void BM_BareBox2DStepEndlessPlay(benchmark::State& state) {
   state.counters["wall_moving"] = frames ? static_cast<double>(moved) / static_cast<double>(frames) : 0.0;
 }
 BENCHMARK(BM_BareBox2DStepEndlessPlay)->Unit(benchmark::kMicrosecond);
+
+// The bare counterpart that leaves nothing out: every change the engine made to its
+// Box2D world over the first frames of BM_PlayFrameEndless's very play (same seed,
+// same taps) is recorded: bricks made, moved, turned dynamic, removed, the ball's
+// launch and shrinking, the falling bricks. It is then replayed frame by frame into
+// a world of its own with no engine and no game around it. Run for as many frames
+// as were recorded, it replays each once; were it run longer, the played-out record
+// would start again in a fresh world, off the clock.
+void BM_BareBox2DEndlessPlayReplayed(benchmark::State& state) {
+  constexpr int RECORDED_FRAMES = PLAY_FRAMES;
+  engine::PhysicsJournal journal;
+  {
+    EndlessGame game(1);
+    game.scene->Physics().Record(&journal);
+    for (int i = 0; i < RECORDED_FRAMES; ++i) {
+      game.KeepABallInFlight();
+      game.scene->RunFrame();
+    }
+    game.scene->Physics().Record(nullptr);
+  }
+  engine::PhysicsJournal::Replay replay(journal);
+  std::int64_t frames = 0, contactsPlayed = 0, contactsReplayed = 0, restarts = 0;
+  for (auto _ : state) {
+    if (!replay.NextFrame()) {
+      state.PauseTiming();
+      replay.Restart();
+      ++restarts;
+      state.ResumeTiming();
+      replay.NextFrame();
+    }
+    if (restarts == 0) {
+      contactsPlayed += replay.RecordedContacts();
+      contactsReplayed += replay.World().GetContactCount();
+    }
+    ++frames;
+  }
+  state.counters["recorded_frames"] = static_cast<double>(journal.Steps());
+  state.counters["ops_per_frame"] = static_cast<double>(journal.Size()) / static_cast<double>(journal.Steps());
+  // Contacts per frame in the play and in its replay over the same frames: close
+  // figures say the replay does the same physics.
+  const std::int64_t replayedFrames = restarts == 0 ? frames : journal.Steps();
+  state.counters["contacts_play"] =
+      replayedFrames ? static_cast<double>(contactsPlayed) / static_cast<double>(replayedFrames) : 0.0;
+  state.counters["contacts_replay"] =
+      replayedFrames ? static_cast<double>(contactsReplayed) / static_cast<double>(replayedFrames) : 0.0;
+}
+BENCHMARK(BM_BareBox2DEndlessPlayReplayed)->Unit(benchmark::kMicrosecond)->Iterations(PLAY_FRAMES);
 
 }  // namespace

@@ -295,14 +295,24 @@ void Brick::CheckBaseConnection() {
 }
 
 bool Brick::HasConnectionWithBase() {
-  bricksInChain.clear();
+  // Breadth first, and done at the first base brick reached: the nearest base is
+  // usually a few links away, while the whole walk would cover the wall. Base bricks
+  // are reached but not walked through; this brick is not marked, so it counts when
+  // a link leads back to it.
   ++traversal;
-  HasConnectionWithBase(this);
-  return std::any_of(bricksInChain.begin(), bricksInChain.end(),
-                     [](const engine::Handle<Brick>& b) { return b && b->IsBase(); });
+  walk.clear();
+  walk.push_back(this);
+  for (std::size_t next = 0; next < walk.size(); ++next) {
+    for (const engine::Handle<Brick>& link : walk[next]->JoinedBricks) {
+      Brick* n = link.Get();
+      if (!n || n->visitMark == traversal) continue;
+      n->visitMark = traversal;
+      if (n->IsBase()) return true;
+      walk.push_back(n);
+    }
+  }
+  return false;
 }
-
-void Brick::HasConnectionWithBase(Brick* brick) { Visit(brick, false); }
 
 void Brick::Visit(Brick* brick, bool throughBase) {
   for (std::size_t i = 0; i < brick->JoinedBricks.size(); ++i) {

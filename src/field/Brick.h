@@ -50,7 +50,7 @@ class Brick : public engine::Component {
   bool Destroyed = false;
   /// Work list of GetPathTo.
   std::vector<engine::Handle<Brick>> path;
-  /// Work list of the link traversals; holds the result of the last one.
+  /// Work list of GetLinkedBricks; holds the result of the last one.
   std::vector<engine::Handle<Brick>> bricksInChain;
   /// Wave label; 0 is unlabelled. Never reset.
   int waveNum = 0;
@@ -132,7 +132,6 @@ class Brick : public engine::Component {
   void CheckBaseConnection();
   /// Whether a chain of links leads to a base brick.
   bool HasConnectionWithBase();
-  void HasConnectionWithBase(Brick* brick);
   /// Every other brick within reach of the brick's body (its scale / 1.5), in the
   /// physics' order; killed bricks are not found.
   std::vector<Brick*> GetBricksNear();
@@ -164,6 +163,8 @@ class Brick : public engine::Component {
   /// Depth-first walk along links from `brick`, appending each brick reached once to
   /// bricksInChain; with throughBase false it does not go on through base bricks.
   void Visit(Brick* brick, bool throughBase);
+  // Work list of HasConnectionWithBase.
+  std::vector<Brick*> walk;
 
   engine::Handle<::Bricks> field_;
   // Marks of the current base/link traversal, so "already visited" costs O(1).

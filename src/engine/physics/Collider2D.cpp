@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsJournal.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Scene.h"
 
@@ -67,6 +68,7 @@ void Collider2D::Attach() {
     def.type = b2_staticBody;
     ownBody_.Create(physics.World(), def, Owner());
     body = ownBody_.Get();
+    if (PhysicsJournal* j = physics.Journal()) j->CreateBody(*body);
   }
   builtScale_ = Owner().LossyScale();
   Shape s = ScaledShape(builtScale_);
@@ -82,6 +84,7 @@ void Collider2D::Attach() {
   def.isSensor = trigger_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   fixture_ = body->CreateFixture(&def);
+  if (PhysicsJournal* j = physics.Journal()) j->CreateFixture(*fixture_);
   physics.Register(this);
   if (rb) rb->ApplyMass();
 }
@@ -91,9 +94,12 @@ void Collider2D::Detach() {
   Physics2D& physics = GetScene().Physics();
   physics.Unregister(this);
   b2Body* body = fixture_->GetBody();
+  PhysicsJournal* journal = physics.Journal();
   if (ownBody_.Exists()) {
+    if (journal) journal->DestroyBody(*ownBody_.Get());
     ownBody_.Destroy(physics.World());
   } else {
+    if (journal) journal->DestroyFixture(*fixture_);
     body->DestroyFixture(fixture_);
     if (Rigidbody2D* rb = LiveRigidbody(); rb && rb->body_.Get() == body) rb->ApplyMass();
   }
@@ -117,6 +123,10 @@ void Collider2D::RebuildShape() {
   SetShape(*fixture_->GetShape(), ScaledShape(builtScale_));
   b2Body* body = fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
+  if (PhysicsJournal* j = GetScene().Physics().Journal()) {
+    j->ShapeChanged(*fixture_);
+    j->Moved(*body);
+  }
   // Contacts that were already touching do not wake a sleeping body, so a shape that
   // grew into another would stay sunk in it.
   PhysicsBody::WakeAfterChange(*body);
@@ -126,17 +136,26 @@ void Collider2D::RebuildShape() {
 
 void Collider2D::SetTrigger(bool trigger) {
   trigger_ = trigger;
-  if (fixture_) fixture_->SetSensor(trigger);
+  if (fixture_) {
+    fixture_->SetSensor(trigger);
+    if (PhysicsJournal* j = GetScene().Physics().Journal()) j->FixtureSettingsChanged(*fixture_);
+  }
 }
 
 void Collider2D::SetFriction(float friction) {
   friction_ = friction;
-  if (fixture_) fixture_->SetFriction(friction);
+  if (fixture_) {
+    fixture_->SetFriction(friction);
+    if (PhysicsJournal* j = GetScene().Physics().Journal()) j->FixtureSettingsChanged(*fixture_);
+  }
 }
 
 void Collider2D::SetBounciness(float bounciness) {
   bounciness_ = bounciness;
-  if (fixture_) fixture_->SetRestitution(bounciness);
+  if (fixture_) {
+    fixture_->SetRestitution(bounciness);
+    if (PhysicsJournal* j = GetScene().Physics().Journal()) j->FixtureSettingsChanged(*fixture_);
+  }
 }
 
 void Collider2D::SetOffset(Vector2 offset) {

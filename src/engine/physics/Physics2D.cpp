@@ -7,6 +7,7 @@
 
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/PhysicsJournal.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Scene.h"
@@ -72,7 +73,15 @@ Physics2D::~Physics2D() {
 
 Vector2 Physics2D::Gravity() const { return ToVector(world_->GetGravity()); }
 
-void Physics2D::SetGravity(Vector2 gravity) { world_->SetGravity({gravity.x, gravity.y}); }
+void Physics2D::SetGravity(Vector2 gravity) {
+  world_->SetGravity({gravity.x, gravity.y});
+  if (journal_) journal_->GravityChanged(*world_);
+}
+
+void Physics2D::Record(PhysicsJournal* journal) {
+  journal_ = journal;
+  if (journal_) journal_->Begin(*world_);
+}
 
 void Physics2D::Register(Rigidbody2D* body) {
   body->physicsIndex_ = static_cast<int>(bodies_.size());
@@ -116,10 +125,11 @@ void Physics2D::SyncTransforms() {
     deferred_.clear();
   }
   // Only objects whose pose stamp moved since the last sync are looked at closer.
-  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner());
+  for (Rigidbody2D* b : bodies_)
+    if (b->body_.PushFrom(b->Owner()) && journal_) journal_->Moved(*b->body_.Get());
   for (Collider2D* c : colliders_) {
     const GameObject& o = c->Owner();
-    if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o);
+    if (c->ownBody_.Exists() && c->ownBody_.PushFrom(o) && journal_) journal_->Moved(*c->ownBody_.Get());
     if (o.PoseStamp() != c->scaleStamp_) {
       c->scaleStamp_ = o.PoseStamp();
       c->SyncScale(o.LossyScale());
@@ -130,6 +140,7 @@ void Physics2D::SyncTransforms() {
 void Physics2D::Step(float dt) {
   SyncTransforms();
   world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+  if (journal_) journal_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS, world_->GetContactCount(), world_->GetBodyCount());
   // Kinematic bodies only ever follow their objects: nothing to write back.
   for (Rigidbody2D* b : bodies_)
     if (!b->kinematic_) b->body_.PullTo(b->Owner());

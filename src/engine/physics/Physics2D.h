@@ -24,6 +24,7 @@ namespace engine {
 class Scene;
 class Collider2D;
 class GameObject;
+class PhysicsJournal;
 class Rigidbody2D;
 
 /// Where a moving circle first touches a collider.
@@ -79,6 +80,12 @@ class Physics2D {
   /// Engine use: the Box2D world.
   b2World& World() { return *world_; }
 
+  /// Measuring use: from now on every change the engine makes to the world, and every
+  /// step, is written to `journal` (which first takes down the world as it stands),
+  /// until Record(nullptr). The journal must outlive the recording.
+  void Record(PhysicsJournal* journal);
+  PhysicsJournal* Journal() const { return journal_; }
+
  private:
   friend class Collider2D;
   friend class Rigidbody2D;
@@ -125,6 +132,7 @@ class Physics2D {
   std::vector<Overlap> scratch_;
   std::vector<Ref<Collider2D>> deferred_;
   std::uint64_t lastSerial_ = 0;
+  PhysicsJournal* journal_ = nullptr;
 };
 
 }  // namespace engine

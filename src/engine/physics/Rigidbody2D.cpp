@@ -7,9 +7,16 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsJournal.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
+
+namespace {
+
+PhysicsJournal* JournalOf(Component& c) { return c.GetScene().Physics().Journal(); }
+
+}  // namespace
 
 namespace {
 constexpr float MIN_MASS = 1e-4f;
@@ -49,6 +56,7 @@ void Rigidbody2D::OnEnable() {
     def.awake = false;
   }
   body_.Create(physics.World(), def, Owner());
+  if (PhysicsJournal* j = physics.Journal()) j->CreateBody(*body_.Get());
   physics.Register(this);
   // Colliders enabled before this body hold static bodies: move their
   // shapes onto this one.
@@ -72,6 +80,7 @@ void Rigidbody2D::OnDisable() {
     moved.push_back(c);
   }
   physics.Unregister(this);
+  if (PhysicsJournal* j = physics.Journal(); j && body_.Exists()) j->DestroyBody(*body_.Get());
   body_.Destroy(physics.World());
   // Colliders that stay enabled on an active object become static.
   for (Collider2D* c : moved)
@@ -90,6 +99,7 @@ void Rigidbody2D::ApplyMass() {
   md.I = inertia + m * c2;
   md.mass = m;
   b->SetMassData(&md);
+  if (PhysicsJournal* j = JournalOf(*this)) j->MassChanged(*b);
 }
 
 void Rigidbody2D::SetKinematic(bool kinematic) {
@@ -102,6 +112,8 @@ void Rigidbody2D::SetKinematic(bool kinematic) {
   b2Body* b = body_.Get();
   if (!b) return;
   b->SetType(kinematic ? b2_kinematicBody : b2_dynamicBody);
+  PhysicsJournal* journal = JournalOf(*this);
+  if (journal) journal->TypeChanged(*b);
   if (kinematic) {
     // A kinematic body follows its object; left with a velocity it would drift away.
     b->SetLinearVelocity({0, 0});
@@ -111,11 +123,15 @@ void Rigidbody2D::SetKinematic(bool kinematic) {
     b->SetLinearVelocity({velocity_.x, velocity_.y});
     b->SetAngularVelocity(angularVelocity_ / DEG_PER_RAD);
   }
+  if (journal) journal->VelocitySet(*b);
 }
 
 void Rigidbody2D::SetGravityScale(float scale) {
   gravityScale_ = scale;
-  if (b2Body* b = body_.Get()) b->SetGravityScale(scale);
+  if (b2Body* b = body_.Get()) {
+    b->SetGravityScale(scale);
+    if (PhysicsJournal* j = JournalOf(*this)) j->SettingsChanged(*b);
+  }
 }
 
 Vector2 Rigidbody2D::Velocity() const {
@@ -126,7 +142,10 @@ Vector2 Rigidbody2D::Velocity() const {
 void Rigidbody2D::SetVelocity(Vector2 velocity) {
   velocity_ = velocity;
   if (kinematic_) return;  // kept for when the body turns dynamic
-  if (b2Body* b = body_.Get()) b->SetLinearVelocity({velocity.x, velocity.y});
+  if (b2Body* b = body_.Get()) {
+    b->SetLinearVelocity({velocity.x, velocity.y});
+    if (PhysicsJournal* j = JournalOf(*this)) j->VelocitySet(*b);
+  }
 }
 
 float Rigidbody2D::AngularVelocity() const {
@@ -137,13 +156,17 @@ float Rigidbody2D::AngularVelocity() const {
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
   angularVelocity_ = degreesPerSecond;
   if (kinematic_) return;
-  if (b2Body* b = body_.Get()) b->SetAngularVelocity(degreesPerSecond / DEG_PER_RAD);
+  if (b2Body* b = body_.Get()) {
+    b->SetAngularVelocity(degreesPerSecond / DEG_PER_RAD);
+    if (PhysicsJournal* j = JournalOf(*this)) j->VelocitySet(*b);
+  }
 }
 
 void Rigidbody2D::AddImpulse(Vector2 impulse) {
   if (kinematic_) return;
   if (b2Body* b = body_.Get()) {
     b->ApplyLinearImpulseToCenter({impulse.x, impulse.y}, true);
+    if (PhysicsJournal* j = JournalOf(*this)) j->Impulse(*b, {impulse.x, impulse.y});
   } else {
     velocity_ = velocity_ + impulse / std::max(mass_, MIN_MASS);
   }
@@ -156,18 +179,25 @@ void Rigidbody2D::SetMass(float mass) {
 
 void Rigidbody2D::SetBullet(bool bullet) {
   bullet_ = bullet;
-  if (b2Body* b = body_.Get()) b->SetBullet(bullet);
+  if (b2Body* b = body_.Get()) {
+    b->SetBullet(bullet);
+    if (PhysicsJournal* j = JournalOf(*this)) j->SettingsChanged(*b);
+  }
 }
 
 void Rigidbody2D::SetLinearDrag(float drag) {
   linearDrag_ = drag;
-  if (b2Body* b = body_.Get()) b->SetLinearDamping(drag);
+  if (b2Body* b = body_.Get()) {
+    b->SetLinearDamping(drag);
+    if (PhysicsJournal* j = JournalOf(*this)) j->SettingsChanged(*b);
+  }
 }
 
 void Rigidbody2D::SetFreezeRotation(bool freeze) {
   freezeRotation_ = freeze;
   if (b2Body* b = body_.Get()) {
     b->SetFixedRotation(freeze);
+    if (PhysicsJournal* j = JournalOf(*this)) j->SettingsChanged(*b);
     ApplyMass();
   }
 }
