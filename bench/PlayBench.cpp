@@ -2,6 +2,11 @@
 // endless wall and a ball in flight, beside a bare Box2D step of the same bodies
 // (walls, the hanging bricks, the ball), so the game's own cost per frame shows as
 // the difference. The worst frame is reported as a counter next to the mean.
+//
+// BM_BareBox2DEndlessPlayReplayed is the exact counterpart of BM_PlayFrameEndless:
+// the physics of those very frames, recorded and replayed without the engine. The
+// older bare benchmarks copy the bodies once and leave out what play does to them
+// (bricks killed, let fall and added, the ball launched and shrunk).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
