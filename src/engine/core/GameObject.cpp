@@ -98,7 +98,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   RefreshActive();
-  MarkSubtreeMoved();
+  MarkSubtreeRescaled();
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);
@@ -140,6 +140,13 @@ Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
   Vector3 s = LossyScale();
   auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+}
+
+void GameObject::MarkSubtreeRescaled() {
+  worldDirty_ = true;
+  ++poseStamp_;
+  ++scaleStamp_;
+  for (GameObject* child : children_) child->MarkSubtreeRescaled();
 }
 
 void GameObject::MarkSubtreeMoved() {

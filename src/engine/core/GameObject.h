@@ -66,7 +66,7 @@ class GameObject : public Object {
   Vector3 LocalScale() const { return localScale_; }
   void SetLocalScale(Vector3 s) {
     localScale_ = s;
-    Moved();
+    MarkSubtreeRescaled();
   }
   Vector3 Position() const {
     if (worldDirty_) ComposeWorld();
@@ -86,6 +86,9 @@ class GameObject : public Object {
   /// Changes whenever the world pose may have changed (this object or a parent moved,
   /// turned, scaled or was re-parented); equal values mean an unmoved object.
   std::uint64_t PoseStamp() const { return poseStamp_; }
+  /// Changes whenever LossyScale may have changed (this object or a parent was scaled
+  /// or re-parented); a move alone leaves it.
+  std::uint64_t ScaleStamp() const { return scaleStamp_; }
   /// World point of a point given in this object's local space.
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
@@ -120,6 +123,9 @@ class GameObject : public Object {
     if (!worldDirty_) MarkSubtreeMoved();
   }
   void MarkSubtreeMoved();
+  /// The same for a change of scale: the whole subtree, stale or not, takes a new
+  /// scale stamp (scales change rarely; moves, which stop early, often).
+  void MarkSubtreeRescaled();
   void ComposeWorld() const;
   /// Recomputes activeInHierarchy_ for this subtree after an active flag or a parent changed.
   void RefreshActive();
@@ -145,6 +151,7 @@ class GameObject : public Object {
   mutable Vector3 worldScale_ = Vector3::One();
   mutable bool worldDirty_ = true;
   std::uint64_t poseStamp_ = 0;
+  std::uint64_t scaleStamp_ = 0;
 };
 
 /// Maps template objects and components to their copies during Instantiate.

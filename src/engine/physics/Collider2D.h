@@ -80,7 +80,7 @@ class Collider2D : public Component {
   int physicsIndex_ = -1;
   std::uint64_t serial_ = 0;  // order of first attachment, for stable query results
   Vector3 builtScale_;
-  std::uint64_t scaleStamp_ = ~std::uint64_t{0};  // the object's pose stamp at the last scale check
+  std::uint64_t scaleStamp_ = ~std::uint64_t{0};  // the object's scale stamp at the last scale check
   bool trigger_ = false;
   float friction_ = 0.4f;
   float bounciness_ = 0;

@@ -130,8 +130,8 @@ void Physics2D::SyncTransforms() {
   for (Collider2D* c : colliders_) {
     const GameObject& o = c->Owner();
     if (c->ownBody_.Exists() && c->ownBody_.PushFrom(o) && journal_) journal_->Moved(*c->ownBody_.Get());
-    if (o.PoseStamp() != c->scaleStamp_) {
-      c->scaleStamp_ = o.PoseStamp();
+    if (o.ScaleStamp() != c->scaleStamp_) {
+      c->scaleStamp_ = o.ScaleStamp();
       c->SyncScale(o.LossyScale());
     }
   }

@@ -272,6 +272,36 @@ TEST(SceneTransform, KeptWorldPosesFollowEveryMoveUpTheChain) {
   EXPECT_EQ(other->PoseStamp(), otherStamp);
 }
 
+// The scale stamp, which tells the physics when to reshape a collider, moves with
+// every change of scale up the chain, even one that reaches a descendant whose pose
+// is already stale, and with a new parent; a plain move leaves it.
+TEST(SceneTransform, TheScaleStampFollowsScalesNotMoves) {
+  Scene scene;
+  GameObject* root = scene.CreateObject("root");
+  GameObject* mid = scene.CreateObject("mid", root);
+  GameObject* leaf = scene.CreateObject("leaf", mid);
+  GameObject* other = scene.CreateObject("other");
+  other->SetLocalScale({3, 3, 3});
+  std::uint64_t stamp = leaf->ScaleStamp();
+  auto rescaled = [&] {
+    bool changed = leaf->ScaleStamp() != stamp;
+    stamp = leaf->ScaleStamp();
+    return changed;
+  };
+  root->SetPosition({0, 4, 0});
+  root->SetRotation(Quaternion::AroundZ(30));
+  EXPECT_FALSE(rescaled());
+  // The leaf is stale from the move and has not been read: the scale must still reach it.
+  mid->SetLocalScale({2, 2, 2});
+  EXPECT_TRUE(rescaled());
+  EXPECT_EQ(leaf->LossyScale(), (Vector3{2, 2, 2}));
+  leaf->SetParent(other, false);
+  EXPECT_TRUE(rescaled());
+  EXPECT_EQ(leaf->LossyScale(), (Vector3{3, 3, 3}));
+  other->SetPosition({1, 1, 0});
+  EXPECT_FALSE(rescaled());
+}
+
 struct Shape : Component {};
 struct Square : Shape {};
 struct Named {
