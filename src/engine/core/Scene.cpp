@@ -235,6 +235,7 @@ void Scene::RemoveComponentNow(Component* c) {
   if (c->awoken_) Guard([c] { c->OnDestroy(); });
   c->StopAllRoutines();  // OnDestroy may have started one
   c->removed_ = true;
+  lostComponents_.push_back(c->owner_);
   c->Expire();
 }
 
@@ -275,7 +276,7 @@ void Scene::RemoveDestroyed() {
       return true;
     });
   }
-  bool removedAny = false;
+  bool removedAny = false, removedObject = false;
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
     std::vector<Ref<Component>> comps;
     comps.swap(pendingComponentDestroy_);
@@ -289,13 +290,15 @@ void Scene::RemoveDestroyed() {
     for (auto& h : batch)
       if (GameObject* o = h.Get()) {
         RemoveObjectNow(o);
-        removedAny = true;
+        removedAny = removedObject = true;
       }
   }
   if (!removedAny) return;
-  for (auto& o : objects_)
+  // Every object still exists here: the expired ones are freed just below.
+  for (GameObject* o : lostComponents_)
     std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->removed_; });
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->Expired(); });
+  lostComponents_.clear();
+  if (removedObject) std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->Expired(); });
   std::erase_if(updaters_, [](const Ref<Component>& h) { return !h; });
   std::erase_if(guis_, [](const Ref<Component>& h) { return !h; });
 }

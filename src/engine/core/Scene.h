@@ -131,6 +131,8 @@ class Scene {
   std::vector<Ref<Component>> guis_;
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
+  // Objects that lost a component this frame (possibly twice): only their lists are swept.
+  std::vector<GameObject*> lostComponents_;
   struct TimedDestroy {
     Ref<GameObject> object;
     double at;
