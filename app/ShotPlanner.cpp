@@ -1,7 +1,6 @@
 #include "ShotPlanner.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -37,8 +36,9 @@ constexpr float MIN_GRID_CELL = 0.1f;
 // Chords that end here hit nothing (a brick index is 0 or more).
 constexpr int NO_HIT = -1;
 constexpr int WALL_HIT = -2;
-// Room for the bricks of one cell in a meeting rank.
-constexpr std::int64_t RANK_PER_CELL = std::int64_t{1} << 32;
+// A hit puts the ball this far off the surface it met, so the next chord starts
+// outside everything and moves away from it.
+constexpr float CONTACT_GAP = 1e-4f;
 
 // Four floats at once; each lane is computed exactly as the scalar would be, so the
 // batch gives the very same entry times.
@@ -146,9 +146,6 @@ void ShotPlanner::BuildGrid() {
     for (int y = CellY(boxLoY[i]); y <= CellY(boxHiY[i]); ++y)
       for (int x = CellX(boxLoX[i]); x <= CellX(boxHiX[i]); ++x)
         cellItems[static_cast<size_t>(work[static_cast<size_t>(y * gridW + x)]++)] = static_cast<int>(i);
-  firstCellX.resize(n);
-  firstCellY.resize(n);
-  for (size_t i = 0; i < n; ++i) firstCellX[i] = CellX(boxLoX[i]), firstCellY[i] = CellY(boxLoY[i]);
   tested.assign(n, -1);
   chord = 0;
 }
@@ -203,36 +200,6 @@ float ShotPlanner::Worth(int i) {
   return worthOf[i] = w;
 }
 
-int ShotPlanner::Containing(Vector2 p, int x0, int y0) const {
-  // A box holding p (edges included) is listed in p's cell, and p's cell lies within
-  // the chord's cells. Of several, the first the walk of the chord's cells meets:
-  // lowest first row, then column (both from the chord's first cell on), then index.
-  const int c = CellY(p.y) * gridW + CellX(p.x);
-  const int begin = cellStart[c], end = cellStart[c + 1];
-  auto holds = [&](int i) {
-    return !(p.x < boxLoX[i]) & !(p.x > boxHiX[i]) & !(p.y < boxLoY[i]) & !(p.y > boxHiY[i]);
-  };
-  auto rank = [&](int i) {
-    return (static_cast<std::int64_t>(std::max(firstCellY[i], y0)) * gridW + std::max(firstCellX[i], x0)) * RANK_PER_CELL + i;
-  };
-  std::uint32_t mask = 0;
-  if (end - begin <= 32) {
-    // Without branches first: whether the ball sits in a box is anybody's guess.
-    for (int k = begin; k < end; ++k) mask |= static_cast<std::uint32_t>(holds(cellItems[k])) << (k - begin);
-    if (mask == 0) return -1;
-    if ((mask & (mask - 1)) == 0) return cellItems[begin + std::countr_zero(mask)];
-  }
-  int found = -1;
-  std::int64_t foundRank = 0;
-  for (int k = begin; k < end; ++k) {
-    const int i = cellItems[k];
-    if (!holds(i)) continue;
-    const std::int64_t r = rank(i);
-    if (found < 0 || r < foundRank) found = i, foundRank = r;
-  }
-  return found;
-}
-
 // Follows the ball in short chords of its (slightly curved) flight, bouncing off
 // walls, ceiling and bricks, until it drops below the launcher or shrinks away.
 float ShotPlanner::Simulate(Vector2 d, Hit& first) {
@@ -240,6 +207,7 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
   const Vector2 gravity = ball->gravity;
   const float leftX = ball->leftX + radius, rightX = ball->rightX - radius, ceilingY = ball->ceilingY - radius;
   const float bottomY = ball->origin.y - radius;
+  const bool fallsStraight = gravity.x == 0 && gravity.y < 0;
   for (int k : killedList) killed[k] = 0;
   killedList.clear();
   first = Hit{};
@@ -263,34 +231,26 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
     if (std::max(p.x, q.x) >= lo.x && std::min(p.x, q.x) <= hi.x && std::max(p.y, q.y) >= lo.y &&
         std::min(p.y, q.y) <= hi.y) {
       const int x0 = CellX(std::min(p.x, q.x)), y0 = CellY(std::min(p.y, q.y));
-      const int inside = Containing(p, x0, y0);
-      if (inside >= 0) {
-        // A chord that starts inside a box (after a bounce the ball may sit a little
-        // way in) enters it at once: nothing comes earlier, and the slab test gives 0
-        // on the x axis for exactly such a box.
-        best = 0, hitBox = inside, hitAxis = 0;
-      } else {
-        ++chord;
-        // Bricks in the order the chord's cells list them, so of two bricks entered at
-        // the same instant the same one is hit every time.
-        const int x1 = CellX(std::max(p.x, q.x)), y1 = CellY(std::max(p.y, q.y));
-        int count = 0;
-        for (int y = y0; y <= y1; ++y)
-          for (int x = x0; x <= x1; ++x) {
-            const int c = y * gridW + x;
-            for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
-              // Without a branch: a brick already met is written and then overwritten.
-              const int i = cellItems[k];
-              candidates[static_cast<size_t>(count)] = i;
-              count += tested[i] != chord;
-              tested[i] = chord;
-            }
+      ++chord;
+      // Bricks in the order the chord's cells list them, so of two bricks entered at
+      // the same instant the same one is hit every time.
+      const int x1 = CellX(std::max(p.x, q.x)), y1 = CellY(std::max(p.y, q.y));
+      int count = 0;
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+          const int c = y * gridW + x;
+          for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
+            // Without a branch: a brick already met is written and then overwritten.
+            const int i = cellItems[k];
+            candidates[static_cast<size_t>(count)] = i;
+            count += tested[i] != chord;
+            tested[i] = chord;
           }
-        if (count > 0) {
-          // The batch reads whole fours; the spare lanes repeat the last brick.
-          for (int k = count; k % 4 != 0; ++k) candidates[static_cast<size_t>(k)] = candidates[static_cast<size_t>(count - 1)];
-          NearestEntry(p, step, count, best, hitBox, hitAxis);
         }
+      if (count > 0) {
+        // The batch reads whole fours; the spare lanes repeat the last brick.
+        for (int k = count; k % 4 != 0; ++k) candidates[static_cast<size_t>(k)] = candidates[static_cast<size_t>(count - 1)];
+        NearestEntry(p, step, count, best, hitBox, hitAxis);
       }
     }
     if (hitBox == NO_HIT) {
@@ -298,17 +258,42 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
       v = v + gravity * h;
       time += h;
       if (p.y < bottomY && v.y < 0) break;  // into the collector
+      // Under the wall with its highest point under it too, the ball can only meet
+      // the side walls from now on: nothing more to gain. (The chords lie under the
+      // arc, so they stay under it as well.)
+      if (p.y < lo.y && (v.y <= 0 || (fallsStraight && p.y + v.y * v.y / (-2 * gravity.y) < lo.y))) break;
       continue;
     }
+    // The contact is where the chord meets the surface: the hit was found on the
+    // chord, and the curved path would put the ball a little way inside.
     const float dt = h * best;
-    p = p + v * dt + gravity * (dt * dt / 2);
+    p = p + step * best;
     v = v + gravity * dt;
     time += std::max(dt, 1e-4f);
     if (contactTime < 0) contactTime = time;
-    if (hitAxis == 0) v.x = -v.x;
-    else v.y = -v.y;
-    // Nudge off the surface so the next chord does not start inside it.
-    p = p + v * (1e-4f / speed);
+    // The face met and its outward side (+1 or -1).
+    int axis = hitAxis;
+    float out = (hitAxis == 0 ? step.x : step.y) < 0 ? 1.0f : -1.0f;
+    float face = 0;
+    if (hitBox == WALL_HIT) {
+      face = axis == 1 ? ceilingY : out > 0 ? leftX : rightX;
+    } else {
+      const float lx = boxLoX[hitBox], hx = boxHiX[hitBox], ly = boxLoY[hitBox], hy = boxHiY[hitBox];
+      if (best == 0) {
+        // On or in the box as the chord starts (an inner corner, or a wall that
+        // reaches the launcher): out through the nearest face.
+        const float depth[4] = {p.x - lx, hx - p.x, p.y - ly, hy - p.y};
+        int k = 0;
+        for (int j = 1; j < 4; ++j)
+          if (depth[j] < depth[k]) k = j;
+        axis = k / 2;
+        out = k % 2 == 0 ? -1.0f : 1.0f;
+      }
+      face = axis == 0 ? (out < 0 ? lx : hx) : (out < 0 ? ly : hy);
+    }
+    // On the outer side of the face, moving away from it.
+    if (axis == 0) p.x = face + out * CONTACT_GAP, v.x = out * std::abs(v.x);
+    else p.y = face + out * CONTACT_GAP, v.y = out * std::abs(v.y);
     if (hitBox >= 0) {
       const WallBrick& b = wall[hitBox];
       if (killable[hitBox] && !killed[hitBox]) {

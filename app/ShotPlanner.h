@@ -94,9 +94,6 @@ class ShotPlanner {
   float Worth(int i);
   /// The earliest candidate box the chord p + t d enters before `best`.
   void NearestEntry(engine::Vector2 p, engine::Vector2 d, int count, float& best, int& hitBox, int& hitAxis) const;
-  /// The box that holds p and that a walk of the chord's cells from (x0, y0) meets
-  /// first, or -1.
-  int Containing(engine::Vector2 p, int x0, int y0) const;
   /// The worth of the flight along d; first is its first kill.
   float Simulate(engine::Vector2 d, Hit& first);
   int CellX(float x) const;
@@ -119,7 +116,6 @@ class ShotPlanner {
   bool cellIsPowerOfTwo = true;
   int gridW = 0, gridH = 0;
   std::vector<int> cellStart, cellItems;
-  std::vector<int> firstCellX, firstCellY;  // each box's lowest row and column
   std::vector<int> tested;
   int chord = 0;
   // The bricks a chord may hit, in the order met.
