@@ -40,60 +40,38 @@ constexpr int WALL_HIT = -2;
 // outside everything and moves away from it.
 constexpr float CONTACT_GAP = 1e-4f;
 
-// Four floats at once; each lane is computed exactly as the scalar would be, so the
-// batch gives the very same entry times.
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int __attribute__((vector_size(16)));
-
-Float4 Splat(float f) { return Float4{f, f, f, f}; }
-
 }  // namespace
 
-// Entry of the segment p + t d (t from 0) into each candidate's box as t, or infinity
-// when it misses, with the axis of the face it enters through. Per box: the slab of
-// x, then of y; a box is missed once the entry passes the exit. The earliest entry
-// before `best` wins, the first met of equal ones; a brick met at the very instant
-// of a wall or ceiling contact wins over it.
+// Entry of the segment p + t d (t from 0) into each candidate's box as t, with the
+// axis of the face it enters through. Per box: the slab of x, then of y; a box is
+// missed once the entry passes the exit. The earliest entry before `best` wins, the
+// first met of equal ones; a brick met at the very instant of a wall or ceiling
+// contact wins over it.
 void ShotPlanner::NearestEntry(Vector2 p, Vector2 d, int count, float& best, int& hitBox, int& hitAxis) const {
-  const float inf = std::numeric_limits<float>::infinity();
   const bool flatX = std::abs(d.x) < 1e-9f, flatY = std::abs(d.y) < 1e-9f;
-  const Float4 px = Splat(p.x), py = Splat(p.y), dx = Splat(d.x), dy = Splat(d.y), zero = Splat(0);
-  for (int k = 0; k < count; k += 4) {
-    const int* c = &candidates[static_cast<size_t>(k)];
-    const Float4 lx{boxLoX[c[0]], boxLoX[c[1]], boxLoX[c[2]], boxLoX[c[3]]};
-    const Float4 hx{boxHiX[c[0]], boxHiX[c[1]], boxHiX[c[2]], boxHiX[c[3]]};
-    const Float4 ly{boxLoY[c[0]], boxLoY[c[1]], boxLoY[c[2]], boxLoY[c[3]]};
-    const Float4 hy{boxHiY[c[0]], boxHiY[c[1]], boxHiY[c[2]], boxHiY[c[3]]};
-    Float4 tMin = zero, tMax = Splat(inf);
-    Int4 miss{0, 0, 0, 0}, axis{0, 0, 0, 0};
+  for (int k = 0; k < count; ++k) {
+    const int i = candidates[static_cast<size_t>(k)];
+    float tMin = 0, tMax = std::numeric_limits<float>::infinity();
+    int axis = 0;
     if (flatX) {
-      miss = (px < lx) | (px > hx);
+      if (p.x < boxLoX[i] || p.x > boxHiX[i]) continue;
     } else {
-      Float4 t1 = (lx - px) / dx, t2 = (hx - px) / dx;
-      const Int4 swap = t1 > t2;
-      const Float4 enter = swap ? t2 : t1, exit = swap ? t1 : t2;
-      tMin = enter > tMin ? enter : tMin;
+      float enter = (boxLoX[i] - p.x) / d.x, exit = (boxHiX[i] - p.x) / d.x;
+      if (enter > exit) std::swap(enter, exit);
+      if (enter > tMin) tMin = enter;
       tMax = exit;
-      miss = tMin > tMax;
+      if (tMin > tMax || tMin > best) continue;
     }
     if (flatY) {
-      miss |= (py < ly) | (py > hy);
+      if (p.y < boxLoY[i] || p.y > boxHiY[i]) continue;
     } else {
-      Float4 t1 = (ly - py) / dy, t2 = (hy - py) / dy;
-      const Int4 swap = t1 > t2;
-      const Float4 enter = swap ? t2 : t1, exit = swap ? t1 : t2;
-      const Int4 later = enter > tMin;
-      tMin = later ? enter : tMin;
-      axis = later ? Int4{1, 1, 1, 1} : axis;
-      tMax = exit < tMax ? exit : tMax;
-      miss |= tMin > tMax;
+      float enter = (boxLoY[i] - p.y) / d.y, exit = (boxHiY[i] - p.y) / d.y;
+      if (enter > exit) std::swap(enter, exit);
+      if (enter > tMin) tMin = enter, axis = 1;
+      if (exit < tMax) tMax = exit;
+      if (tMin > tMax) continue;
     }
-    const Float4 t = miss ? Splat(inf) : tMin;
-    const Float4 b = Splat(best);
-    const Int4 wins = (t < b) | ((t == b) & Int4{-1, -1, -1, -1} * (hitBox == WALL_HIT ? 1 : 0));
-    if (!(wins[0] | wins[1] | wins[2] | wins[3])) continue;
-    for (int j = 0; j < 4 && k + j < count; ++j)
-      if (t[j] < best || (t[j] == best && hitBox == WALL_HIT)) best = t[j], hitBox = c[j], hitAxis = axis[j];
+    if (tMin < best || (tMin == best && hitBox == WALL_HIT)) best = tMin, hitBox = i, hitAxis = axis;
   }
 }
 
@@ -247,11 +225,7 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
             tested[i] = chord;
           }
         }
-      if (count > 0) {
-        // The batch reads whole fours; the spare lanes repeat the last brick.
-        for (int k = count; k % 4 != 0; ++k) candidates[static_cast<size_t>(k)] = candidates[static_cast<size_t>(count - 1)];
-        NearestEntry(p, step, count, best, hitBox, hitAxis);
-      }
+      if (count > 0) NearestEntry(p, step, count, best, hitBox, hitAxis);
     }
     if (hitBox == NO_HIT) {
       p = q;
@@ -319,7 +293,7 @@ ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
   boxLoY.resize(n);
   boxHiX.resize(n);
   boxHiY.resize(n);
-  candidates.resize(n + 4);
+  candidates.resize(n);
   killable.resize(n);
   sameColor = 0;
   topY = shot.origin.y + 1;
