@@ -92,9 +92,17 @@ int ShotPlanner::RayCount() {
 }
 
 Vector2 ShotPlanner::RayDirection(int r) {
-  const float toRadians = std::numbers::pi_v<float> / 180;
-  const float degrees = FAN_FIRST_DEGREES + FAN_STEP_DEGREES * static_cast<float>(r);
-  return {std::cos(degrees * toRadians), std::sin(degrees * toRadians)};
+  // Worked out once: every plan walks the same fan.
+  static const std::vector<Vector2> fan = [] {
+    std::vector<Vector2> out(static_cast<size_t>(RayCount()));
+    const float toRadians = std::numbers::pi_v<float> / 180;
+    for (size_t i = 0; i < out.size(); ++i) {
+      const float degrees = FAN_FIRST_DEGREES + FAN_STEP_DEGREES * static_cast<float>(i);
+      out[i] = {std::cos(degrees * toRadians), std::sin(degrees * toRadians)};
+    }
+    return out;
+  }();
+  return fan[static_cast<size_t>(r)];
 }
 
 // A power-of-two cell divides by multiplying, which is exact; any other one divides.
@@ -186,6 +194,7 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
   const float leftX = ball->leftX + radius, rightX = ball->rightX - radius, ceilingY = ball->ceilingY - radius;
   const float bottomY = ball->origin.y - radius;
   const bool fallsStraight = gravity.x == 0 && gravity.y < 0;
+  const float riseScale = fallsStraight ? 1 / (-2 * gravity.y) : 0;  // height gained = v.y^2 * riseScale
   for (int k : killedList) killed[k] = 0;
   killedList.clear();
   first = Hit{};
@@ -235,7 +244,7 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
       // Under the wall with its highest point under it too, the ball can only meet
       // the side walls from now on: nothing more to gain. (The chords lie under the
       // arc, so they stay under it as well.)
-      if (p.y < lo.y && (v.y <= 0 || (fallsStraight && p.y + v.y * v.y / (-2 * gravity.y) < lo.y))) break;
+      if (p.y < lo.y && (v.y <= 0 || (fallsStraight && p.y + v.y * v.y * riseScale < lo.y))) break;
       continue;
     }
     // The contact is where the chord meets the surface: the hit was found on the
