@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "effects/FieldObject.h"
 #include "effects/Particles.h"
 #include "engine/render/Animation.h"
 #include "engine/core/Scene.h"
@@ -44,7 +45,7 @@ void Lightning::Start() {
   line->SortingLayerName = sortingLayer;
   line->SortingOrder = sortingOrder;
   baseWidth = line->StartWidth;
-  engine::GameObject* bricks = GetScene().Find("Bricks");
+  engine::GameObject* bricks = FieldObject(GetScene());
   if (!bricks) throw engine::MissingReference("Lightning: no object named Bricks");
   Owner().SetParent(bricks, true);
 }

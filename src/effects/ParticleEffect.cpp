@@ -1,5 +1,6 @@
 #include "effects/ParticleEffect.h"
 
+#include "effects/FieldObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -9,7 +10,7 @@ void ParticleEffect::OnEnable() {
   StartRoutine(Kill());
   engine::GameObject& self = Owner();
   if (self.Parent()) return;
-  engine::GameObject* bricks = GetScene().Find("Bricks");
+  engine::GameObject* bricks = FieldObject(GetScene());
   if (!bricks) throw engine::MissingReference("ParticleEffect: no object named Bricks");
   self.SetParent(bricks, true);
 }

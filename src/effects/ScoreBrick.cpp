@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "effects/FieldObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 
@@ -10,7 +11,7 @@ void ScoreBrick::Awake() { animationc = GetComponent<engine::Animation>(); }
 void ScoreBrick::Start() {
   if (!text) throw engine::MissingReference("ScoreBrick: no text set on '" + Owner().Name() + "'");
   text->SetText(std::to_string(score));
-  engine::GameObject* bricks = GetScene().Find("Bricks");
+  engine::GameObject* bricks = FieldObject(GetScene());
   if (!bricks) throw engine::MissingReference("ScoreBrick: no object named Bricks");
   Owner().SetParent(bricks, true);
 }

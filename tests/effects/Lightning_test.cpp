@@ -255,4 +255,19 @@ TEST_F(LightningTest, AFadeCutOffWhileTheFieldIsPutAwayEndsWhenItComesBack) {
   EXPECT_FALSE(self);
 }
 
+// A strike in the frame the player leaves for the menus: the bolt starts with the field already away.
+TEST_F(LightningTest, ABoltStartedWhileTheFieldIsAwayHangsUnderItHidden) {
+  settings->LifeTime = 0.1f;
+  Bolt(1, from, to);
+  bricks->SetActive(false);
+  scene.RunFrame();
+  EXPECT_EQ(Errors(), 0);
+  ASSERT_TRUE(self);
+  EXPECT_EQ(self->Parent(), bricks);
+  EXPECT_FALSE(self->ActiveInHierarchy());
+  bricks->SetActive(true);
+  scene.RunFrames(30);
+  EXPECT_FALSE(self) << "faded once the field was back";
+}
+
 }  // namespace
