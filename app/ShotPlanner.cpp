@@ -302,7 +302,7 @@ ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
   boxLoY.resize(n);
   boxHiX.resize(n);
   boxHiY.resize(n);
-  candidates.resize(n);
+  candidates.resize(n + 1);  // room for the one written past the last brick
   killable.resize(n);
   sameColor = 0;
   topY = shot.origin.y + 1;

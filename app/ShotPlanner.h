@@ -1,7 +1,9 @@
 // ShotPlanner: the bot's choice of a shot, on a plain copy of the wall so it needs no
 // scene. Rays fan out from the launcher; along each the ball's flight is followed
-// (its slight fall included) as it bounces off walls, ceiling and bricks until it
-// drops back or shrinks away, adding up the worth of the bricks it would kill: more
+// (its slight fall included) in short straight chords as it bounces off walls,
+// ceiling and bricks until it drops back, shrinks away or can no longer reach the
+// wall; a hit puts the ball where its chord meets the surface, just outside, moving
+// away from it. It adds up the worth of the bricks it would kill: more
 // for a brick whose removal brings more of the wall down, for a low one, less for
 // kills after many bounces. A ray is judged by its worst neighbour, so the shot still
 // pays when it is a little off.
