@@ -5,9 +5,17 @@
 # make web   - the game as a static web page in build-web/ (WebAssembly)
 # make serve-web [WEB_PORT=8080] - serve that page on 127.0.0.1 for a local try
 # make test-web - build the page and play it in headless chromium
+# make fuzz [FUZZ_SECONDS=600] [FUZZ_JOBS=N] - build the fuzz targets with clang and run each
+# make kill-test [KILLS=1000] - the game killed at random moments of bot play, the store checked each time
+# make soak  - a million frames of bot and random play, under the sanitizers and in the normal build
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZ_JOBS ?= 1
+KILLS ?= 1000
+KILL_JOBS ?= 4
 ARGS ?=
 PREFIX ?= /usr/local
 WEB_BUILD ?= build-web
@@ -16,7 +24,8 @@ WEB_PORT ?= 8080
 BRICKFALL_WEB_CACHE ?= $(HOME)/.cache/brickfall-web
 export BRICKFALL_WEB_CACHE
 
-.PHONY: deps build run board install test test-fast test-asan bench clean web-deps web serve-web test-web
+.PHONY: deps build run board install test test-fast test-asan bench clean web-deps web serve-web test-web \
+  fuzz fuzz-build kill-test soak
 
 deps:
 	@bash tools/install-deps.sh
@@ -47,6 +56,21 @@ test-asan: deps
 
 test: test-fast test-asan
 
+fuzz-build:
+	@bash tools/install-deps.sh --fuzz
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRICKFALL_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target brickfall_fuzzers
+
+fuzz: fuzz-build
+	FUZZ_JOBS=$(FUZZ_JOBS) bash tools/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+kill-test: build
+	@cmake --build $(BUILD) -j $(JOBS) --target brickfall_tests
+	KILL_JOBS=$(KILL_JOBS) bash tools/kill-test.sh $(BUILD) $(KILLS)
+
+soak: build
+	@bash tools/soak.sh $(BUILD) $(ASAN_BUILD)
+
 bench: build
 	./$(BUILD)/brickfall_bench $(ARGS)
 
@@ -70,4 +94,4 @@ test-web: web build
 	node tools/web/test-web.mjs $(WEB_BUILD) $(BUILD)/server/brickfall-board
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -88,19 +88,35 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
   int played = 0, completed = 0, stars = 0, score = 0;
   nlohmann::json perLevel = nlohmann::json::array();
   bool lastCompleted = false;
+  if (options.continueStore) {
+    // The level in progress, else the highest unlocked one, when the range holds it.
+    const int resume = GameManager::CurrentLevel != 0 ? GameManager::CurrentLevel.Get() : GameManager::MaxLevel.Get();
+    if (resume >= first && resume <= last) first = resume;
+  }
   for (int level = first; level <= last && error.empty(); ++level) {
     LevelButton* button = LevelButton::Find(scene, level);
     if (!button) {
       error = "there is no level " + std::to_string(level);
       break;
     }
+    if (!button->profile) {
+      // Its file is broken (logged at start-up); the next level is still played.
+      perLevel.push_back({{"level", level}, {"completed", false}, {"outcome", "unavailable"}});
+      continue;
+    }
     // After a completed level the next-level action, as a player would; after a
     // lost one the level's own button, which does not test the lock.
-    if (lastCompleted && gm->Profile && gm->Profile->level == level - 1)
+    const bool resumed = options.continueStore && level == first && GameManager::CurrentLevel == level;
+    if (resumed)
+      gm->OnContinuePressed();
+    else if (lastCompleted && gm->Profile && gm->Profile->level == level - 1)
       gm->PlayNextLevel();
     else
       button->LoadLevel();
-    if (GameManager::State() != GameState::Playing || !gm->Profile || gm->Profile->level != level) {
+    // A level left just after its last hit is complete as soon as it is continued.
+    const bool started = GameManager::State() == GameState::Playing ||
+                         (resumed && GameManager::State() == GameState::LevelComplete);
+    if (!started || !gm->Profile || gm->Profile->level != level) {
       error = "level " + std::to_string(level) + " did not start";
       break;
     }
@@ -163,8 +179,8 @@ Autoplay::Result Autoplay::Run() {
   Result result;
   ErrorCounter log;
   try {
-    // Every run starts from a first start's progress.
-    scene.Store().DeleteAll();
+    // Every run starts from a first start's progress, unless asked to go on from the store.
+    if (!options.continueStore) scene.Store().DeleteAll();
     GameManager* gm = GameManager::i();
     if (!gm || !gm->Balls || !gm->Bricks) {
       error = "the scene has no game manager with a launcher and a field";

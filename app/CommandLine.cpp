@@ -1,31 +1,20 @@
 #include "CommandLine.h"
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "AssetPaths.h"
-#include "Autoplay.h"
+#include "Gallery.h"
+#include "headless/HeadlessRun.h"
+#include "Icon.h"
 #include "Options.h"
 #include "SceneBuilder.h"
-#include "Icon.h"
-#include "Gallery.h"
 #include "WindowRun.h"
-#include "audio/ClipLevels.h"
-#include "audio/SoundClips.h"
-#include "audio/WavFile.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/HttpTransport.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
+#include "engine/platform/HttpTransport.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace brickfall {
 
@@ -34,134 +23,28 @@ namespace {
 // How long a process that ends waits for its leaderboard posts to complete.
 constexpr double POST_DRAIN_SECONDS = 2.0;
 
-volatile std::sig_atomic_t stopRequested = 0;
-void OnStopSignal(int) { stopRequested = 1; }
-
-struct FrameStats {
-  std::int64_t frames = 0;
-  double totalUs = 0;
-  double maxUs = 0;
-};
-
-FrameStats RunLoop(engine::Scene& scene, const Options& options) {
-  using Clock = std::chrono::steady_clock;
-  FrameStats stats;
-  const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(engine::Time::FRAME_STEP));
-  auto next = Clock::now();
-  while (!stopRequested && !scene.App().QuitRequested() && (!options.frames || stats.frames < *options.frames)) {
-    auto begin = Clock::now();
-    scene.RunFrame();
-    double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
-    ++stats.frames;
-    stats.totalUs += us;
-    stats.maxUs = std::max(stats.maxUs, us);
-    if (!options.headless) {
-      // Paced to the display rate so that an idle menu does not burn a core.
-      next += step;
-      auto now = Clock::now();
-      if (next < now) next = now;
-      std::this_thread::sleep_until(next);
-    }
-  }
-  return stats;
-}
-
-// A fresh directory for a bot's store, so autoplay never touches the player's save.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brickfall-autoplay-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) path = made;
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  std::string path;
-};
-
-int RunAutoplay(Options options) {
-  TemporaryDirectory temporary;
-  if (options.dataDir.empty()) {
-    if (temporary.path.empty()) {
-      std::fprintf(stderr, "brickfall: cannot make a temporary directory for the bot's store\n");
-      return 1;
-    }
-    options.dataDir = temporary.path;
-  }
-  Autoplay::Result result;
-  {
-    engine::Scene scene(options.seed);
-    std::unique_ptr<engine::platform::WindowBackend> window;
-    if (options.headless) {
-      scene.App().SetUrlOpener([](const std::string& url) {
-        engine::Log::Info("headless: not opening " + url);
-        return false;
-      });
-    } else if (!(window = OpenGameWindow(scene, options))) {
-      return 1;
-    }
-    if (!BuildScene(scene, options)) return 1;
-    Autoplay autoplay(scene, options);
-    if (window) {
-      // Watched at real speed; a screenshot run goes as fast as it can.
-      bool paced = options.screenshot.empty();
-      autoplay.AfterFrame = [&window, &scene, paced] { return window->AfterFrame(scene, paced); };
-    }
-    result = autoplay.Run();
-    // An endless run ends right after its game over: let its post reach the service.
-    scene.Http().Drain(POST_DRAIN_SECONDS);
-    if (window) {
-      result.Summary["draw_mean_us"] = window->Stats().MeanUs();
-      result.Summary["draw_p99_us"] = window->Stats().PercentileUs(99);
-      if (!options.screenshot.empty() && !WriteScreenshot(*window, scene, options.screenshot)) return 1;
-    }
-  }
-  std::printf("%s\n", result.Summary.dump().c_str());
-  std::fflush(stdout);
-  if (!result.Error.empty()) {
-    std::fprintf(stderr, "brickfall: autoplay failed: %s\n", result.Error.c_str());
-    return 1;
-  }
-  return 0;
-}
-
-// Every sound of the game as a WAV file, with its levels, to hear and measure them.
-int WriteSounds(const std::string& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  std::vector<engine::AudioClipRef> clips = SoundClips::Create();
-  for (const engine::AudioClipRef& track : SoundClips::Music()) clips.push_back(track);
-  for (const engine::AudioClipRef& clip : clips) {
-    std::filesystem::path file = std::filesystem::path(dir) / (clip->Name() + ".wav");
-    if (std::string error = WriteWav(file, *clip); !error.empty()) {
-      std::fprintf(stderr, "brickfall: %s\n", error.c_str());
-      return 1;
-    }
-    ClipLevels levels = ClipLevels::Measure(clip->Samples(), clip->SampleRate());
-    std::printf("%-16s %5.2f s  peak %6.1f dB  rms %6.1f dB  loudness %6.1f dB\n", clip->Name().c_str(),
-                clip->Length(), levels.peakDb, levels.rmsDb, levels.loudnessDb);
-  }
-  return 0;
+// The bot in a window: watched at real speed; a screenshot run goes as fast as it can.
+int RunWatchedAutoplay(const Options& options) {
+  std::unique_ptr<engine::platform::WindowBackend> window;
+  AutoplayWindow hooks;
+  hooks.Open = [&](engine::Scene& scene) { return (window = OpenGameWindow(scene, options)) != nullptr; };
+  const bool paced = options.screenshot.empty();
+  hooks.AfterFrame = [&window, paced](engine::Scene& scene) { return window->AfterFrame(scene, paced); };
+  hooks.Finish = [&](engine::Scene& scene, nlohmann::json& summary) {
+    summary["draw_mean_us"] = window->Stats().MeanUs();
+    summary["draw_p99_us"] = window->Stats().PercentileUs(99);
+    bool ok = options.screenshot.empty() || WriteScreenshot(*window, scene, options.screenshot);
+    window.reset();  // before the scene it drew
+    return ok;
+  };
+  return RunAutoplay(options, hooks);
 }
 
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-  if (argc > 0) SetProgramName(argv[0]);
-  std::vector<std::string> args(argv + 1, argv + argc);
-  ParseResult parsed = ParseOptions(args);
-  if (!parsed.error.empty()) {
-    std::fprintf(stderr, "brickfall: %s\n", parsed.error.c_str());
-    return 2;
-  }
-  const Options& options = parsed.options;
-  if (options.help) {
-    std::fputs(HelpText().c_str(), stdout);
-    return 0;
-  }
+  Options options;
+  if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
   if (!options.writeIcon.empty()) {
     std::string error = WriteIcon(options.writeIcon);
     if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
@@ -173,29 +56,14 @@ int RunCommandLine(int argc, char** argv) {
     if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }
-  if (options.autoplay) return RunAutoplay(options);
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  if (options.autoplay) return options.headless ? RunAutoplay(options) : RunWatchedAutoplay(options);
+  CatchStopSignals();
+  if (options.headless) return RunHeadless(options);
 
   engine::Scene scene(options.seed);
-  if (options.headless) {
-    // A headless run never opens a browser.
-    scene.App().SetUrlOpener([](const std::string& url) {
-      engine::Log::Info("headless: not opening " + url);
-      return false;
-    });
-    if (!BuildScene(scene, options)) return 1;
-    FrameStats stats = RunLoop(scene, options);
-    scene.Http().Drain(POST_DRAIN_SECONDS);
-    double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
-    std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f}\n",
-                static_cast<long long>(stats.frames), mean, stats.maxUs);
-    return 0;
-  }
-
   std::unique_ptr<engine::platform::WindowBackend> window = OpenGameWindow(scene, options);
   if (!window) return 1;
-  window->StopRequested = [] { return stopRequested != 0; };
+  window->StopRequested = [] { return StopRequested(); };
   if (!BuildScene(scene, options)) return 1;
   // A screenshot run is drawn offscreen, one frame after another as fast as they come.
   window->Run(scene, options.frames ? *options.frames : -1, options.screenshot.empty());

@@ -7,6 +7,9 @@
 #include "effects/ParticleEffect.h"
 #include "effects/Particles.h"
 #include "effects/ScoreBrick.h"
+#include "effects/Shockwave.h"
+#include "FieldContent.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimationCurve.h"
@@ -154,6 +157,16 @@ engine::GameObject* BuildEffects(engine::Scene& scene, engine::GameObject* templ
   o->SetPosition({0, 0, EFFECTS_Z});
   auto* factory = o->AddComponent<Particles>();
   factory->BombExplosion = MakeBurst(scene, templatesHolder, BOMB_EXPLOSION);
+  // The bomb's shockwave: a ring out to the blast's reach, under the bolts.
+  engine::GameObject* wave = scene.CreateObject("Shockwave", factory->BombExplosion.Get());
+  auto* ring = wave->AddComponent<engine::SpriteRenderer>();
+  ring->Sprite = engine::Sprite{"ring", {256, 256}};
+  ring->SortingLayerName = LIGHTNING_LAYER;
+  ring->SortingOrder = LIGHTNING_ORDER - 1;
+  ring->Color.a = 0;
+  auto* shockwave = wave->AddComponent<Shockwave>();
+  shockwave->Ring = ring;
+  shockwave->ToSize = 2 * BOMB_BLAST_RADIUS;
   factory->Explosion = MakeBurst(scene, templatesHolder, EXPLOSION);
   factory->Collision = MakeBurst(scene, templatesHolder, COLLISION);
   factory->Lightning = MakeLightning(scene, templatesHolder);

@@ -1,8 +1,10 @@
 #include "Options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <limits>
 
+#include "AssetPaths.h"
 #include "ui/OnlineLeaderboardClient.h"
 
 namespace brickfall {
@@ -17,6 +19,30 @@ bool ParseNumber(const std::string& text, T& out, T min) {
 }
 
 }  // namespace
+
+std::string Quoted(std::string_view text) {
+  static const char HEX[] = "0123456789abcdef";
+  std::string out = "'";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (u < 0x20 || u == 0x7F) {
+      out += "\\x";
+      out += HEX[u >> 4];
+      out += HEX[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
 
 std::string HelpText() {
   return "usage: brickfall [options]\n"
@@ -52,11 +78,14 @@ std::string HelpText() {
          "\n"
          "autoplay (the built-in bot plays; ends with one JSON line of results):\n"
          "  --autoplay        let the bot play; with --data-dir the store in DIR is erased\n"
-         "                    first, without it a fresh temporary directory is used and removed\n"
+         "                    first, without it the bot's store lives in memory only\n"
          "  --levels A-B      play puzzle levels A to B (1 <= A <= B) one after another from a\n"
          "                    fresh store; a lost level counts as played and the next one is\n"
          "                    started anyway (default: every level)\n"
          "  --endless         play the endless game until game over (or --frames N)\n"
+         "  --continue        with --data-dir: keep the store and continue the game in\n"
+         "                    progress (puzzle: from the level in progress, else the\n"
+         "                    highest unlocked level in the range)\n"
          "  without --headless the bot plays in the window at real speed\n";
 }
 
@@ -81,12 +110,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--frames") {
       std::int64_t n = 0;
       if (!value(v)) return fail("--frames needs a number");
-      if (!ParseNumber<std::int64_t>(v, n, 1)) return fail("--frames: '" + v + "' is not a whole number of at least 1");
+      if (!ParseNumber<std::int64_t>(v, n, 1)) return fail("--frames: " + Quoted(v) + " is not a whole number of at least 1");
       r.options.frames = n;
     } else if (a == "--seed") {
       std::uint64_t n = 0;
       if (!value(v)) return fail("--seed needs a number");
-      if (!ParseNumber<std::uint64_t>(v, n, 0)) return fail("--seed: '" + v + "' is not a whole number of at least 0");
+      if (!ParseNumber<std::uint64_t>(v, n, 0)) return fail("--seed: " + Quoted(v) + " is not a whole number of at least 0");
       r.options.seed = n;
     } else if (a == "--data-dir") {
       if (!value(v)) return fail("--data-dir needs a directory");
@@ -100,14 +129,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       r.options.autoplay = true;
     } else if (a == "--endless") {
       r.options.endless = true;
+    } else if (a == "--continue") {
+      r.options.continueStore = true;
     } else if (a == "--levels") {
       if (!value(v)) return fail("--levels needs a range A-B");
       auto dash = v.find('-');
       Options::LevelRange range;
       if (dash == std::string::npos || !ParseNumber<int>(v.substr(0, dash), range.first, 1) ||
           !ParseNumber<int>(v.substr(dash + 1), range.last, 1))
-        return fail("--levels: '" + v + "' is not a range A-B of level numbers from 1");
-      if (range.first > range.last) return fail("--levels: '" + v + "' starts after it ends");
+        return fail("--levels: " + Quoted(v) + " is not a range A-B of level numbers from 1");
+      if (range.first > range.last) return fail("--levels: " + Quoted(v) + " starts after it ends");
       r.options.levels = range;
     } else if (a == "--window") {
       if (!value(v)) return fail("--window needs a size WxH");
@@ -115,7 +146,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       Options::WindowSize size;
       if (x == std::string::npos || !ParseNumber<int>(v.substr(0, x), size.width, 1) ||
           !ParseNumber<int>(v.substr(x + 1), size.height, 1) || size.width > 16384 || size.height > 16384)
-        return fail("--window: '" + v + "' is not a size WxH in points (1 to 16384 each)");
+        return fail("--window: " + Quoted(v) + " is not a size WxH in points (1 to 16384 each)");
       r.options.window = size;
     } else if (a == "--screenshot") {
       if (!value(v)) return fail("--screenshot needs a file name");
@@ -141,7 +172,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--software") {
       r.options.software = true;
     } else {
-      return fail("unknown option '" + a + "' (see --help)");
+      return fail("unknown option " + Quoted(a) + " (see --help)");
     }
   }
   if (!r.options.screenshot.empty() && r.options.headless)
@@ -149,9 +180,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (!r.options.screenshot.empty() && !r.options.frames && !r.options.autoplay)
     return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
   if (r.options.levels && r.options.endless) return fail("--levels and --endless cannot be used together");
+  if (r.options.continueStore && (!r.options.autoplay || r.options.dataDir.empty()))
+    return fail("--continue needs --autoplay and --data-dir DIR");
   if ((r.options.levels || r.options.endless) && !r.options.autoplay)
     return fail(std::string(r.options.endless ? "--endless" : "--levels") + " needs --autoplay");
   return r;
+}
+
+std::optional<int> ReadCommandLine(int argc, char** argv, Options& out) {
+  if (argc > 0) SetProgramName(argv[0]);
+  ParseResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "brickfall: %s\n", parsed.error.c_str());
+    return 2;
+  }
+  out = std::move(parsed.options);
+  if (out.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace brickfall

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brickfall {
@@ -17,7 +18,7 @@ struct Options {
   /// Fixes every random draw of the run.
   std::uint64_t seed = 1;
   /// Where the persistent store lives; empty means the user's data directory (for
-  /// --autoplay: a fresh temporary directory, removed at the end).
+  /// --autoplay: a store in memory only).
   std::string dataDir;
   /// Where the game's data (levels/) is; empty means next to the executable.
   std::string assetsDir;
@@ -31,6 +32,10 @@ struct Options {
   std::optional<LevelRange> levels;
   /// Autoplay: the endless game instead of puzzle levels.
   bool endless = false;
+  /// Autoplay: play on the store as found (needs --data-dir): the game in progress
+  /// is continued, and puzzle play starts from the level in progress or the first
+  /// one not yet unlocked past.
+  bool continueStore = false;
   /// Window size in screen points; none picks a 9:16 window sized to the display.
   struct WindowSize {
     int width = 0;
@@ -61,6 +66,15 @@ struct ParseResult {
 };
 
 ParseResult ParseOptions(const std::vector<std::string>& args);
+
+/// The front of every command line: records the program name, parses the options
+/// into `out`, and handles what ends the run at once (a bad option: one line and 2;
+/// --help: the help and 0). Returns that exit code, or none when the run goes on.
+std::optional<int> ReadCommandLine(int argc, char** argv, Options& out);
+
+/// `text` in single quotes with control characters and backslashes escaped, so an
+/// error that echoes an argument stays one line.
+std::string Quoted(std::string_view text);
 
 /// The text printed by --help.
 std::string HelpText();

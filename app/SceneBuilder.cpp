@@ -1,5 +1,6 @@
 #include "SceneBuilder.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <optional>
@@ -57,6 +58,7 @@ LeaderboardService LeaderboardFor(engine::Scene& scene, const Options& options, 
   std::string url = options.leaderboard;
   std::string from = "--leaderboard";
   if (url.empty()) {
+    if (dataDir.empty()) return {};
     std::ifstream file(dataDir / LEADERBOARD_CONFIG);
     if (!file || !std::getline(file, url)) return {};
     while (!url.empty() && std::isspace(static_cast<unsigned char>(url.back()))) url.pop_back();
@@ -75,6 +77,15 @@ LeaderboardService LeaderboardFor(engine::Scene& scene, const Options& options, 
 }
 }  // namespace
 
+std::vector<std::shared_ptr<LevelProfile>> LevelSlots(const LevelSetLoadResult& levels) {
+  int last = 0;
+  for (const auto& level : levels.Levels) last = std::max(last, level->level);
+  for (int number : levels.Broken) last = std::max(last, number);
+  std::vector<std::shared_ptr<LevelProfile>> slots(static_cast<std::size_t>(last));
+  for (const auto& level : levels.Levels) slots[static_cast<std::size_t>(level->level - 1)] = level;
+  return slots;
+}
+
 bool BuildScene(engine::Scene& scene, const Options& options) {
   // Data first: a run without its levels should not create a store on the way out.
   AssetLookup assets = FindAssets(ExecutablePath(ProgramName()), options.assetsDir);
@@ -84,9 +95,16 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   }
   engine::Log::Info("assets: " + assets.dir.string());
 
-  std::filesystem::path dir =
-      options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
-  scene.SetStore(engine::KeyValueStore::OpenInDirectory(dir));
+  // The bot without --data-dir plays on a store in memory: nothing on disk to leave
+  // behind, even when the run is killed.
+  const bool inMemory = options.autoplay && options.dataDir.empty();
+  std::filesystem::path dir;
+  if (inMemory) {
+    scene.SetStore(engine::KeyValueStore::OpenInMemory());
+  } else {
+    dir = options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
+    scene.SetStore(engine::KeyValueStore::OpenInDirectory(dir));
+  }
 
   // The authored levels; a bad file is logged (naming file and field) and skipped.
   LevelSetLoadResult levels = LevelLoader::LoadLevels(assets.dir / "levels");
@@ -135,7 +153,7 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   gm->Particles = effects->GetComponent<Particles>();
   gm->GameCamera = camera;
 
-  UiContent ui = BuildUi(scene, gm, levels.Levels, LeaderboardFor(scene, options, dir));
+  UiContent ui = BuildUi(scene, gm, LevelSlots(levels), LeaderboardFor(scene, options, dir));
 
   // The walls, launcher and collector share one root with the brick field, so they
   // are shown and put away with it.

@@ -1,8 +1,12 @@
 // Assembles the game's scene in code: the store, the managers and their content.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "Options.h"
 #include "engine/core/Scene.h"
+#include "field/LevelLoader.h"
 
 namespace brickfall {
 
@@ -12,6 +16,10 @@ inline constexpr const char* LEADERBOARD_CONFIG = "leaderboard.conf";
 /// Fills `scene` with everything the game needs for a run with these options.
 /// Returns false (after logging why) when the run cannot start.
 bool BuildScene(engine::Scene& scene, const Options& options);
+
+/// The level list's slots, level n at index n - 1, up to the highest number of a
+/// good or broken file; a slot without a profile is a level shown as unavailable.
+std::vector<std::shared_ptr<LevelProfile>> LevelSlots(const LevelSetLoadResult& levels);
 
 /// Forgets what the game keeps across scenes in one process (the managers' instances,
 /// the game manager's statics, the current level, the level buttons), so that the

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "effects/PopIn.h"
 #include "engine/ui/Button.h"
@@ -38,6 +39,7 @@
 #include "ui/PauseMenu.h"
 #include "ui/ScoreItem.h"
 #include "ui/ScoreStars.h"
+#include "ui/ScreenIntro.h"
 #include "ui/SettingsMenu.h"
 #include "ui/SoundButton.h"
 
@@ -64,12 +66,26 @@ constexpr engine::Color32 OVERLAY_COLOR{10, 12, 18, 214};
 constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
 constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
 constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
+// The card that holds a dimmed screen's title, lines and buttons, with a faint edge.
+constexpr engine::Color32 CARD_COLOR{22, 26, 38, 245};
+constexpr engine::Color32 EDGE_COLOR{140, 158, 204, 56};
+constexpr float CARD_WIDTH = 900;
+constexpr float CARD_PAD = 70;
+constexpr float CARD_CENTER_Y = 60;
+// The settings' rows: labels from the left edge of a column, switches at its right.
+constexpr float ROW_WIDTH = 880;
+constexpr Vector2 SWITCH_SIZE{200, 120};
 // The level list's grid.
 constexpr int LEVEL_COLUMNS = 5;
 constexpr float LEVEL_BUTTON_SIZE = 170;
 constexpr float LEVEL_BUTTON_STEP = 196;
+constexpr engine::Color32 UNAVAILABLE_LEVEL_COLOR{70, 70, 78, 255};
 // The HUD keeps its controls in the top sixth of the screen, where taps never shoot.
 constexpr float HUD_LINE_Y = -70;
+// The HUD's plate: a dark band under its lines, so they read over whatever flies
+// behind them (bright bricks, fragments, pop-ups).
+constexpr float HUD_PLATE_HEIGHT = 230;
+constexpr engine::Color32 HUD_PLATE_COLOR{10, 12, 18, 230};
 // The leaderboard's list: ten rows in view, scrolled by dragging.
 constexpr Vector2 BOARD_SIZE{900, 960};
 constexpr float BOARD_Y = -170;
@@ -116,8 +132,69 @@ GameObject* ScreenObject(GameObject* canvas, const std::string& name, engine::Co
   o->AddComponent<engine::RectTransform>()->SetStretch();
   o->AddComponent<engine::CanvasGroup>();
   o->AddComponent<engine::Image>()->Color = panel.ToColor();
+  // A second group, after the menu system's own: the screen fades up as it is shown.
+  auto* intro = o->AddComponent<engine::CanvasGroup>();
+  o->AddComponent<ScreenIntro>()->Group = intro;
   return o;
 }
+
+// A plain, non-interactive fill.
+engine::Image* Fill(GameObject* parent, const std::string& name, engine::Color32 color, Vector2 anchor, Vector2 size,
+                    Vector2 pos) {
+  auto* image = Element(parent, name, anchor, size, pos)->AddComponent<engine::Image>();
+  image->Color = color.ToColor();
+  image->RaycastTarget = false;
+  return image;
+}
+
+// A dimmed screen's content, laid out top-down on a card in one column: the title,
+// its lines, then the buttons on the menus' step. Close() sizes the card to what was
+// put on it and centres the whole column.
+struct Card {
+  GameObject* screen;
+  engine::RectTransform* edge;
+  engine::RectTransform* card;
+  std::vector<engine::RectTransform*> placed;
+  float y = 0;
+  bool buttons = false;
+
+  explicit Card(GameObject* s) : screen(s) {
+    edge = Fill(s, "CardEdge", EDGE_COLOR, CENTER, {}, {})->Owner().GetComponent<engine::RectTransform>();
+    card = Fill(s, "Card", CARD_COLOR, CENTER, {}, {})->Owner().GetComponent<engine::RectTransform>();
+    y = -CARD_PAD;
+  }
+  engine::Text* Title(const std::string& text, engine::Color32 color = TEXT_COLOR, int lines = 1) {
+    float h = 130.0f * static_cast<float>(lines);
+    engine::Text* t = Label(screen, "Title", text, CENTER, {0, y - h / 2}, TITLE_FONT, {CARD_WIDTH - 60, h});
+    t->Color = color.ToColor();
+    Place(t->Owner());
+    y -= h + 40;
+    return t;
+  }
+  engine::Text* Line(const std::string& name, const std::string& text, int size = LINE_FONT) {
+    engine::Text* t = Label(screen, name, text, CENTER, {0, y - 45}, size, {CARD_WIDTH - 100, 90});
+    Place(t->Owner());
+    y -= 96;
+    return t;
+  }
+  void Space(float h) { y -= h; }
+  engine::Button* Button(const std::string& name, const std::string& label, std::function<void()> onClick) {
+    if (!buttons) y -= 40;  // a little air between what the screen says and what it offers
+    buttons = true;
+    engine::Button* b = MakeButton(screen, name, label, {0, y - BUTTON_SIZE.y / 2}, std::move(onClick));
+    Place(b->Owner());
+    y -= BUTTON_STEP;
+    return b;
+  }
+  void Place(GameObject& o) { placed.push_back(o.GetComponent<engine::RectTransform>()); }
+  void Close() {
+    float height = -(y + (buttons ? BUTTON_STEP - BUTTON_SIZE.y : 0)) + CARD_PAD;
+    float shift = CARD_CENTER_Y + height / 2;
+    for (engine::RectTransform* r : placed) r->AnchoredPosition.y += shift;
+    card->SetFixed(CENTER, {CARD_WIDTH, height}, {0, CARD_CENTER_Y});
+    edge->SetFixed(CENTER, {CARD_WIDTH + 6, height + 6}, {0, CARD_CENTER_Y});
+  }
+};
 
 // Calls a game manager action through a handle: the manager may be gone.
 std::function<void()> Call(GameManager* gm, void (GameManager::*action)()) {
@@ -178,8 +255,8 @@ struct Builder {
   void AboutScreen() {
     GameObject* o = ScreenObject(canvas, "About");
     Label(o, "Title", "ABOUT", TOP, {0, -260}, TITLE_FONT);
-    Label(o, "Body", "Tap to fire a ball of the lowest bricks' colour.\nBurst bricks of its colour, cut the wall loose,\nand keep it from reaching the bottom.",
-          CENTER, {0, 300}, 44, {1000, 400});
+    Label(o, "Body", "Tap to fire a ball of the lowest\nbricks' colour. Burst bricks of its\ncolour, cut the wall loose, and keep\nit from reaching the bottom.",
+          CENTER, {0, 420}, 44, {1000, 400});
     engine::Handle<GameManager> h = gm;
     MakeButton(o, "LikeButton", "LIKE", {0, 0}, [h] { if (h) h->OnLikePressed(OWN_APP_ID); });
     MakeButton(o, "ShareButton", "SHARE", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnSharePressed));
@@ -200,46 +277,51 @@ struct Builder {
     o->SetActive(true);
   }
 
-  /// A labelled on/off switch row of the settings screen, `y` its centre.
+  /// A labelled on/off switch row of the settings screen, `y` its centre: the label
+  /// from the column's left edge, the switch at its right.
   engine::Toggle* SettingToggle(GameObject* screen, const std::string& name, const std::string& label, float y) {
-    Label(screen, name + "Label", label, CENTER, {-120, y}, LINE_FONT, {700, 120});
-    GameObject* toggleObject = Element(screen, name + "Toggle", CENTER, {120, 120}, {330, y});
-    toggleObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    GameObject* check = Element(toggleObject, "Checkmark", CENTER, {80, 80}, {});
+    engine::Text* text = Label(screen, name + "Label", label, CENTER, {-SWITCH_SIZE.x / 2 - 20, y}, LINE_FONT,
+                               {ROW_WIDTH - SWITCH_SIZE.x - 40, 120});
+    text->Alignment = engine::TextAnchor::MiddleLeft;
+    GameObject* toggleObject = Element(screen, name + "Toggle", CENTER, SWITCH_SIZE, {(ROW_WIDTH - SWITCH_SIZE.x) / 2, y});
+    auto* track = toggleObject->AddComponent<engine::Image>();
+    track->Sprite = engine::Sprite{"switch_off", SWITCH_SIZE};
+    // The lit switch covers the track whole while on.
+    GameObject* check = Element(toggleObject, "Checkmark", CENTER, SWITCH_SIZE, {});
     auto* checkImage = check->AddComponent<engine::Image>();
-    checkImage->Color = ACCENT_COLOR.ToColor();
+    checkImage->Sprite = engine::Sprite{"switch_on", SWITCH_SIZE};
+    checkImage->RaycastTarget = false;
     auto* toggle = toggleObject->AddComponent<engine::Toggle>();
     toggle->Checkmark = checkImage;
     return toggle;
   }
 
+  /// A slider row: its label over it, from the column's left edge.
+  engine::Slider* SettingSlider(GameObject* screen, const std::string& name, const std::string& label, float y) {
+    Label(screen, name + "Label", label, CENTER, {0, y + 105}, LINE_FONT, {ROW_WIDTH, 90})->Alignment =
+        engine::TextAnchor::MiddleLeft;
+    GameObject* sliderObject = Element(screen, name + "Slider", CENTER, {ROW_WIDTH, 120}, {0, y});
+    sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
+    return sliderObject->AddComponent<engine::Slider>();
+  }
+
   void SettingsScreen() {
     GameObject* o = ScreenObject(canvas, "Settings");
     Label(o, "Title", "SETTINGS", TOP, {0, -260}, TITLE_FONT);
-    Label(o, "SoundLabel", "SOUND VOLUME", CENTER, {0, 320}, LINE_FONT);
-    GameObject* sliderObject = Element(o, "SoundSlider", CENTER, {800, 120}, {0, 210});
-    sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    auto* slider = sliderObject->AddComponent<engine::Slider>();
-    engine::Toggle* toggle = SettingToggle(o, "Camera", "FLAT CAMERA", 40);
-    ColorSymbolsBlock(o, -110);
-    engine::Toggle* reduceMotion = SettingToggle(o, "ReduceMotion", "REDUCE MOTION", -260);
-    engine::Toggle* aimGuide = SettingToggle(o, "AimGuide", "AIM GUIDE", -410);
-    MakeButton(o, "BackButton", "BACK", {0, -620}, Back());
+    engine::Slider* music = SettingSlider(o, "Music", "MUSIC VOLUME", 420);
+    engine::Slider* slider = SettingSlider(o, "Sound", "SOUND VOLUME", 190);
+    engine::Toggle* toggle = SettingToggle(o, "Camera", "FLAT CAMERA", 0);
+    ColorSymbolsBlock(o, -160);
+    engine::Toggle* reduceMotion = SettingToggle(o, "ReduceMotion", "REDUCE MOTION", -320);
+    engine::Toggle* aimGuide = SettingToggle(o, "AimGuide", "AIM GUIDE", -480);
+    MakeButton(o, "BackButton", "BACK", {0, 180}, Back(), BUTTON_SIZE, {0.5f, 0});
     auto* menu = o->AddComponent<SettingsMenu>();
     menu->SoundSlider = slider;
+    menu->MusicSlider = music;
     menu->CameraToggle = toggle;
     menu->ReduceMotionToggle = reduceMotion;
     menu->AimGuideToggle = aimGuide;
-    MusicVolumeBlock(o, menu);
     o->SetActive(true);
-  }
-
-  // The music volume, above the effects volume.
-  void MusicVolumeBlock(GameObject* o, SettingsMenu* menu) {
-    Label(o, "MusicLabel", "MUSIC VOLUME", CENTER, {0, 540}, LINE_FONT);
-    GameObject* sliderObject = Element(o, "MusicSlider", CENTER, {800, 120}, {0, 430});
-    sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    menu->MusicSlider = sliderObject->AddComponent<engine::Slider>();
   }
 
   // Colour-blind play: a switch on the settings screen, kept in the store, that puts
@@ -302,7 +384,7 @@ struct Builder {
     Label(o, "Title", "LEVELS", TOP, {0, -200}, TITLE_FONT);
     // The grid holds nothing but the level buttons, in level order: a button's
     // number is its place among its siblings.
-    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, 1300}, {0, 60});
+    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, 1300}, {0, 0});
     std::vector<GameObject*> buttons;
     for (std::size_t i = 0; i < levels.size(); ++i) {
       int number = static_cast<int>(i) + 1;
@@ -327,6 +409,12 @@ struct Builder {
       auto* button = b->AddComponent<LevelButton>();
       button->profile = levels[i];
       b->AddComponent<LevelButtonLocker>();
+      if (!levels[i]) {
+        // Its file is missing or broken: the place stays, so later levels keep their numbers.
+        b->GetComponent<engine::Button>()->Interactable = false;
+        b->GetComponent<engine::Image>()->Color = UNAVAILABLE_LEVEL_COLOR.ToColor();
+        stars->SetActive(false);
+      }
       buttons.push_back(b);
     }
     for (GameObject* b : buttons) b->SetActive(true);
@@ -339,59 +427,70 @@ struct Builder {
 
   void PauseScreen() {
     GameObject* o = ScreenObject(canvas, "Pause", OVERLAY_COLOR);
-    Label(o, "Title", "PAUSED", TOP, {0, -400}, TITLE_FONT);
-    engine::Button* resume = MakeButton(o, "ResumeButton", "RESUME", {0, BUTTON_STEP}, Call(gm, &GameManager::ResumeGame));
-    MakeButton(o, "RestartButton", "RESTART", {0, 0}, Call(gm, &GameManager::OnRestartGamePressed));
-    MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    Card card(o);
+    card.Title("PAUSED");
+    engine::Button* resume = card.Button("ResumeButton", "RESUME", Call(gm, &GameManager::ResumeGame));
+    card.Button("RestartButton", "RESTART", Call(gm, &GameManager::OnRestartGamePressed));
+    card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
+    card.Close();
     o->AddComponent<PauseMenu>()->defaultUIItem = &resume->Owner();
     o->SetActive(true);
   }
 
   void GameOverScreen() {
     GameObject* o = ScreenObject(canvas, "GameOver", OVERLAY_COLOR);
-    Label(o, "Title", "GAME OVER", TOP, {0, -400}, TITLE_FONT);
-    Label(o, "ScoreText", "SCORE:0", CENTER, {0, 360}, LINE_FONT);
-    Label(o, "BestScoreText", "BEST:0", CENTER, {0, 260}, LINE_FONT);
-    MakeButton(o, "RestartButton", "RESTART", {0, 40}, Call(gm, &GameManager::OnRestartGamePressed));
-    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, 40 - BUTTON_STEP},
-               Call(gm, &GameManager::OnShowLederboardPressed));
-    MakeButton(o, "MenuButton", "MAIN MENU", {0, 40 - 2 * BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    Card card(o);
+    card.Title("GAME OVER");
+    card.Line("ScoreText", "SCORE:0");
+    card.Line("BestScoreText", "BEST:0")->Color = ACCENT_COLOR.ToColor();
+    card.Button("RestartButton", "RESTART", Call(gm, &GameManager::OnRestartGamePressed));
+    card.Button("LeaderboardButton", "LEADERBOARD", Call(gm, &GameManager::OnShowLederboardPressed));
+    card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
+    card.Close();
     o->AddComponent<GameOverMenu>();
     o->SetActive(true);
   }
 
   void NoBallsScreen() {
     GameObject* o = ScreenObject(canvas, "NoBallsMenu", OVERLAY_COLOR);
-    Label(o, "Title", "OUT OF BALLS", TOP, {0, -400}, TITLE_FONT);
-    MakeButton(o, "RestartButton", "TRY AGAIN", {0, 0}, Call(gm, &GameManager::OnRestartGamePressed));
-    MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    Card card(o);
+    card.Title("OUT OF BALLS");
+    card.Line("Hint", "THE WALL STILL STANDS", 44);
+    card.Button("RestartButton", "TRY AGAIN", Call(gm, &GameManager::OnRestartGamePressed));
+    card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
+    card.Close();
     o->AddComponent<NoBallsMenu>();
     o->SetActive(true);
   }
 
   void LevelCompleteScreen() {
     GameObject* o = ScreenObject(canvas, "LevelComplete", OVERLAY_COLOR);
-    Label(o, "Title", "LEVEL COMPLETE", TOP, {0, -260}, TITLE_FONT)->Color = ACCENT_COLOR.ToColor();
-    engine::Text* levelNum = Label(o, "LevelNum", "LEVEL 1", TOP, {0, -400}, LINE_FONT);
-    // Named apart from the game-over screen's "ScoreText"/"BestScoreText", which that
-    // screen finds by name in the whole scene.
-    engine::Text* score = Label(o, "LevelScore", "SCORE:0", CENTER, {0, 420}, LINE_FONT);
-    engine::Text* best = Label(o, "LevelBestScore", "BEST:0", CENTER, {0, 320}, LINE_FONT);
-    engine::Text* balls = Label(o, "LevelBalls", "BALLS:0", CENTER, {0, 220}, LINE_FONT);
+    Card card(o);
+    card.Title("LEVEL COMPLETE", ACCENT_COLOR);
+    engine::Text* levelNum = card.Line("LevelNum", "LEVEL 1");
+    // The stars in a row under the level's number.
+    card.Space(10);
     GameObject* marks[3];
     for (int i = 0; i < 3; ++i) {
-      GameObject* star = Element(o, "Star" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, 40});
+      GameObject* star = Element(o, "Star" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
       auto* img = star->AddComponent<engine::Image>();
       img->Sprite = engine::Sprite{"star", {160, 160}};
       img->Color = ACCENT_COLOR.ToColor();
       img->RaycastTarget = false;
       // Each star pops in as the count-up lights it: grown past its size, then settling.
       star->AddComponent<PopIn>();
+      card.Place(*star);
       marks[i] = star;
     }
-    engine::Button* next = MakeButton(o, "NextLevelButton", "NEXT LEVEL", {0, -200}, Call(gm, &GameManager::PlayNextLevel));
-    engine::Button* menuButton =
-        MakeButton(o, "MenuButton", "MAIN MENU", {0, -200 - BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    card.Space(180);
+    // Named apart from the game-over screen's "ScoreText"/"BestScoreText", which that
+    // screen finds by name in the whole scene.
+    engine::Text* score = card.Line("LevelScore", "SCORE:0");
+    engine::Text* best = card.Line("LevelBestScore", "BEST:0");
+    engine::Text* balls = card.Line("LevelBalls", "BALLS:0");
+    engine::Button* next = card.Button("NextLevelButton", "NEXT LEVEL", Call(gm, &GameManager::PlayNextLevel));
+    engine::Button* menuButton = card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
+    card.Close();
     auto* stars = o->AddComponent<ScoreStars>();
     stars->ScoreText = score;
     stars->BestScoreText = best;
@@ -408,9 +507,11 @@ struct Builder {
 
   void MoreLevelsScreen() {
     GameObject* o = ScreenObject(canvas, "MoreLevelsMenu", OVERLAY_COLOR);
-    Label(o, "Title", "MORE LEVELS\nCOMING SOON", CENTER, {0, 300}, TITLE_FONT, {1000, 300});
-    MakeButton(o, "EndlessButton", "PLAY ENDLESS", {0, 0}, Call(gm, &GameManager::OnEndlessPressed));
-    MakeButton(o, "MenuButton", "MAIN MENU", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnShowMainMenuPressed));
+    Card card(o);
+    card.Title("MORE LEVELS\nCOMING SOON", ACCENT_COLOR, 2);
+    card.Button("EndlessButton", "PLAY ENDLESS", Call(gm, &GameManager::OnEndlessPressed));
+    card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
+    card.Close();
     o->AddComponent<MenuScreen>();
     o->SetActive(true);
   }
@@ -419,6 +520,19 @@ struct Builder {
     GameObject* o = scene.CreateObject("HUD", canvas);
     o->AddComponent<engine::RectTransform>()->SetStretch();
     o->AddComponent<engine::CanvasGroup>()->Alpha = 0;
+    // Across the top, square-cornered as stretched panels are, with the field's faint edge under it.
+    for (auto [name, color, height] : {std::tuple{"HudPlateEdge", EDGE_COLOR, HUD_PLATE_HEIGHT + 3},
+                                       std::tuple{"HudPlate", HUD_PLATE_COLOR, HUD_PLATE_HEIGHT}}) {
+      GameObject* plate = scene.CreateObject(name, o);
+      auto* rect = plate->AddComponent<engine::RectTransform>();
+      rect->AnchorMin = {0, 1};
+      rect->AnchorMax = {1, 1};
+      rect->Pivot = {0.5f, 1};
+      rect->SizeDelta = {0, height};
+      auto* image = plate->AddComponent<engine::Image>();
+      image->Color = color.ToColor();
+      image->RaycastTarget = false;
+    }
     Label(o, "Score", "SCORE:0", {0, 1}, {230, HUD_LINE_Y}, HUD_FONT, {420, 90})->Alignment = engine::TextAnchor::MiddleLeft;
     Label(o, "LevelNum", "", TOP, {0, HUD_LINE_Y}, HUD_FONT, {300, 90});
     Label(o, "BestScore", "BEST:0", {1, 1}, {-330, HUD_LINE_Y}, HUD_FONT, {380, 90})->Alignment =
@@ -462,6 +576,20 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   fade->AddComponent<engine::RectTransform>()->SetStretch();
   fade->AddComponent<engine::CanvasGroup>();
   fade->AddComponent<engine::Image>()->Color = engine::Color{0, 0, 0, 1};
+  // Over the fader: lets its cover go over a moment instead of at once.
+  GameObject* tail = scene.CreateObject("ScreenFadeTail", fadeCanvas);
+  tail->AddComponent<engine::RectTransform>()->SetStretch();
+  auto* tailGroup = tail->AddComponent<engine::CanvasGroup>();
+  tailGroup->Alpha = 0;
+  tailGroup->BlocksRaycasts = false;
+  tailGroup->Interactable = false;
+  auto* tailImage = tail->AddComponent<engine::Image>();
+  tailImage->Color = engine::Color{0, 0, 0, 1};
+  tailImage->RaycastTarget = false;
+  auto* fadeTail = tail->AddComponent<FadeTail>();
+  fadeTail->Fader = fade->GetComponent<engine::CanvasGroup>();
+  fadeTail->Group = tailGroup;
+  fade->AddComponent<FaderCue>()->Tail = fadeTail;
 
   // Made last: it registers every screen made above and finds the HUD.
   ui.Menus = scene.CreateObject("MenuSystem")->AddComponent<MenuSystem>();

@@ -165,20 +165,7 @@ void BareBox2DStep(benchmark::State& state) {
   for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
   for (int r = 0; r < ROWS; ++r)
     for (int c = 0; c < COLUMNS; ++c) AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK});
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.bullet = true;
-  def.position.Set(BALL_START.x, BALL_START.y);
-  def.linearVelocity.Set(BALL_VELOCITY.x, BALL_VELOCITY.y);
-  b2Body* ball = world.CreateBody(&def);
-  b2CircleShape circle;
-  circle.m_radius = BALL_RADIUS;
-  b2FixtureDef fd;
-  fd.shape = &circle;
-  fd.density = 1;
-  fd.friction = 0;
-  fd.restitution = 1;
-  ball->CreateFixture(&fd);
+  b2Body* ball = AddBall(world);
   for (auto _ : state) world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
   state.counters["ballY"] = ball->GetPosition().y;
 }
@@ -209,5 +196,34 @@ void BareBox2DStepWallSliding(benchmark::State& state) {
   state.counters["ballY"] = ball->GetPosition().y;
 }
 BENCHMARK(BareBox2DStepWallSliding);
+
+// The same slide done the way Box2D suggests for kinematic bodies: each brick gets
+// the velocity that carries it to its next place within the step. Kept to show why
+// the engine teleports instead: every moving kinematic body becomes an island of
+// its own for the solver, which costs several times what re-placing it does.
+void BareBox2DStepWallSlidingByVelocity(benchmark::State& state) {
+  b2World world({0, GRAVITY});
+  for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
+  std::vector<b2Body*> bricks;
+  for (int r = 0; r < ROWS; ++r)
+    for (int c = 0; c < COLUMNS; ++c) bricks.push_back(AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK}));
+  b2Body* ball = AddBall(world);
+  float y = 0;
+  for (auto _ : state) {
+    float next = y - 0.008f;
+    if (next < -2) next = 0;
+    int i = 0;
+    for (int r = 0; r < ROWS; ++r)
+      for (int c = 0; c < COLUMNS; ++c) {
+        b2Body* b = bricks[i++];
+        b->SetLinearVelocity({0, (BrickAt(c, r).y + next - b->GetPosition().y) / Time::FRAME_STEP});
+      }
+    y = next;
+    world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
+  }
+  state.counters["bricks"] = static_cast<double>(bricks.size());
+  state.counters["ballY"] = ball->GetPosition().y;
+}
+BENCHMARK(BareBox2DStepWallSlidingByVelocity);
 
 }  // namespace

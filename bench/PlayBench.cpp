@@ -79,6 +79,9 @@ class EndlessGame {
     scene->GetInput().QueuePointerPress({s.x + 120, static_cast<float>(scene->GetScreen().height) / 1.3f});
   }
 
+  /// Where the wall (the parent of every hanging brick) stands.
+  float WallY() const { return Gm().Bricks->Owner().Position().y; }
+
   std::filesystem::path dir;
   std::unique_ptr<engine::Scene> scene;
 };
@@ -86,18 +89,26 @@ class EndlessGame {
 template <class BeforeFrame>
 void TimedFrames(benchmark::State& state, EndlessGame& game, BeforeFrame before) {
   double worstUs = 0;
-  std::int64_t frames = 0, inFlight = 0;
+  std::int64_t frames = 0, inFlight = 0, sliding = 0;
   for (auto _ : state) {
     before();
+    const float wallY = game.WallY();
     auto begin = Clock::now();
     game.scene->RunFrame();
-    worstUs = std::max(worstUs, std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+    const std::chrono::duration<double> took = Clock::now() - begin;
+    // Only the frame counts: the harness's own look-ups around it (the scan of the
+    // scene for a ball in flight) cost more than many a frame.
+    state.SetIterationTime(took.count());
+    worstUs = std::max(worstUs, took.count() * 1e6);
     ++frames;
     if (game.BallInFlight()) ++inFlight;
+    if (game.WallY() != wallY) ++sliding;
   }
+  auto share = [frames](std::int64_t n) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
   state.counters["worst_frame_us"] = worstUs;
-  // Share of the timed frames that had a ball flying.
-  state.counters["ball_in_flight"] = frames ? static_cast<double>(inFlight) / static_cast<double>(frames) : 0.0;
+  // Shares of the timed frames that had a ball flying, and that moved the wall.
+  state.counters["ball_in_flight"] = share(inFlight);
+  state.counters["wall_moving"] = share(sliding);
 }
 
 // A frame of endless play with a ball kept in flight by fixed taps.
@@ -106,7 +117,7 @@ void BM_PlayFrameEndless(benchmark::State& state) {
   TimedFrames(state, game, [&] { game.KeepABallInFlight(); });
   state.counters["bricks"] = game.Gm().Bricks->Count();
 }
-BENCHMARK(BM_PlayFrameEndless)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameEndless)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The same with the bot at the controls: its shot planning lands in the frames it taps in.
 void BM_PlayFrameEndlessWithBot(benchmark::State& state) {
@@ -116,7 +127,7 @@ void BM_PlayFrameEndlessWithBot(benchmark::State& state) {
     if (GameManager::State() != GameState::Playing) game.Gm().OnRestartGamePressed();
   });
 }
-BENCHMARK(BM_PlayFrameEndlessWithBot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrameEndlessWithBot)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // The bot's planning of one shot at a fresh endless wall, alone.
 void BM_BotPlanShotFreshEndlessWall(benchmark::State& state) {
@@ -143,11 +154,15 @@ b2Body* AddBox(b2World& world, b2BodyType type, engine::Vector2 center, engine::
   return body;
 }
 
-// The bare step: the game scene's solid bodies at the moment a ball flies, copied
-// into a Box2D world of their own and stepped there. A floor at the collector keeps
-// the ball in play.
-void BM_BareBox2DStepEndlessWall(benchmark::State& state) {
-  EndlessGame game(1);
+// The game scene's solid bodies at the moment a ball flies, copied into a Box2D
+// world of their own. A floor at the collector keeps the ball in play.
+struct BareWorld {
+  explicit BareWorld(float gravityY) : world({0, gravityY}) {}
+  b2World world;
+  std::vector<b2Body*> bricks;
+};
+
+std::unique_ptr<BareWorld> CopyBodies(EndlessGame& game, benchmark::State& state) {
   Ball* ball = nullptr;
   for (int i = 0; i < 600 && !(ball = game.BallInFlight()); ++i) {
     game.KeepABallInFlight();
@@ -155,17 +170,17 @@ void BM_BareBox2DStepEndlessWall(benchmark::State& state) {
   }
   if (!ball) {
     state.SkipWithError("no ball took flight");
-    return;
+    return nullptr;
   }
-  b2World world({0, game.scene->Physics().Gravity().y});
-  int bricks = 0;
+  auto bare = std::make_unique<BareWorld>(game.scene->Physics().Gravity().y);
+  b2World& world = bare->world;
   for (engine::BoxCollider2D* box : game.scene->FindObjectsOfType<engine::BoxCollider2D>()) {
     if (box->IsTrigger()) continue;
     engine::Vector3 p = box->Owner().Position(), s = box->Owner().LossyScale();
     engine::Vector2 half{box->Size().x * std::abs(s.x) / 2, box->Size().y * std::abs(s.y) / 2};
     bool brick = box->GetComponent<Brick>() != nullptr;
-    bricks += brick ? 1 : 0;
-    AddBox(world, brick ? b2_kinematicBody : b2_staticBody, {p.x, p.y}, half);
+    b2Body* body = AddBox(world, brick ? b2_kinematicBody : b2_staticBody, {p.x, p.y}, half);
+    if (brick) bare->bricks.push_back(body);
   }
   AddBox(world, b2_staticBody, {0, -7}, {8, 0.5f});
   auto* body = ball->GetComponent<engine::Rigidbody2D>();
@@ -185,15 +200,71 @@ void BM_BareBox2DStepEndlessWall(benchmark::State& state) {
   fd.friction = 0;
   fd.restitution = 1;
   b->CreateFixture(&fd);
+  return bare;
+}
+
+// Every brick body moved by dy from where it was copied.
+void MoveBricks(BareWorld& bare, const std::vector<b2Vec2>& places, float dy) {
+  for (std::size_t i = 0; i < bare.bricks.size(); ++i) bare.bricks[i]->SetTransform({places[i].x, places[i].y + dy}, 0);
+}
+
+void BareStep(b2World& world) {
+  world.Step(engine::Time::FRAME_STEP, engine::Physics2D::VELOCITY_ITERATIONS, engine::Physics2D::POSITION_ITERATIONS);
+}
+
+// The bare step of those bodies with the wall held still.
+void BM_BareBox2DStepEndlessWall(benchmark::State& state) {
+  EndlessGame game(1);
+  std::unique_ptr<BareWorld> bare = CopyBodies(game, state);
+  if (!bare) return;
   double worstUs = 0;
   for (auto _ : state) {
     auto begin = Clock::now();
-    world.Step(engine::Time::FRAME_STEP, engine::Physics2D::VELOCITY_ITERATIONS, engine::Physics2D::POSITION_ITERATIONS);
+    BareStep(bare->world);
     worstUs = std::max(worstUs, std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
   }
   state.counters["worst_frame_us"] = worstUs;
-  state.counters["bricks"] = bricks;
+  state.counters["bricks"] = static_cast<double>(bare->bricks.size());
 }
 BENCHMARK(BM_BareBox2DStepEndlessWall)->Unit(benchmark::kMicrosecond);
+
+// The bare counterpart of BM_PlayFrameEndless: the same bodies, and the wall moved
+// as the play moves it. The wall's height is recorded frame by frame from the same
+// play (same seed, same taps, its slides after every shot and its returns to the
+// top after a lost game), then replayed: a frame whose height changed re-places
+// every brick body there before the step, as the engine's physics does for bodies
+// whose object moved.
+void BM_BareBox2DStepEndlessPlay(benchmark::State& state) {
+  constexpr int RECORDED_FRAMES = 6000;
+  EndlessGame game(1);
+  std::unique_ptr<BareWorld> bare = CopyBodies(game, state);
+  if (!bare) return;
+  std::vector<b2Vec2> places;
+  for (b2Body* body : bare->bricks) places.push_back(body->GetPosition());
+  std::vector<float> heights;
+  const float start = game.WallY();
+  for (int i = 0; i < RECORDED_FRAMES; ++i) {
+    game.KeepABallInFlight();
+    game.scene->RunFrame();
+    heights.push_back(game.WallY() - start);
+  }
+  std::size_t frame = 0;
+  float at = 0;
+  std::int64_t frames = 0, moved = 0;
+  for (auto _ : state) {
+    const float dy = heights[frame];
+    frame = (frame + 1) % heights.size();
+    if (dy != at) {
+      at = dy;
+      ++moved;
+      MoveBricks(*bare, places, dy);
+    }
+    BareStep(bare->world);
+    ++frames;
+  }
+  state.counters["bricks"] = static_cast<double>(bare->bricks.size());
+  state.counters["wall_moving"] = frames ? static_cast<double>(moved) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_BareBox2DStepEndlessPlay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

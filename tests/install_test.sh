@@ -21,6 +21,7 @@ prefix=$tmp/prefix
 expected=$(
   {
     echo bin/brickfall
+    echo bin/brickfall-window
     echo share/applications/brickfall.desktop
     echo share/brickfall/levels/README.md
     for f in "$source"/assets/levels/*.json; do echo "share/brickfall/levels/${f##*/}"; done
@@ -33,6 +34,7 @@ if [ "$installed" != "$expected" ]; then
   diff <(echo "$expected") <(echo "$installed")
 fi
 [ -x "$prefix/bin/brickfall" ] || fail "bin/brickfall is not executable"
+[ -x "$prefix/bin/brickfall-window" ] || fail "bin/brickfall-window is not executable"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/brickfall.desktop" || fail "desktop entry does not validate"
 fi
@@ -56,6 +58,15 @@ play() {
 }
 play "$prefix/bin/brickfall" "$prefix/share/brickfall"
 play "$build/brickfall" "$build/assets"
+
+# The plain executable loads no window, font, image or HTTP library; a run that draws
+# goes on in the window build installed beside it.
+if command -v readelf >/dev/null; then
+  needed=$(readelf -d "$prefix/bin/brickfall" | grep NEEDED)
+  echo "$needed" | grep -qiE 'SDL|curl|fontconfig|freetype' && fail "bin/brickfall links a window or HTTP library: $needed"
+fi
+"$prefix/bin/brickfall" --write-icon "$tmp/icon.png" >/dev/null 2>"$tmp/stderr.txt" || { fail "--write-icon through the window build failed"; cat "$tmp/stderr.txt"; }
+[ -s "$tmp/icon.png" ] || fail "--write-icon through the window build wrote no icon"
 
 # A directory without levels: exit 1 and say which path was wrong.
 "$prefix/bin/brickfall" --headless --frames 5 --data-dir "$tmp/data" --assets /nonexistent >/dev/null 2>"$tmp/stderr.txt"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs; skips what is already present.
+# With --fuzz, also what the fuzz build needs (clang 14 with libFuzzer and the sanitizers).
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
@@ -9,6 +10,9 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
   libcpp-httplib-dev libhiredis-dev redis-server
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

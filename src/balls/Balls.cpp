@@ -1,5 +1,6 @@
 #include "balls/Balls.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ void Balls::Update() {
   // game was paused then, or the level was still being loaded): a level must not stay
   // in play with nothing left to fire.
   const bool growing = BallForShot && BallForShot->Owner().LocalScale().x < 1.0f;
-  if (limitedBalls && ballsCount == 0 && !growing && !Wall().AllBricksDestroyed()) {
+  if (limitedBalls && ballsCount <= 0 && !growing && !Wall().AllBricksDestroyed()) {
     GameManager::Required().NoBalls();
     return;
   }
@@ -77,7 +78,7 @@ engine::Routine Balls::Charge() {
       co_await engine::NextFrame();
     }
   }
-  if (limitedBalls && ballsCount == 0 && GameManager::State() == GameState::Playing && !Wall().AllBricksDestroyed())
+  if (limitedBalls && ballsCount <= 0 && GameManager::State() == GameState::Playing && !Wall().AllBricksDestroyed())
     GameManager::Required().NoBalls();
 }
 
@@ -113,7 +114,8 @@ void Balls::StartNew() {
   } else {
     if (!GameManager::ContinuePuzzle && !gm.Profile)
       throw engine::MissingReference("Balls: no level profile for the supply");
-    ballsCount = GameManager::ContinuePuzzle ? gm.BallsCount.Get() : gm.Profile->BallsCount;
+    // A saved count below zero (damaged or edited) is no balls left.
+    ballsCount = std::max(0, GameManager::ContinuePuzzle ? gm.BallsCount.Get() : gm.Profile->BallsCount);
     gm.BallsCount = ballsCount;
     if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
   }

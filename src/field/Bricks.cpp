@@ -34,7 +34,11 @@ StoredFloat& CurrPosYValue() {
 
 void Bricks::Awake() { Owner().SetDontDestroyOnLoad(); }
 
-float Bricks::CurrPosY() const { return CurrPosYValue().Get(); }
+float Bricks::CurrPosY() const {
+  const float y = CurrPosYValue().Get();
+  // A saved height no play can reach (damaged or edited) is the level's start height.
+  return y >= LOWEST_POS_Y && y <= HIGHEST_POS_Y ? y : 0.0f;
+}
 void Bricks::SetCurrPosY(float y) {
   if (displayOnly) return;
   CurrPosYValue() = y;
@@ -63,6 +67,11 @@ void Bricks::Init(bool continueSavedGame, bool endlessMode) {
   if (!continueSavedGame && !endlessMode) ResetPosition();
   DestroyBricks();
   CreateBricks(continueSavedGame, endlessMode);
+  if (endlessMode && continueSavedGame && Count() == 0) {
+    // Nothing usable was saved: an endless game with no brick would never end.
+    engine::Log::Warning("Bricks: the saved endless wall holds no brick; fresh rows are made");
+    CreateBricks(false, true);
+  }
   CountBricks = Count();
   CreateJoints();
 }
@@ -339,6 +348,14 @@ engine::Routine Bricks::MoveBricks(bool down) {
   }
   moveDistance += startPos.y - Owner().Position().y;
   if (moveDistance >= scale * ROW_THRESHOLD) AddRow();
+  if (Count() == 0) {
+    // The player cleared the whole wall: with no brick left, no row would ever come
+    // and nothing could end the game, so it goes on with fresh rows.
+    moveDistance = 0;
+    CreateBricks(false, true);
+    CountBricks = Count();
+    CreateJoints();
+  }
 }
 
 void Bricks::AddRow() {

@@ -40,6 +40,10 @@ class Bricks : public engine::Component {
   /// Puzzle row 0 hangs this far above the field's height; endless row 0 sits at this world height.
   static constexpr float PUZZLE_TOP_OFFSET = 8;
   static constexpr float ENDLESS_TOP_Y = 10;
+  /// The wall's reachable heights: below LOWEST_POS_Y its top row is far under the
+  /// collector; above HIGHEST_POS_Y it has been lifted more often than it holds bricks.
+  static constexpr float LOWEST_POS_Y = -(PUZZLE_TOP_OFFSET + 2 * ENDLESS_TOP_Y);
+  static constexpr float HIGHEST_POS_Y = MAX_FIELD_WIDTH * MAX_FIELD_HEIGHT * 0.25f;
 
   // Settings, filled in with the scene.
   /// Carries a Brick, a BoxCollider2D, a Rigidbody2D and a child "Brick" with the model.

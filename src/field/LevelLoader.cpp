@@ -118,10 +118,13 @@ std::shared_ptr<LevelProfile> Parse(const std::string& text) {
     if (auto tag = what.find("] "); what.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
       what.erase(0, tag + 2);
     throw LevelError{"malformed JSON at byte " + std::to_string(e.byte) + ": " + what};
+  } catch (const json::exception& e) {
+    // A number too large for a double, anywhere in the file, is out_of_range here.
+    throw LevelError{std::string("unreadable JSON: ") + e.what()};
   }
   if (!doc.is_object()) throw LevelError{"the top level must be a JSON object, got " + TypeName(doc)};
   for (const auto& item : doc.items()) {
-    const std::string& key = item.key();  // a lambda may not capture a structured binding in every compiler
+    const std::string& key = item.key();  // a named reference: lambdas cannot capture structured bindings in C++20
     if (std::find_if(std::begin(KEYS), std::end(KEYS), [&](const char* k) { return key == k; }) == std::end(KEYS))
       FieldError(key, "unknown field");
   }
@@ -142,11 +145,12 @@ std::shared_ptr<LevelProfile> Parse(const std::string& text) {
     auto it = doc.find("BrickSize");
     if (it == doc.end()) FieldError("BrickSize", "missing (required)");
     if (!it->is_number()) FieldError("BrickSize", "must be a number, got " + TypeName(*it) + " " + it->dump());
-    const double size = it->get<double>();
+    // Checked as the float the game keeps: 1e-50 is a positive double but a zero float.
+    const float size = static_cast<float>(it->get<double>());
     if (!(size > 0) || size > MAX_BRICK_SIZE) FieldError("BrickSize", it->dump() + " outside (0, 100]");
-    profile.BrickSize = static_cast<float>(size);
+    profile.BrickSize = size;
   }
-  ReadInt(doc, "BallsCount", true, profile.BallsCount, 0);
+  ReadInt(doc, "BallsCount", true, profile.BallsCount, 0, LevelLoader::MAX_BALLS_COUNT);
 
   ReadGrid(doc, "cells", true, profile.width, profile.height, [&](int x, int y, std::string_view word) {
     const auto colon = word.find(':');
@@ -218,6 +222,9 @@ LevelLoadResult LevelLoader::ParseLevel(const std::string& text, const std::stri
     return {Parse(text), ""};
   } catch (const LevelError& e) {
     return Failed(name + ": " + e.message);
+  } catch (const std::exception& e) {
+    // Whatever else a hostile file provokes is still that file's error, never a throw.
+    return Failed(name + ": " + e.what());
   }
 }
 
@@ -266,16 +273,26 @@ LevelSetLoadResult LevelLoader::LoadLevels(const fs::path& dir) {
       fail(file.string() + ": no level number in the file name (expected e.g. level_001.json)");
       continue;
     }
+    if (number < 1 || number > MAX_LEVEL_NUMBER) {
+      fail(file.string() + ": level number " + std::to_string(number) + " outside 1.." +
+           std::to_string(MAX_LEVEL_NUMBER));
+      continue;
+    }
     auto [slot, inserted] = byNumber.emplace(number, file);
     if (!inserted)
       fail(file.string() + ": level number " + std::to_string(number) + " already taken by " + slot->second.string());
   }
   for (const auto& [number, file] : byNumber) {
     LevelLoadResult one = LoadLevelFile(file);
-    if (one.Ok())
+    if (one.Ok()) {
+      // The file's number, not its place in the folder: a broken file before it
+      // must not shift this level (nor its saved progress) onto another number.
+      one.Profile->level = static_cast<int>(number);
       result.Levels.push_back(std::move(one.Profile));
-    else
+    } else {
       result.Errors.push_back(one.Error);  // already logged
+      result.Broken.push_back(static_cast<int>(number));
+    }
   }
   return result;
 }
@@ -291,7 +308,8 @@ std::string LevelLoader::FormatLevel(const LevelProfile& p, std::string& error) 
   if (p.height < 1 || p.height > LevelProfile::MAX_HEIGHT)
     return refuse("height", std::to_string(p.height) + " outside 1.." + std::to_string(LevelProfile::MAX_HEIGHT));
   if (!(p.BrickSize > 0) || p.BrickSize > MAX_BRICK_SIZE) return refuse("BrickSize", "outside (0, 100]");
-  if (p.BallsCount < 0) return refuse("BallsCount", std::to_string(p.BallsCount) + " is negative");
+  if (p.BallsCount < 0 || p.BallsCount > LevelLoader::MAX_BALLS_COUNT)
+    return refuse("BallsCount", std::to_string(p.BallsCount) + " outside 0.." + std::to_string(LevelLoader::MAX_BALLS_COUNT));
   if (!p.bricks || !p.brickColors || !p.block || !p.bonuses) return refuse("cells", "a cell array is missing");
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {

@@ -16,11 +16,13 @@ struct LevelLoadResult {
   bool Ok() const { return Profile != nullptr; }
 };
 
-/// Outcome of loading a folder: the good levels in level-number order, and one
-/// error per file that was skipped.
+/// Outcome of loading a folder: the good levels in level-number order (each
+/// profile's `level` is its file's number), one error per file that was skipped, and
+/// the numbers of the files that hold a number but failed to load.
 struct LevelSetLoadResult {
   std::vector<std::shared_ptr<LevelProfile>> Levels;
   std::vector<std::string> Errors;
+  std::vector<int> Broken;
 };
 
 /// Outcome of saving: empty Error on success.
@@ -33,15 +35,21 @@ class LevelLoader {
  public:
   LevelLoader() = delete;
 
+  /// Most balls a level may supply; the level-complete count-up stays short anyway.
+  static constexpr int MAX_BALLS_COUNT = 999;
+  /// Highest level number a file name may carry (the level list has a button for each).
+  static constexpr int MAX_LEVEL_NUMBER = 999;
+
   /// Loads one level file. Never throws; a failure is logged as an error and returned.
   static LevelLoadResult LoadLevelFile(const std::filesystem::path& path);
   /// Parses level JSON text; `name` stands for the file in error messages.
   static LevelLoadResult ParseLevel(const std::string& text, const std::string& name);
 
   /// Loads every *.json file of a folder, ordered by the number in the file name
-  /// (the last run of digits: level_007.json is 7). Files without a number, files
-  /// repeating a number (the name sorting first keeps it) and files that fail to
-  /// load are skipped with an error.
+  /// (the last run of digits: level_007.json is 7), which is the level's number.
+  /// Files without a number (or one above MAX_LEVEL_NUMBER), files repeating a
+  /// number (the name sorting first keeps it) and files that fail to load are
+  /// skipped with an error.
   static LevelSetLoadResult LoadLevels(const std::filesystem::path& dir);
 
   /// The level number in a file name (last run of digits of the stem), or -1.

@@ -85,7 +85,14 @@ void GameManager::OnLevelComplete() {
   Save();
   ContinuePuzzle = false;
   CurrentLevel = 0;
-  if (Profile && MaxLevel < Profile->level + 1) MaxLevel = Profile->level + 1;
+  if (Profile) {
+    // Unlocks the next playable level; unavailable ones between stay open for when mended.
+    int unlock = Profile->level + 1;
+    for (LevelButton* b = LevelButton::Find(GetScene(), unlock); b && !b->profile;
+         b = LevelButton::Find(GetScene(), unlock))
+      ++unlock;
+    if (MaxLevel < unlock) MaxLevel = unlock;
+  }
   SetState(GameState::LevelComplete);
   Menus().HUD()->Hide();
   Menus().ShowScreen(levelCompleteMenu.Get());
@@ -209,6 +216,13 @@ void GameManager::OnContinuePressed() {
     if (auto* menu = dynamic_cast<MainMenu*>(mainMenu.Get())) menu->SetActiveContinueButton(false);
     return;
   }
+  if (!button->profile) {
+    // Its file is broken: the saved level waits for the file to be mended.
+    engine::Log::Warning("GameManager: level " + std::to_string(CurrentLevel.Get()) +
+                         " is unavailable; the level in progress stays saved");
+    ContinuePuzzle = false;
+    return;
+  }
   button->LoadLevel();
 }
 
@@ -240,10 +254,19 @@ void GameManager::OnRestartGamePressed() {
   }
 }
 
+namespace {
+// The first level after `level` whose file loaded; unavailable ones are passed over.
+LevelButton* NextAvailableLevel(const engine::Scene& scene, int level) {
+  std::map<int, LevelButton*> buttons = LevelButton::All(scene);
+  for (auto it = buttons.upper_bound(level); it != buttons.end(); ++it)
+    if (it->second && it->second->profile) return it->second;
+  return nullptr;
+}
+}  // namespace
+
 void GameManager::PlayNextLevel() {
-  int next = Profile ? Profile->level + 1 : 1;
-  if (LevelButton* button = LevelButton::Find(GetScene(), next)) {
-    button->LoadLevel();
+  if (LevelButton* next = NextAvailableLevel(GetScene(), Profile ? Profile->level : 0)) {
+    next->LoadLevel();
     return;
   }
   OnShowMoreLevelsComingSoon();
@@ -256,6 +279,9 @@ void GameManager::OnShowSettingsPressed() { Menus().ShowScreen(settingsMenu.Get(
 void GameManager::OnEnterGameOver() { Menus().ShowScreen(gameOverMenu.Get()); }
 
 void GameManager::PauseGame() {
+  // Before Start the screens are not known yet; the stored state may still say a game
+  // is in play, but the game opens on the main menu anyway.
+  if (!menuSystem) return;
   if (State() != GameState::Playing) return;
   GetScene().GetTime().SetTimeScale(0);
   SetState(GameState::Paused);

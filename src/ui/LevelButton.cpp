@@ -35,7 +35,7 @@ std::map<int, LevelButton*> LevelButton::All(const engine::Scene& scene) {
 }
 
 void LevelButton::OnClick() {
-  if (!IsLocked()) LoadLevel();
+  if (profile && !IsLocked()) LoadLevel();
 }
 
 void LevelButton::OnEnable() {

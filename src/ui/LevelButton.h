@@ -21,7 +21,8 @@ class LevelButton : public engine::Component {
   /// are first enabled.
   static std::map<int, LevelButton*> All(const engine::Scene& scene);
 
-  /// The level this button starts (authored with the scene).
+  /// The level this button starts (authored with the scene); none when the level's
+  /// file is missing or broken (the button is shown as unavailable).
   std::shared_ptr<LevelProfile> profile;
 
   /// Position among the siblings (0 for the first) plus 1.
@@ -30,7 +31,7 @@ class LevelButton : public engine::Component {
   bool IsLocked() const;
   /// Makes `profile` the current level and starts it through the game manager (no lock test).
   void LoadLevel();
-  /// LoadLevel() unless locked.
+  /// LoadLevel() unless locked or unavailable.
   void OnClick();
 
   /// Registers the button (once) and attaches its click action.

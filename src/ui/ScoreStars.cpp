@@ -1,5 +1,6 @@
 #include "ui/ScoreStars.h"
 
+#include <algorithm>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -49,10 +50,14 @@ engine::Routine ScoreStars::CountScore() {
   }
   co_await engine::WaitForSeconds(0.2);
   int ballsCount = GameManager::Required().BallsCount;
-  for (int i = 0; i < ballsCount; ++i) {
+  // One ball a tick up to MAX_COUNT_STEPS balls; a bigger supply is counted in
+  // batches, so the count-up never lasts longer than that many ticks.
+  const int batch = std::max(1, ballsCount / MAX_COUNT_STEPS + (ballsCount % MAX_COUNT_STEPS != 0 ? 1 : 0));
+  for (int i = 0; i < ballsCount; i += batch) {
     GameManager& m = GameManager::Required();
-    m.BallsCount = m.BallsCount - 1;
-    currScore += 50;
+    const int counted = std::min(batch, ballsCount - i);
+    m.BallsCount = m.BallsCount - counted;
+    currScore += 50.0f * static_cast<float>(counted);
     int level = CurrentLevel().level;
     m.UpdateBestScore(level, SaturatingInt(currScore));
     SetLine(ScoreText.Get(), "SCORE:", SaturatingInt(currScore));
@@ -60,6 +65,9 @@ engine::Routine ScoreStars::CountScore() {
     SoundManager::PlaySfx("combo", static_cast<float>(i) / 100.0f + 0.5f);
     co_await engine::WaitForSeconds(0.1);
     CheckStarsCount(currScore);
+    // A batch may pass several thresholds; each check marks one star.
+    if (batch > 1)
+      for (int k = 0; k < 2; ++k) CheckStarsCount(currScore);
   }
   GameManager::Required().SetStarsCount(CurrentLevel().level, starsCount);
   SetActive(MainMenuButton, true);

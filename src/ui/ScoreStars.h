@@ -27,6 +27,8 @@ class ScoreStars : public engine::Component {
   void CheckStarsCount(float currScore);
   /// Stars lit in the current count-up.
   int StarsCount() const { return starsCount; }
+  /// Most ticks of the ball bonus: a bigger supply is counted several balls a tick.
+  static constexpr int MAX_COUNT_STEPS = 50;
 
   ScoreStars() = default;
   ScoreStars(const ScoreStars&) = default;

@@ -1,6 +1,8 @@
 #include "Autoplay.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -93,6 +95,46 @@ TEST(Autoplay, EndlessGameRunsToGameOverOrItsFrames) {
   EXPECT_LE(r.Summary["frames"].get<int>(), 1500);
   EXPECT_TRUE(r.Summary.contains("endless_score"));
   EXPECT_FALSE(r.Summary.contains("levels_played"));
+}
+
+TEST(Autoplay, LeavesNoFolderBehindEvenWhenKilled) {
+  namespace fs = std::filesystem;
+  const fs::path tmp = fs::temp_directory_path() / ("brickfall-tmpdir-test-" + std::to_string(::getpid()));
+  const fs::path data = tmp.string() + "-data";
+  fs::remove_all(tmp);
+  fs::create_directories(tmp);
+  for (bool withDataDir : {false, true}) {
+    SCOPED_TRACE(withDataDir ? "with --data-dir" : "without --data-dir");
+    // The whole run takes about a second in a fast build: shorter waits until one
+    // kill lands in play.
+    bool killed = false;
+    for (int waitMs : {600, 300, 150, 75}) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        if (withDataDir)
+          ::execl(BRICKFALL_EXE, BRICKFALL_EXE, "--headless", "--autoplay", "--endless", "--frames", "100000000",
+                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        else
+          ::execl(BRICKFALL_EXE, BRICKFALL_EXE, "--headless", "--autoplay", "--endless", "--frames", "100000000",
+                  static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      ::usleep(static_cast<useconds_t>(waitMs) * 1000);
+      ::kill(pid, SIGKILL);
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      EXPECT_TRUE(fs::is_empty(tmp)) << fs::directory_iterator(tmp)->path();
+      if (WIFSIGNALED(status)) {
+        killed = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(killed) << "every run ended before it was killed";
+  }
+  fs::remove_all(tmp);
+  fs::remove_all(data);
 }
 
 TEST(Autoplay, CommandLinePrintsOneJsonLine) {

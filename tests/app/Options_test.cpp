@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
+#include "SceneBuilder.h"
 
 using brickfall::ParseOptions;
 
@@ -72,11 +73,16 @@ TEST(Options, RejectsBadInputWithOneLine) {
       {{"--leaderboard", "http://127.0.0.1:8080"}, "--leaderboard"},
       {{"--write-sounds"}, "--write-sounds"},
       {{"--write-sounds", ""}, "--write-sounds"},
+      {{"--frames", "1\n2"}, "'1\\n2'"},
+      {{"--seed", "\r7"}, "'\\r7'"},
+      {{"--window", "9x\x1b[2J"}, "'9x\\x1b[2J'"},
+      {{"--bad\noption"}, "'--bad\\noption'"},
   };
   for (const auto& c : cases) {
     auto r = ParseOptions(c.args);
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
     EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\r'), std::string::npos) << r.error;
   }
 }
 
@@ -95,4 +101,25 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
   std::string line = testing::internal::GetCapturedStderr();
   EXPECT_NE(line.find("together"), std::string::npos);
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
+
+  // Levels that do not exist are a bad value too, found once the levels are loaded.
+  char beyond[] = "99-100";
+  char* missing[] = {prog, headless, autoplay, levels, beyond};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = brickfall::RunCommandLine(5, missing);
+  const std::string out = testing::internal::GetCapturedStdout();
+  line = testing::internal::GetCapturedStderr();
+  brickfall::ResetStaticsForNewScene();
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(out, "") << "no JSON line for a run that never started";
+  // Beside the log's tagged lines, the error is one line.
+  std::vector<std::string> untagged;
+  for (std::size_t at = 0, end; at < line.size(); at = end + 1) {
+    end = line.find('\n', at);
+    if (end == std::string::npos) end = line.size();
+    if (line.compare(at, 1, "[") != 0) untagged.push_back(line.substr(at, end - at));
+  }
+  ASSERT_EQ(untagged.size(), 1u) << line;
+  EXPECT_NE(untagged[0].find("99-100"), std::string::npos) << line;
 }

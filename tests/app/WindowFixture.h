@@ -32,6 +32,8 @@ class WindowTest : public game_test::GameSceneTest {
   void BuildToMainMenu() {
     Build();
     for (int i = 0; i < 300 && scene->Find("ScreenFade"); ++i) Frames(1);
+    // And at rest: the fader's tail and the menu's fade-up have played out.
+    Frames(30);
   }
 
   /// Opens the offscreen window at this size (window points = pixels offscreen).

@@ -133,13 +133,13 @@ TEST_F(AimGuideTest, TheBallFliesTheSameWithOrWithoutTheGuide) {
     engine::Vector2 p = Screen({-3, 6});
     Hover(p);
     EXPECT_EQ(Guide().Showing(), guide);
-    engine::GameObject& ball = Launcher().BallForShot->Owner();
+    engine::Handle<engine::GameObject> ball = &Launcher().BallForShot->Owner();
     scene->GetInput().QueuePointerPress(p);
     std::vector<engine::Vector3> track;
     for (int i = 0; i < 90; ++i) {
       Frames(1);
-      if (ball.IsDestroyed()) break;
-      track.push_back(ball.Position());
+      if (!ball || ball->IsDestroyed()) break;
+      track.push_back(ball->Position());
     }
     return track;
   };

@@ -117,8 +117,12 @@ class FieldSoak : public FieldTest {
     GameManager::SetState(GameState::Paused);
     field->Init(continueSaved, endless);
     GameManager::SetState(GameState::Playing);
-    if (resume) {
+    if (resume && !(endless && before.empty())) {
       EXPECT_EQ(SavedRowsOfWall(), before) << Where() << ": the continued wall";
+    }
+    // An endless game saved with no brick would never end: it comes back with fresh rows.
+    if (resume && endless && before.empty()) {
+      EXPECT_GT(field->Count(), 0) << Where() << ": the repaired wall";
     }
     scene->GetTime().SetTimeScale(1);
     builtEndless = endless;

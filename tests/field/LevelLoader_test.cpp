@@ -161,6 +161,8 @@ TEST_F(LevelLoaderTest, RejectsBadFieldsNamingFileAndField) {
       {"no thirdStarScore", [](json& j) { j.erase("thirdStarScore"); }, "thirdStarScore"},
       {"BrickSize as text", [](json& j) { j["BrickSize"] = "big"; }, "BrickSize"},
       {"BrickSize 0", [](json& j) { j["BrickSize"] = 0; }, "BrickSize"},
+      {"BrickSize zero as a float", [](json& j) { j["BrickSize"] = 1e-50; }, "BrickSize"},
+      {"BallsCount beyond the supply bound", [](json& j) { j["BallsCount"] = 100000; }, "BallsCount"},
       {"levelID as bool", [](json& j) { j["levelID"] = true; }, "levelID"},
       {"no cells", [](json& j) { j.erase("cells"); }, "cells"},
       {"cells not an array", [](json& j) { j["cells"] = "1 2 3"; }, "cells"},
@@ -207,6 +209,46 @@ TEST_F(LevelLoaderTest, MalformedJsonGivesItsPosition) {
   auto missing = LevelLoader::LoadLevelFile(dir / "level_404.json");
   EXPECT_NE(missing.Error.find("level_404.json: cannot open"), std::string::npos) << missing.Error;
   EXPECT_EQ(log.Entries().size(), 3u);
+}
+
+TEST_F(LevelLoaderTest, ANumberBeyondADoubleIsTheFilesErrorNotAThrow) {
+  const std::string good = GoodLevel().dump();
+  const std::string texts[] = {
+      good.substr(0, good.size() - 1) + ",\"comment\":1e400}",  // under an unknown key
+      "{\"BrickSize\":-9e999}",
+      "[1e400]",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const fs::path path = Write("level_003.json", text);
+    LevelLoadResult result;
+    ASSERT_NO_THROW(result = LevelLoader::LoadLevelFile(path));
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.Error.rfind(path.string() + ": ", 0), 0u) << result.Error;
+  }
+  Write("level_004.json", good);
+  LevelSetLoadResult set;
+  ASSERT_NO_THROW(set = LevelLoader::LoadLevels(dir));
+  ASSERT_EQ(set.Levels.size(), 1u);
+  EXPECT_EQ(set.Broken, std::vector<int>{3});
+}
+
+TEST_F(LevelLoaderTest, ALevelsNumberIsItsFilesWhateverComesBefore) {
+  auto level = [](int n) {
+    json j = GoodLevel();
+    j["level"] = n;
+    return j.dump();
+  };
+  Write("level_001.json", level(1));
+  Write("level_002.json", "{");  // broken
+  Write("level_004.json", level(3));  // a field saying otherwise; the file's number holds
+  Write("level_1000.json", level(1000));
+  auto result = LevelLoader::LoadLevels(dir);
+  ASSERT_EQ(result.Levels.size(), 2u);
+  EXPECT_EQ(result.Levels[0]->level, 1);
+  EXPECT_EQ(result.Levels[1]->level, 4);
+  EXPECT_EQ(result.Broken, std::vector<int>{2});
+  EXPECT_EQ(result.Errors.size(), 2u) << "the broken file and the number beyond the level list";
 }
 
 TEST_F(LevelLoaderTest, FolderLoadsInFileNumberOrderAndSkipsBadFiles) {

@@ -1,11 +1,18 @@
 // The game manager's flow in the whole game scene: the states each action leads to,
 // the screens it shows, and games continued after the process was ended.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameSceneFixture.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/Button.h"
+#include "field/LevelLoader.h"
+#include "game/SaveKeys.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/GameplayMenu.h"
@@ -47,6 +54,29 @@ class ClearMemoryTest : public GameFlowTest {
   bool clear = false;
   void BeforeFirstFrame() override { GameManager::i()->ClearMemory = clear; }
 };
+
+class FocusLostBeforeStartTest : public GameFlowTest {
+ protected:
+  bool pause = false;
+  void BeforeFirstFrame() override {
+    if (pause) Gm().PauseGame();
+  }
+};
+
+TEST_F(FocusLostBeforeStartTest, APauseBeforeTheFirstFrameOfASavedGameInPlayIsHarmless) {
+  // The window can lose focus before the first frame, while the stored state still
+  // says a game was in play.
+  Build();
+  Gm().OnEndlessPressed();
+  Frames(30);
+  ASSERT_EQ(GameManager::State(), GameState::Playing);
+  scene->Store().Flush();
+  pause = true;
+  Build();
+  EXPECT_EQ(GameManager::State(), GameState::MainMenu);
+  EXPECT_TRUE(Shown("MainMenu"));
+  EXPECT_EQ(scene->GetTime().timeScale(), 1.0f);
+}
 
 TEST_F(ClearMemoryTest, ClearMemoryStartsFromTheDefaults) {
   Build();
@@ -190,6 +220,204 @@ TEST_F(GameFlowTest, ContinueWithoutAButtonForTheLevelForgetsIt) {
   EXPECT_EQ(GameManager::State(), GameState::MainMenu);
   EXPECT_TRUE(Shown("MainMenu"));
   EXPECT_FALSE(ContinueEnabled());
+}
+
+// The shipped levels in a folder of the test's own, to break a file in.
+class BrokenLevelTest : public GameFlowTest {
+ protected:
+  BrokenLevelTest() {
+    assetsDir = dir.string() + "-assets";
+    std::filesystem::remove_all(assetsDir);
+    std::filesystem::create_directories(assetsDir);
+    std::filesystem::copy(std::filesystem::path(BRICKFALL_ASSETS_DIR) / "levels", assetsDir / "levels");
+  }
+  ~BrokenLevelTest() override {
+    Drop();
+    std::filesystem::remove_all(assetsDir);
+  }
+  void Break(int level, const std::string& text) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%03d.json", level);
+    std::ofstream(assetsDir / "levels" / name, std::ios::trunc) << text;
+  }
+  std::shared_ptr<LevelProfile> File(int level) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%03d.json", level);
+    return LevelLoader::LoadLevelFile(assetsDir / "levels" / name).Profile;
+  }
+  static bool SameLayout(const LevelProfile& a, const LevelProfile& b) {
+    if (a.width != b.width || a.height != b.height || a.BallsCount != b.BallsCount) return false;
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x)
+        if (a.GetBrickColor(x, y) != b.GetBrickColor(x, y) || a.GetBonus(x, y) != b.GetBonus(x, y)) return false;
+    return true;
+  }
+};
+
+TEST_F(BrokenLevelTest, ABrokenFileShiftsNoLaterLevelNorItsSavedProgress) {
+  Build();
+  StartLevel(10);
+  ShootUpAndSettle();
+  ASSERT_EQ(GameManager::State(), GameState::Playing);
+  Gm().AddPoints(30);
+  ASSERT_TRUE(WaitReady());
+  Frames(1);
+  const auto wall = Wall();
+  const int best11 = Gm().GetBestScore(11);
+  Drop();
+
+  for (const char* text : {"{", "{\"level\": 1e400}"}) {
+    SCOPED_TRACE(text);
+    Break(5, text);
+    Build();
+    ASSERT_NE(LevelButton::Find(*scene, 5), nullptr);
+    EXPECT_EQ(LevelButton::Find(*scene, 5)->profile, nullptr);
+    EXPECT_FALSE(LevelButton::Find(*scene, 5)->GetComponent<engine::Button>()->Interactable) << "shown as unavailable";
+    for (int n : {4, 6, 10, 30}) EXPECT_TRUE(SameLayout(*LevelButton::Find(*scene, n)->profile, *File(n))) << "level " << n;
+
+    // The level in progress continues on its own layout, with its own saved cells.
+    ASSERT_EQ(GameManager::CurrentLevel, 10);
+    Gm().OnContinuePressed();
+    ASSERT_EQ(GameManager::State(), GameState::Playing);
+    EXPECT_EQ(GameManager::CurrentProfile()->level, 10);
+    EXPECT_TRUE(SameLayout(*GameManager::CurrentProfile(), *File(10)));
+    EXPECT_EQ(Wall(), wall);
+    const int score = GameManager::Score;
+    Gm().AddPoints(5);
+    EXPECT_EQ(Gm().GetBestScore(10), score + 5);
+    EXPECT_EQ(Gm().GetBestScore(11), best11);
+    Gm().OnShowMainMenuPressed();
+    Frames(2);
+    Drop();
+  }
+}
+
+TEST_F(BrokenLevelTest, ALevelInProgressWhoseFileBrokeStaysSavedUntilMended) {
+  Build();
+  StartLevel(5);
+  ShootUpAndSettle();
+  ASSERT_TRUE(WaitReady());
+  Frames(1);
+  const auto wall = Wall();
+  const std::string good = [&] {
+    std::ifstream in(assetsDir / "levels" / "level_005.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  Drop();
+
+  Break(5, "{");
+  Build();
+  Gm().OnContinuePressed();
+  EXPECT_EQ(GameManager::State(), GameState::MainMenu);
+  EXPECT_EQ(GameManager::CurrentLevel, 5);
+  LevelButton::Find(*scene, 5)->OnClick();  // an unavailable button does nothing
+  EXPECT_EQ(GameManager::State(), GameState::MainMenu);
+  Frames(1);
+  Drop();
+
+  Break(5, good);
+  Build();
+  Gm().OnContinuePressed();
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_EQ(Wall(), wall);
+}
+
+TEST_F(BrokenLevelTest, CompletingTheLevelBeforeABrokenOneUnlocksTheOneAfter) {
+  Break(5, "{");
+  Build();
+  StartLevel(4);
+  Gm().OnLevelComplete();
+  EXPECT_GE(GameManager::MaxLevel, 6);
+  Gm().PlayNextLevel();
+  EXPECT_EQ(GameManager::CurrentProfile()->level, 6);
+}
+
+// Saved values no play leaves behind: the game must still end or repair itself.
+TEST_F(GameFlowTest, ANegativeSavedSupplyIsOutOfBalls) {
+  Build();
+  StartLevel(2);
+  ShootUpAndSettle();
+  ASSERT_TRUE(WaitReady());
+  Frames(1);
+  Drop();
+  {
+    auto store = engine::KeyValueStore::OpenInDirectory(dir);
+    store->SetInt(SaveKeys::BALLS_COUNT, -3);
+  }
+  Build();
+  Gm().OnContinuePressed();
+  Frames(30);
+  EXPECT_EQ(GameManager::State(), GameState::GameOver);
+  EXPECT_TRUE(Shown("NoBallsMenu"));
+}
+
+TEST_F(GameFlowTest, AnEndlessGameSavedWithoutABrickGetsFreshRows) {
+  Build();
+  Gm().OnEndlessPressed();
+  ASSERT_TRUE(WaitReady());
+  Frames(1);
+  Drop();
+  {
+    auto store = engine::KeyValueStore::OpenInDirectory(dir);
+    for (int r = 0; r < Bricks::MAX_FIELD_HEIGHT; ++r)
+      for (int c = 0; c < Bricks::MAX_FIELD_WIDTH; ++c)
+        store->SetString(SaveKeys::EndlessBrick(c, r), r % 2 ? "99,0" : "");
+  }
+  Build();
+  ASSERT_TRUE(GameManager::ContinueEndless);
+  Gm().OnEndlessPressed();
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_GT(Field().Count(), 0);
+  EXPECT_EQ(Field().Count(), Bricks::MAX_FIELD_WIDTH * (Bricks::FRESH_ENDLESS_LAST_ROW + 1));
+}
+
+TEST_F(GameFlowTest, AnEndlessWallClearedInPlayComesBackWithFreshRows) {
+  Build();
+  Gm().OnEndlessPressed();
+  ShootUpAndSettle();
+  ShootUpAndSettle();
+  ASSERT_LT(Field().Owner().Position().y, 0.0f) << "the wall has come down";
+  // Every brick gone, as if the player had burst them all.
+  for (const auto& b : std::vector<engine::Handle<Brick>>(Field().Items()))
+    if (b) Field().DestroyBrick(b.Get());
+  ASSERT_EQ(Field().Count(), 0);
+  ShootUpAndSettle();
+  EXPECT_EQ(GameManager::State(), GameState::Playing);
+  EXPECT_EQ(Field().Count(), Bricks::MAX_FIELD_WIDTH * (Bricks::FRESH_ENDLESS_LAST_ROW + 1));
+  EXPECT_GT(Field().Owner().Position().y, -0.3f) << "the fresh wall hangs from the top (a step at most below)";
+  // Saved like any wall: a restart continues with exactly these bricks.
+  const auto wall = Wall();
+  Frames(1);
+  Build();
+  Gm().OnEndlessPressed();
+  EXPECT_EQ(Wall(), wall);
+}
+
+TEST_F(GameFlowTest, AnUnreachableSavedHeightIsTheLevelsStartHeight) {
+  for (float stored : {1e30f, -std::numeric_limits<float>::infinity(), 1e7f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(stored);
+    Build();
+    StartLevel(2);
+    ShootUpAndSettle();
+    ASSERT_TRUE(WaitReady());
+    Frames(1);
+    const auto wall = Wall();
+    Drop();
+    {
+      auto store = engine::KeyValueStore::OpenInDirectory(dir);
+      store->SetFloat(SaveKeys::CURR_POS_Y, stored);
+    }
+    Build();
+    Gm().OnContinuePressed();
+    Frames(60);
+    EXPECT_EQ(GameManager::State(), GameState::Playing);
+    EXPECT_EQ(GameManager::CurrentLevel, 2);
+    EXPECT_EQ(Wall(), wall);
+    EXPECT_GT(Field().Owner().Position().y, -1.0f);
+    EXPECT_LT(Field().Owner().Position().y, 1.0f);
+    Gm().OnShowMainMenuPressed();
+    Frames(2);
+  }
 }
 
 TEST_F(GameFlowTest, BackKeyOnThePauseScreenResumesOnce) {

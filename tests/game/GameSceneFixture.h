@@ -58,6 +58,7 @@ class GameSceneTest : public ::testing::Test {
     brickfall::Options options;
     options.headless = true;
     options.dataDir = dir.string();
+    options.assetsDir = assetsDir.string();
     ASSERT_TRUE(brickfall::BuildScene(*scene, options));
     BeforeFirstFrame();
     Frames(2);
@@ -122,6 +123,8 @@ class GameSceneTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+  /// The game's data for Build; empty: the copy next to the test binary.
+  std::filesystem::path assetsDir;
   std::unique_ptr<engine::Scene> scene;
 };
 

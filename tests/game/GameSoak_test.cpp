@@ -7,6 +7,9 @@
 // wall, score and balls it had when the process ended.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <deque>
 #include <optional>
 #include <random>
@@ -50,10 +53,24 @@ struct PendingResume {
 // not reach every road the full one does.
 constexpr int FULL_FRAMES_PER_SEED = 10000;
 #ifdef __SANITIZE_ADDRESS__
-constexpr int FRAMES_PER_SEED = 1000;
+constexpr int DEFAULT_FRAMES_PER_SEED = 1000;
 #else
-constexpr int FRAMES_PER_SEED = FULL_FRAMES_PER_SEED;
+constexpr int DEFAULT_FRAMES_PER_SEED = FULL_FRAMES_PER_SEED;
 #endif
+// `make soak` runs far longer: BRICKFALL_SOAK_FRAMES frames per seed.
+const int FRAMES_PER_SEED = [] {
+  const char* v = std::getenv("BRICKFALL_SOAK_FRAMES");
+  return v && std::atoi(v) > 0 ? std::atoi(v) : DEFAULT_FRAMES_PER_SEED;
+}();
+
+// The process's resident memory in kB (0 where /proc is not there).
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
 constexpr std::uint64_t SEEDS[] = {11, 23, 37, 41, 59, 73};
 // Frames the fader may stay up after a switch to the menus.
 constexpr int FADER_FRAME_LIMIT = 2;
@@ -637,9 +654,19 @@ class GameSoakTest : public GameSceneTest {
 };
 
 TEST_F(GameSoakTest, RandomPlayKeepsTheFlowConsistent) {
+  long startKb = 0;
   for (std::uint64_t seed : SEEDS) {
     SCOPED_TRACE(seed);
     Soak(seed);
+    // After the first seed: the scene, the pools and the store have their working size.
+    if (startKb == 0) startKb = ResidentKb();
+  }
+  const long endKb = ResidentKb();
+  std::printf("soak: %d frames per seed, %zu seeds; resident memory after the first seed %ld kB, at the end %ld kB\n",
+              FRAMES_PER_SEED, std::size(SEEDS), startKb, endKb);
+  // `make soak` bounds the growth in the normal build (the sanitizers' quarantine grows by design).
+  if (const char* limit = std::getenv("BRICKFALL_SOAK_GROWTH_LIMIT_KB")) {
+    EXPECT_LE(endKb - startKb, std::atol(limit)) << "resident memory grew during the soak";
   }
   const Coverage& c = seen;
   std::printf("soak: %d process ends; resumed %d+%d puzzle and %d+%d endless games (same run + after an end); "

@@ -160,6 +160,16 @@ TEST_F(ScoreStarsTest, TheCountUpTakesItsWaits) {
   EXPECT_LE(frames, 101 + 12 + 2 * 6 + 6);
 }
 
+TEST_F(ScoreStarsTest, AHugeSupplyIsCountedInBoundedTimeWithTheFullBonus) {
+  // 100,000 balls at a tenth of a second each would count for hours.
+  Complete(1, 0, 100000);
+  const int frames = RunToEnd(101 + 12 + ScoreStars::MAX_COUNT_STEPS * 6 + 12);
+  ASSERT_GT(frames, 0);
+  EXPECT_EQ(gm->BallsCount, 0);
+  EXPECT_EQ(gm->GetBestScore(1), 100000 * 50);
+  EXPECT_EQ(stars->StarsCount(), 3) << "one batch passes every threshold; each still lights";
+}
+
 TEST_F(ScoreStarsTest, CountsOnlyInLevelComplete) {
   GameManager::SetState(GameState::Playing);
   stars->ScoreText->SetText("untouched");

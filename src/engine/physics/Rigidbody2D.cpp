@@ -41,6 +41,12 @@ void Rigidbody2D::OnEnable() {
   if (!kinematic_) {
     def.linearVelocity.Set(velocity_.x, velocity_.y);
     def.angularVelocity = angularVelocity_ / DEG_PER_RAD;
+  } else {
+    // A kinematic body never moves by itself here (its object places it), so it starts
+    // asleep, as Box2D would put it after half a second: awake, each one costs the
+    // solver an island of its own every step until then. A moving body touching it
+    // still pulls it into its island.
+    def.awake = false;
   }
   body_.Create(physics.World(), def, Owner());
   physics.Register(this);

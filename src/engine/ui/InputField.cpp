@@ -38,6 +38,9 @@ std::size_t CharacterAt(std::string_view s, std::size_t i) {
   return length;
 }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// The field is one line of a name: broken bytes and control characters are dropped.
 std::string WellFormed(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -47,13 +50,11 @@ std::string WellFormed(std::string_view s) {
       ++i;  // a broken byte is dropped; what follows may still be whole characters
       continue;
     }
-    out += s.substr(i, n);
+    if (n > 1 || !IsControl(s[i])) out += s.substr(i, n);
     i += n;
   }
   return out;
 }
-
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 }  // namespace
 
 std::string InputField::Fit(std::string text) const {

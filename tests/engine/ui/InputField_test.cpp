@@ -251,6 +251,18 @@ TEST_F(InputFixture, BrokenUtf8IsDropped) {
   EXPECT_EQ(field->GetText(), "x");
   field->SetText("Ann\xc3");  // a stored name may be broken too
   EXPECT_EQ(field->GetText(), "Ann");
+  field->SetText("A\nn\rn\x01\x7f");  // or hold control characters
+  EXPECT_EQ(field->GetText(), "Ann");
+}
+
+TEST_F(InputFixture, ALeadByteWithoutItsContinuationNeverHidesTheKeyAfterIt) {
+  field->SetTextWithoutNotify("ab");
+  field->ActivateInputField();
+  field->ProcessTyping("\xC3\b");
+  EXPECT_EQ(field->GetText(), "a") << "the backspace after a stray lead byte still erases";
+  field->ProcessTyping("\xEB\n");
+  EXPECT_EQ(field->GetText(), "a");
+  EXPECT_EQ(ended, (std::vector<std::string>{"a"})) << "Enter after a stray lead byte still submits";
 }
 
 bool WellFormedUtf8(const std::string& s) {

@@ -187,6 +187,34 @@ Rgba Banner(float x, float y, float) {
   return {g, g * 1.05f, g * 1.4f, 1};
 }
 
+// A thin bright ring with soft edges, its glow spilling inwards and a dark rim
+// outside (a shockwave, tinted by its renderer).
+Rgba Ring(float x, float y, float) {
+  float d = std::sqrt((x - 0.5f) * (x - 0.5f) + (y - 0.5f) * (y - 0.5f));
+  constexpr float EDGE = 0.46f, WIDTH = 0.05f;
+  float a = d <= EDGE ? std::exp(-(EDGE - d) / 0.06f) * 0.45f : 0;
+  float band = std::max(0.0f, 1 - std::fabs(d - (EDGE - WIDTH)) / WIDTH);
+  a = std::max(a, band);
+  // A dark rim just outside the bright band, so it reads over the yellow bricks too.
+  float rim = std::max(0.0f, 1 - std::fabs(d - (EDGE + 0.012f)) / 0.022f) * 0.55f;
+  if (rim > a) return {0.08f, 0.06f, 0.05f, rim};
+  if (a <= 0) return {};
+  return {1, 1, 1, std::min(1.0f, a)};
+}
+
+// An on/off switch in a 5:3 picture: a pill with its knob at the left (off, a dark
+// track) or at the right (on, lit in the accent).
+Rgba Switch(bool on, float x, float y) {
+  constexpr float ASPECT = 5.0f / 3.0f, KNOB = 0.34f;
+  float ux = x * ASPECT;
+  float cx = std::clamp(ux, 0.5f, ASPECT - 0.5f);
+  float dx = ux - cx, dy = y - 0.5f;
+  if (dx * dx + dy * dy > 0.25f) return {};
+  float kx = ux - (on ? ASPECT - 0.5f : 0.5f);
+  if (kx * kx + dy * dy <= KNOB * KNOB) return on ? Rgba{0.93f, 0.93f, 0.96f, 1} : Rgba{0.54f, 0.58f, 0.66f, 1};
+  return on ? Rgba{1.0f, 0.8f, 0.0f, 1} : Rgba{0.173f, 0.204f, 0.29f, 1};
+}
+
 }  // namespace
 
 SpriteBook::~SpriteBook() {
@@ -205,13 +233,18 @@ SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
   }
   if (name == "banner_brickfall") return Render(size * 4, size, Banner);
   if (name == "title_bricks") return Render(size * 7, size, TitleBricks);
+  if (name == "ring") return Render(size, size, Ring);
+  if (name == "switch_on" || name == "switch_off") {
+    bool on = name == "switch_on";
+    return Render(size * 5 / 3, size, [on](float x, float y, float) { return Switch(on, x, y); });
+  }
   return nullptr;
 }
 
 SDL_Texture* SpriteBook::Get(const std::string& name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   if (unknown_.count(name)) return nullptr;
-  SDL_Surface* surface = Paint(name, name == "glow" || name == "particle" ? 64 : 128);
+  SDL_Surface* surface = Paint(name, name == "glow" || name == "particle" ? 64 : name == "ring" ? 256 : 128);
   SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
   if (surface) SDL_FreeSurface(surface);
   if (!tex) {

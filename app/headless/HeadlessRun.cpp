@@ -1,0 +1,173 @@
+#include "headless/HeadlessRun.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "AssetPaths.h"
+#include "Autoplay.h"
+#include "SceneBuilder.h"
+#include "audio/ClipLevels.h"
+#include "audio/SoundClips.h"
+#include "audio/WavFile.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/HttpTransport.h"
+#include "engine/store/KeyValueStore.h"
+#include "ui/LevelButton.h"
+
+namespace brickfall {
+
+namespace {
+
+// How long a process that ends waits for its leaderboard posts to complete.
+constexpr double POST_DRAIN_SECONDS = 2.0;
+
+volatile std::sig_atomic_t stopRequested = 0;
+void OnStopSignal(int) { stopRequested = 1; }
+
+struct FrameStats {
+  std::int64_t frames = 0;
+  double totalUs = 0;
+  double maxUs = 0;
+};
+
+FrameStats RunLoop(engine::Scene& scene, const Options& options) {
+  using Clock = std::chrono::steady_clock;
+  FrameStats stats;
+  while (!stopRequested && !scene.App().QuitRequested() && (!options.frames || stats.frames < *options.frames)) {
+    auto begin = Clock::now();
+    scene.RunFrame();
+    double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+    ++stats.frames;
+    stats.totalUs += us;
+    stats.maxUs = std::max(stats.maxUs, us);
+  }
+  return stats;
+}
+
+// A headless run never opens a browser.
+void RefuseUrls(engine::Scene& scene) {
+  scene.App().SetUrlOpener([](const std::string& url) {
+    engine::Log::Info("headless: not opening " + url);
+    return false;
+  });
+}
+
+}  // namespace
+
+bool NeedsWindowBuild(const Options& options) {
+  if (!options.headless || !options.gallery.empty() || !options.writeIcon.empty() || !options.screenshot.empty())
+    return true;
+  if (!options.leaderboard.empty()) return true;
+  // A bot without --data-dir plays on a store in memory, with no config.
+  if (options.autoplay && options.dataDir.empty()) return false;
+  std::filesystem::path dir =
+      options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
+  std::error_code ec;
+  return std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
+}
+
+void CatchStopSignals() {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+}
+
+bool StopRequested() { return stopRequested != 0; }
+
+int RunAutoplay(const Options& options, const AutoplayWindow& window) {
+  const bool watched = !options.headless && window.Open;
+  Autoplay::Result result;
+  {
+    engine::Scene scene(options.seed);
+    if (!watched) {
+      RefuseUrls(scene);
+    } else if (!window.Open(scene)) {
+      return 1;
+    }
+    if (!BuildScene(scene, options)) return 1;
+    // The level count is known once the levels are loaded: a range beyond it is a bad value.
+    const std::map<int, LevelButton*> buttons = LevelButton::All(scene);
+    if (options.levels && !buttons.contains(options.levels->last)) {
+      std::fprintf(stderr, "brickfall: --levels: %s asks for levels beyond the last one, %d\n",
+                   Quoted(std::to_string(options.levels->first) + "-" + std::to_string(options.levels->last)).c_str(),
+                   buttons.empty() ? 0 : buttons.rbegin()->first);
+      return 2;
+    }
+    Autoplay autoplay(scene, options);
+    if (watched && window.AfterFrame) autoplay.AfterFrame = [&window, &scene] { return window.AfterFrame(scene); };
+    result = autoplay.Run();
+    // An endless run ends right after its game over: let its post reach the service.
+    scene.Http().Drain(POST_DRAIN_SECONDS);
+    if (watched && window.Finish && !window.Finish(scene, result.Summary)) return 1;
+  }
+  std::printf("%s\n", result.Summary.dump().c_str());
+  std::fflush(stdout);
+  if (!result.Error.empty()) {
+    std::fprintf(stderr, "brickfall: autoplay failed: %s\n", result.Error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int RunHeadless(const Options& options) {
+  engine::Scene scene(options.seed);
+  RefuseUrls(scene);
+  if (!BuildScene(scene, options)) return 1;
+  FrameStats stats = RunLoop(scene, options);
+  scene.Http().Drain(POST_DRAIN_SECONDS);
+  double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
+  std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f}\n",
+              static_cast<long long>(stats.frames), mean, stats.maxUs);
+  return 0;
+}
+
+int WriteSounds(const std::string& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  std::vector<engine::AudioClipRef> clips = SoundClips::Create();
+  for (const engine::AudioClipRef& track : SoundClips::Music()) clips.push_back(track);
+  for (const engine::AudioClipRef& clip : clips) {
+    std::filesystem::path file = std::filesystem::path(dir) / (clip->Name() + ".wav");
+    if (std::string error = WriteWav(file, *clip); !error.empty()) {
+      std::fprintf(stderr, "brickfall: %s\n", error.c_str());
+      return 1;
+    }
+    ClipLevels levels = ClipLevels::Measure(clip->Samples(), clip->SampleRate());
+    std::printf("%-16s %5.2f s  peak %6.1f dB  rms %6.1f dB  loudness %6.1f dB\n", clip->Name().c_str(),
+                clip->Length(), levels.peakDb, levels.rmsDb, levels.loudnessDb);
+  }
+  return 0;
+}
+
+int RunHeadlessCommandLine(int argc, char** argv) {
+  Options options;
+  if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
+  if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
+  if (NeedsWindowBuild(options)) {
+    std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
+    std::vector<char*> forward(argv, argv + argc);
+    forward.push_back(nullptr);
+    forward[0] = full.data();
+    ::execv(full.c_str(), forward.data());
+    std::fprintf(stderr, "brickfall: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
+    return 1;
+  }
+  if (options.autoplay) return RunAutoplay(options);
+  CatchStopSignals();
+  return RunHeadless(options);
+}
+
+}  // namespace brickfall
