@@ -17,6 +17,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
@@ -112,6 +113,7 @@ Bot::Plan Bot::PlanShot() const {
   shot.color = color;
   shot.radius = DEFAULT_BALL_RADIUS;
   shot.speed = Balls::SHOT_IMPULSE;
+  shot.shrinkPerSecond = Ball::SHRINK_PER_FRAME / engine::Time::FRAME_STEP;
   if (ball) {
     if (auto* circle = ball->GetComponent<engine::CircleCollider2D>())
       shot.radius = circle->Radius() * std::abs(ball->Owner().LossyScale().x);

@@ -45,6 +45,9 @@ class ShotPlanner {
     int color = 0;
     float radius = 0.25f;
     float speed = 1;
+    /// Share of its size the ball loses per second after a contact (every contact
+    /// makes it full size again).
+    float shrinkPerSecond = 0;
     engine::Vector2 gravity;
     /// Inner faces of the side walls (world x) and of the ceiling (world y).
     float leftX = -5;
@@ -94,8 +97,10 @@ class ShotPlanner {
   /// Bricks cut off from the base row once brick `removed` is gone (-1: none).
   int CutOff(int removed);
   float Worth(int i);
-  /// The earliest candidate box the chord p + t d enters before `best`.
-  void NearestEntry(engine::Vector2 p, engine::Vector2 d, int count, float& best, int& hitBox, int& hitAxis) const;
+  static bool Clip(float p, float d, float inverse, float low, float high, float& enter, float& leave);
+  /// The earliest of `items` (bricks) that the chord p + t d enters before `best`.
+  void NearestEntry(engine::Vector2 p, engine::Vector2 d, engine::Vector2 inverse, const int* items, int count, float reach,
+                    float& best, int& hitBox) const;
   /// The worth of the flight along d; first is its first kill.
   float Simulate(engine::Vector2 d, Hit& first);
   int CellX(float x) const;
@@ -105,7 +110,7 @@ class ShotPlanner {
   std::vector<WallBrick> wall;
   std::vector<std::pair<int, int>> links;
 
-  // Per plan: boxes grown by the ball's radius, as their edges.
+  // Per plan: the bricks' colliders, as their edges (a chord widens them by the ball's reach).
   const Ball* ball = nullptr;
   std::vector<float> boxLoX, boxLoY, boxHiX, boxHiY;
   std::vector<char> killable;
@@ -118,10 +123,6 @@ class ShotPlanner {
   bool cellIsPowerOfTwo = true;
   int gridW = 0, gridH = 0;
   std::vector<int> cellStart, cellItems;
-  std::vector<int> tested;
-  int chord = 0;
-  // The bricks a chord may hit, in the order met.
-  std::vector<int> candidates;
 
   // Links by brick: linkTo[linkStart[i] .. linkStart[i + 1]).
   std::vector<int> linkStart, linkTo;
@@ -130,7 +131,10 @@ class ShotPlanner {
   int cutNow = 0;
   std::vector<float> worthOf;
 
+  float gridReach = 0;
   std::vector<char> killed;
+  // Bricks this flight has killed: their colliders are off.
+  std::vector<char> gone;
   std::vector<int> killedList;
   std::vector<float> score;
   std::vector<Hit> firsts;
