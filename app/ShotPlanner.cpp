@@ -387,7 +387,7 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
   return value;
 }
 
-ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
+void ShotPlanner::Prepare(const Ball& shot) {
   ball = &shot;
   const size_t n = wall.size();
 
@@ -426,6 +426,18 @@ ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
   killed.assign(n, 0);
   gone.assign(n, 0);
   killedList.clear();
+}
+
+std::vector<int> ShotPlanner::Follow(const Ball& shot, Vector2 direction) {
+  Prepare(shot);
+  Hit first;
+  Simulate(direction, first);
+  ball = nullptr;
+  return killedList;
+}
+
+ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
+  Prepare(shot);
 
   // Fan out; a ray's score is the worst of its neighbours', so the chosen shot still
   // pays when it is a little off.

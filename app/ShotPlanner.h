@@ -2,11 +2,14 @@
 // scene. Rays fan out from the launcher; along each the ball's flight is followed
 // (its slight fall included) in short straight chords as it bounces off walls,
 // ceiling and bricks until it drops back, shrinks away or can no longer reach the
-// wall; a hit puts the ball where its chord meets the surface, just outside, moving
-// away from it. It adds up the worth of the bricks it would kill: more
-// for a brick whose removal brings more of the wall down, for a low one, less for
-// kills after many bounces. A ray is judged by its worst neighbour, so the shot still
-// pays when it is a little off.
+// wall. The flight is the one the physics plays: the ball meets a collider (with the
+// physics' skin) where its circle first touches it, so a brick's corners are round
+// and send the ball off at a slant; a hit puts the ball where its chord meets the
+// surface, just outside, moving away from it; a killed brick is out of the way; the
+// ball is full size again at every contact and shrinks after it. It adds up the
+// worth of the bricks it would kill: more for a brick whose removal brings more of
+// the wall down, for a low one, less for kills after many bounces. A ray is judged
+// by its worst neighbour, so the shot still pays when it is a little off.
 //
 // The planner keeps its buffers (the wall, a flat grid over it, the links, the work
 // lists) from one plan to the next, so a plan allocates nothing once they have grown
@@ -80,6 +83,9 @@ class ShotPlanner {
 
   /// The best shot at the wall as it stands; no random draws.
   Result Plan(const Ball& ball);
+  /// The bricks that the planned flight along `direction` (a unit vector) kills, in
+  /// order: the model the plan stands on, to set beside the game's own flight.
+  std::vector<int> Follow(const Ball& ball, engine::Vector2 direction);
 
   /// Rays in the fan.
   static int RayCount();
@@ -92,6 +98,8 @@ class ShotPlanner {
     int bounces = 0;
   };
 
+  /// Everything a flight needs from the wall for this ball.
+  void Prepare(const Ball& ball);
   void BuildGrid();
   void BuildLinks();
   /// Bricks cut off from the base row once brick `removed` is gone (-1: none).
