@@ -73,6 +73,17 @@ double Bot::WallSignature() const {
   return sum + n * 1000.0;
 }
 
+bool Bot::LooseBricks() const {
+  if (!Field) return false;
+  for (const auto& h : Field->Items()) {
+    const Brick* b = h.Get();
+    if (!b || b->Destroyed || !b->Owner().ActiveInHierarchy() || b->IsKinematic()) continue;
+    const auto* collider = b->BrickCollider();
+    if (collider && collider->IsActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
 double Bot::SettledSignature() {
   const Bricks* field = Field.Get();
   if (!field) return 0;
@@ -221,6 +232,9 @@ void Bot::Update() {
     return;
   }
   if (++stillFrames < SETTLE_FRAMES) return;
+  // Bricks cut off by the last shot fall past the launcher: a ball fired among them
+  // meets one of them first, which no plan of the hanging wall foresees.
+  if (stillFrames < SETTLE_FRAMES + LOOSE_WAIT_FRAMES && LooseBricks()) return;
   engine::Scene& scene = GetScene();
   const std::int64_t frame = scene.GetTime().frameCount();
   if (frame - lastTapFrame < RETAP_FRAMES) return;
