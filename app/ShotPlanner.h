@@ -105,6 +105,7 @@ class ShotPlanner {
   /// Bricks cut off from the base row once brick `removed` is gone (-1: none).
   int CutOff(int removed);
   float Worth(int i);
+  /// Narrows [enter, leave] to the part of p + t d (inverse = 1 / d) within [low, high].
   static bool Clip(float p, float d, float inverse, float low, float high, float& enter, float& leave);
   /// The earliest of `items` (bricks) that the chord p + t d enters before `best`.
   void NearestEntry(engine::Vector2 p, engine::Vector2 d, engine::Vector2 inverse, const int* items, int count, float reach,
