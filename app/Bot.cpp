@@ -17,6 +17,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
@@ -72,6 +73,17 @@ double Bot::WallSignature() const {
   return sum + n * 1000.0;
 }
 
+bool Bot::LooseBricks() const {
+  if (!Field) return false;
+  for (const auto& h : Field->Items()) {
+    const Brick* b = h.Get();
+    if (!b || b->Destroyed || !b->Owner().ActiveInHierarchy() || b->IsKinematic()) continue;
+    const auto* collider = b->BrickCollider();
+    if (collider && collider->IsActiveAndEnabled()) return true;
+  }
+  return false;
+}
+
 double Bot::SettledSignature() {
   const Bricks* field = Field.Get();
   if (!field) return 0;
@@ -112,6 +124,7 @@ Bot::Plan Bot::PlanShot() const {
   shot.color = color;
   shot.radius = DEFAULT_BALL_RADIUS;
   shot.speed = Balls::SHOT_IMPULSE;
+  shot.shrinkPerSecond = Ball::SHRINK_PER_FRAME / engine::Time::FRAME_STEP;
   if (ball) {
     if (auto* circle = ball->GetComponent<engine::CircleCollider2D>())
       shot.radius = circle->Radius() * std::abs(ball->Owner().LossyScale().x);
@@ -219,6 +232,9 @@ void Bot::Update() {
     return;
   }
   if (++stillFrames < SETTLE_FRAMES) return;
+  // Bricks cut off by the last shot fall past the launcher: a ball fired among them
+  // meets one of them first, which no plan of the hanging wall foresees.
+  if (stillFrames < SETTLE_FRAMES + LOOSE_WAIT_FRAMES && LooseBricks()) return;
   engine::Scene& scene = GetScene();
   const std::int64_t frame = scene.GetTime().frameCount();
   if (frame - lastTapFrame < RETAP_FRAMES) return;

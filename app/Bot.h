@@ -34,6 +34,9 @@ class Bot : public engine::Component {
   static constexpr int SETTLE_FRAMES = 2;
   /// Frames to wait after a tap before tapping again if the ball was not fired.
   static constexpr int RETAP_FRAMES = 3;
+  /// Frames the bot waits at most, once the wall is still, for loose bricks (cut off,
+  /// falling) to leave the field.
+  static constexpr int LOOSE_WAIT_FRAMES = 90;
 
   // Settings, filled in with the scene.
   /// The launcher the bot fires.
@@ -82,6 +85,8 @@ class Bot : public engine::Component {
   Bot(const Bot&) = default;
 
  private:
+  /// A brick of the field is falling with its collider on.
+  bool LooseBricks() const;
   /// Changes whenever a hanging brick moves, joins or leaves the wall.
   double WallSignature() const;
   /// WallSignature, walked again only when the field reports a change or itself

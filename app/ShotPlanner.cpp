@@ -1,7 +1,6 @@
 #include "ShotPlanner.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -37,63 +36,76 @@ constexpr float MIN_GRID_CELL = 0.1f;
 // Chords that end here hit nothing (a brick index is 0 or more).
 constexpr int NO_HIT = -1;
 constexpr int WALL_HIT = -2;
-// Room for the bricks of one cell in a meeting rank.
-constexpr std::int64_t RANK_PER_CELL = std::int64_t{1} << 32;
-
-// Four floats at once; each lane is computed exactly as the scalar would be, so the
-// batch gives the very same entry times.
-using Float4 = float __attribute__((vector_size(16)));
-using Int4 = int __attribute__((vector_size(16)));
-
-Float4 Splat(float f) { return Float4{f, f, f, f}; }
+// A hit puts the ball this far off the surface it met, so the next chord starts
+// outside everything and moves away from it.
+constexpr float CONTACT_GAP = 1e-4f;
+// Box2D keeps this skin around every box (b2_polygonRadius): a ball touches a brick
+// or a wall that much early, and at a corner on a curve of that radius.
+constexpr float COLLIDER_SKIN = 0.01f;
+// The ball's shrinking shows in the physics from the second frame after a contact,
+// and it is removed at half size.
+constexpr float SHRINK_DELAY_SECONDS = 1.0f / 60;
+constexpr float MIN_SCALE = 0.5f;
 
 }  // namespace
 
-// Entry of the segment p + t d (t from 0) into each candidate's box as t, or infinity
-// when it misses, with the axis of the face it enters through. Per box: the slab of
-// x, then of y; a box is missed once the entry passes the exit. The earliest entry
-// before `best` wins, the first met of equal ones; a brick met at the very instant
-// of a wall or ceiling contact wins over it.
-void ShotPlanner::NearestEntry(Vector2 p, Vector2 d, int count, float& best, int& hitBox, int& hitAxis) const {
-  const float inf = std::numeric_limits<float>::infinity();
+// Entry of the segment p + t d (t from 0) into each candidate brick as the ball's
+// centre meets it: the collider's box widened by `reach` on every side, its corners
+// rounded with that radius, which is where a circle first touches a box. Per box:
+// the slab of x, then of y; a box is missed once the entry passes the exit. An entry
+// in a corner square of the widened box is really an entry into the corner's circle,
+// or a miss. A chord that starts touching a box counts only when it moves into it
+// (a ball that grew back after a bounce still sits in what it left). The earliest
+// entry before `best` wins, the first met of equal ones; a brick met at the very
+// instant of a wall or ceiling contact wins over it.
+void ShotPlanner::NearestEntry(Vector2 p, Vector2 d, Vector2 inverse, const int* items, int count, float reach, float& best,
+                               int& hitBox) const {
   const bool flatX = std::abs(d.x) < 1e-9f, flatY = std::abs(d.y) < 1e-9f;
-  const Float4 px = Splat(p.x), py = Splat(p.y), dx = Splat(d.x), dy = Splat(d.y), zero = Splat(0);
-  for (int k = 0; k < count; k += 4) {
-    const int* c = &candidates[static_cast<size_t>(k)];
-    const Float4 lx{boxLoX[c[0]], boxLoX[c[1]], boxLoX[c[2]], boxLoX[c[3]]};
-    const Float4 hx{boxHiX[c[0]], boxHiX[c[1]], boxHiX[c[2]], boxHiX[c[3]]};
-    const Float4 ly{boxLoY[c[0]], boxLoY[c[1]], boxLoY[c[2]], boxLoY[c[3]]};
-    const Float4 hy{boxHiY[c[0]], boxHiY[c[1]], boxHiY[c[2]], boxHiY[c[3]]};
-    Float4 tMin = zero, tMax = Splat(inf);
-    Int4 miss{0, 0, 0, 0}, axis{0, 0, 0, 0};
+  // The near and the far face on each axis, as offsets from the brick's own faces.
+  const float nearX = d.x > 0 ? -reach : reach, nearY = d.y > 0 ? -reach : reach;
+  for (int k = 0; k < count; ++k) {
+    const int i = items[k];
+    if (gone[i]) continue;
+    const float x0 = boxLoX[i], x1 = boxHiX[i], y0 = boxLoY[i], y1 = boxHiY[i];
+    float tMin = 0, tMax = std::numeric_limits<float>::infinity();
     if (flatX) {
-      miss = (px < lx) | (px > hx);
+      if (p.x < x0 - reach || p.x > x1 + reach) continue;
     } else {
-      Float4 t1 = (lx - px) / dx, t2 = (hx - px) / dx;
-      const Int4 swap = t1 > t2;
-      const Float4 enter = swap ? t2 : t1, exit = swap ? t1 : t2;
-      tMin = enter > tMin ? enter : tMin;
+      const float enter = ((d.x > 0 ? x0 : x1) + nearX - p.x) * inverse.x;
+      const float exit = ((d.x > 0 ? x1 : x0) - nearX - p.x) * inverse.x;
+      if (enter > tMin) tMin = enter;
       tMax = exit;
-      miss = tMin > tMax;
+      if (tMin > tMax || tMin > best) continue;
     }
     if (flatY) {
-      miss |= (py < ly) | (py > hy);
+      if (p.y < y0 - reach || p.y > y1 + reach) continue;
     } else {
-      Float4 t1 = (ly - py) / dy, t2 = (hy - py) / dy;
-      const Int4 swap = t1 > t2;
-      const Float4 enter = swap ? t2 : t1, exit = swap ? t1 : t2;
-      const Int4 later = enter > tMin;
-      tMin = later ? enter : tMin;
-      axis = later ? Int4{1, 1, 1, 1} : axis;
-      tMax = exit < tMax ? exit : tMax;
-      miss |= tMin > tMax;
+      const float enter = ((d.y > 0 ? y0 : y1) + nearY - p.y) * inverse.y;
+      const float exit = ((d.y > 0 ? y1 : y0) - nearY - p.y) * inverse.y;
+      if (enter > tMin) tMin = enter;
+      if (exit < tMax) tMax = exit;
+      if (tMin > tMax || tMin > best) continue;
     }
-    const Float4 t = miss ? Splat(inf) : tMin;
-    const Float4 b = Splat(best);
-    const Int4 wins = (t < b) | ((t == b) & Int4{-1, -1, -1, -1} * (hitBox == WALL_HIT ? 1 : 0));
-    if (!(wins[0] | wins[1] | wins[2] | wins[3])) continue;
-    for (int j = 0; j < 4 && k + j < count; ++j)
-      if (t[j] < best || (t[j] == best && hitBox == WALL_HIT)) best = t[j], hitBox = c[j], hitAxis = axis[j];
+    const float ex = p.x + d.x * tMin, ey = p.y + d.y * tMin;
+    const float cx = std::clamp(ex, x0, x1), cy = std::clamp(ey, y0, y1);
+    if (ex != cx && ey != cy) {
+      // A corner square: the first touch of the circle about the corner, if any (it
+      // is the only way on into the box from there).
+      const float ox = p.x - cx, oy = p.y - cy;
+      const float b = ox * d.x + oy * d.y, c = ox * ox + oy * oy - reach * reach;
+      if (b >= 0) continue;  // moving away from the corner
+      if (c > 0) {
+        const float a = d.x * d.x + d.y * d.y, disc = b * b - a * c;
+        if (disc < 0) continue;
+        tMin = (-b - std::sqrt(disc)) / a;
+        if (tMin > best) continue;
+      } else {
+        tMin = 0;
+      }
+    } else if (tMin == 0 && (ex - cx) * d.x + (ey - cy) * d.y >= 0 && (ex != cx || ey != cy)) {
+      continue;  // touching a face, moving off it
+    }
+    if (tMin < best || (tMin == best && hitBox == WALL_HIT)) best = tMin, hitBox = i;
   }
 }
 
@@ -114,9 +126,17 @@ int ShotPlanner::RayCount() {
 }
 
 Vector2 ShotPlanner::RayDirection(int r) {
-  const float toRadians = std::numbers::pi_v<float> / 180;
-  const float degrees = FAN_FIRST_DEGREES + FAN_STEP_DEGREES * static_cast<float>(r);
-  return {std::cos(degrees * toRadians), std::sin(degrees * toRadians)};
+  // Worked out once: every plan walks the same fan.
+  static const std::vector<Vector2> fan = [] {
+    std::vector<Vector2> out(static_cast<size_t>(RayCount()));
+    const float toRadians = std::numbers::pi_v<float> / 180;
+    for (size_t i = 0; i < out.size(); ++i) {
+      const float degrees = FAN_FIRST_DEGREES + FAN_STEP_DEGREES * static_cast<float>(i);
+      out[i] = {std::cos(degrees * toRadians), std::sin(degrees * toRadians)};
+    }
+    return out;
+  }();
+  return fan[static_cast<size_t>(r)];
 }
 
 // A power-of-two cell divides by multiplying, which is exact; any other one divides.
@@ -136,21 +156,17 @@ void ShotPlanner::BuildGrid() {
   const size_t cells = static_cast<size_t>(gridW) * static_cast<size_t>(gridH);
   // Counted, then filled in brick order, so each cell lists its bricks by index.
   cellStart.assign(cells + 1, 0);
+  const float g = gridReach;
   for (size_t i = 0; i < n; ++i)
-    for (int y = CellY(boxLoY[i]); y <= CellY(boxHiY[i]); ++y)
-      for (int x = CellX(boxLoX[i]); x <= CellX(boxHiX[i]); ++x) ++cellStart[static_cast<size_t>(y * gridW + x) + 1];
+    for (int y = CellY(boxLoY[i] - g); y <= CellY(boxHiY[i] + g); ++y)
+      for (int x = CellX(boxLoX[i] - g); x <= CellX(boxHiX[i] + g); ++x) ++cellStart[static_cast<size_t>(y * gridW + x) + 1];
   for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
   cellItems.resize(static_cast<size_t>(cells ? cellStart[cells] : 0));
   work.assign(cellStart.begin(), cellStart.end());  // fill positions
   for (size_t i = 0; i < n; ++i)
-    for (int y = CellY(boxLoY[i]); y <= CellY(boxHiY[i]); ++y)
-      for (int x = CellX(boxLoX[i]); x <= CellX(boxHiX[i]); ++x)
+    for (int y = CellY(boxLoY[i] - g); y <= CellY(boxHiY[i] + g); ++y)
+      for (int x = CellX(boxLoX[i] - g); x <= CellX(boxHiX[i] + g); ++x)
         cellItems[static_cast<size_t>(work[static_cast<size_t>(y * gridW + x)]++)] = static_cast<int>(i);
-  firstCellX.resize(n);
-  firstCellY.resize(n);
-  for (size_t i = 0; i < n; ++i) firstCellX[i] = CellX(boxLoX[i]), firstCellY[i] = CellY(boxLoY[i]);
-  tested.assign(n, -1);
-  chord = 0;
 }
 
 void ShotPlanner::BuildLinks() {
@@ -203,52 +219,53 @@ float ShotPlanner::Worth(int i) {
   return worthOf[i] = w;
 }
 
-int ShotPlanner::Containing(Vector2 p, int x0, int y0) const {
-  // A box holding p (edges included) is listed in p's cell, and p's cell lies within
-  // the chord's cells. Of several, the first the walk of the chord's cells meets:
-  // lowest first row, then column (both from the chord's first cell on), then index.
-  const int c = CellY(p.y) * gridW + CellX(p.x);
-  const int begin = cellStart[c], end = cellStart[c + 1];
-  auto holds = [&](int i) {
-    return !(p.x < boxLoX[i]) & !(p.x > boxHiX[i]) & !(p.y < boxLoY[i]) & !(p.y > boxHiY[i]);
-  };
-  auto rank = [&](int i) {
-    return (static_cast<std::int64_t>(std::max(firstCellY[i], y0)) * gridW + std::max(firstCellX[i], x0)) * RANK_PER_CELL + i;
-  };
-  std::uint32_t mask = 0;
-  if (end - begin <= 32) {
-    // Without branches first: whether the ball sits in a box is anybody's guess.
-    for (int k = begin; k < end; ++k) mask |= static_cast<std::uint32_t>(holds(cellItems[k])) << (k - begin);
-    if (mask == 0) return -1;
-    if ((mask & (mask - 1)) == 0) return cellItems[begin + std::countr_zero(mask)];
-  }
-  int found = -1;
-  std::int64_t foundRank = 0;
-  for (int k = begin; k < end; ++k) {
-    const int i = cellItems[k];
-    if (!holds(i)) continue;
-    const std::int64_t r = rank(i);
-    if (found < 0 || r < foundRank) found = i, foundRank = r;
-  }
-  return found;
+// Narrows [enter, leave] to where p + t d lies within [low, high] on one axis; false
+// when nothing is left.
+[[gnu::always_inline]] inline bool ShotPlanner::Clip(float p, float d, float inverse, float low, float high, float& enter,
+                                                    float& leave) {
+  if (d == 0) return p >= low && p <= high && enter <= leave;
+  float a = (low - p) * inverse, b = (high - p) * inverse;
+  if (a > b) std::swap(a, b);
+  enter = std::max(enter, a);
+  leave = std::min(leave, b);
+  return enter <= leave;
 }
 
 // Follows the ball in short chords of its (slightly curved) flight, bouncing off
 // walls, ceiling and bricks, until it drops below the launcher or shrinks away.
+// Every contact makes the ball full size again, and it shrinks from the next frame on.
 float ShotPlanner::Simulate(Vector2 d, Hit& first) {
-  const float radius = ball->radius, speed = ball->speed;
+  const float speed = ball->speed;
   const Vector2 gravity = ball->gravity;
-  const float leftX = ball->leftX + radius, rightX = ball->rightX - radius, ceilingY = ball->ceilingY - radius;
-  const float bottomY = ball->origin.y - radius;
-  for (int k : killedList) killed[k] = 0;
+  const float bottomY = ball->origin.y - ball->radius;
+  const bool fallsStraight = gravity.x == 0 && gravity.y < 0;
+  const float riseScale = fallsStraight ? 1 / (-2 * gravity.y) : 0;  // height gained = v.y^2 * riseScale
+  for (int k : killedList) killed[k] = 0, gone[k] = 0;
   killedList.clear();
   first = Hit{};
   float value = 0;
   Vector2 p = ball->origin, v = d * speed;
-  float time = 0, contactTime = -1;
+  float time = 0, contactTime = -1, lastContact = 0;
   int bounces = 0;
+  float weight = 1;  // BOUNCE_FACTOR to the power of bounces
   while (time < FLIGHT_SECONDS && (contactTime < 0 || time - contactTime < LIFE_AFTER_CONTACT_SECONDS)) {
-    const float h = CHORD_SECONDS;
+    float h = CHORD_SECONDS;
+    if (fallsStraight && p.y < lo.y) {
+      // Under the wall with its highest point under it too, the ball can only meet
+      // the side walls from now on: nothing more to gain.
+      if (v.y <= 0 || p.y + v.y * v.y * riseScale < lo.y) break;
+      // Only the side walls lie under the wall: one chord takes the ball up to the
+      // wall's lowest edge or to the side wall it meets first, whichever is sooner.
+      const float toWall = std::sqrt(std::max(0.0f, v.y * v.y + 2 * gravity.y * (lo.y - p.y)));
+      float up = (v.y - toWall) / -gravity.y;
+      const float sideX = v.x < 0 ? ball->leftX + ball->radius : ball->rightX - ball->radius;
+      if (v.x != 0) up = std::min(up, (sideX - p.x) / v.x);
+      h = std::max(h, up);
+    }
+    // The ball's size halfway along the chord.
+    const float shrunk = contactTime < 0 ? 0 : ball->shrinkPerSecond * std::max(0.0f, time + h / 2 - lastContact - SHRINK_DELAY_SECONDS);
+    const float reach = ball->radius * std::max(1 - shrunk, MIN_SCALE) + COLLIDER_SKIN;
+    const float leftX = ball->leftX + reach, rightX = ball->rightX - reach, ceilingY = ball->ceilingY - reach;
     Vector2 step = v * h + gravity * (h * h / 2);
     // Earliest obstacle along the chord, as a fraction of it.
     float best = 1;
@@ -260,36 +277,35 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
       if (f < best) best = f, hitAxis = 1, hitBox = WALL_HIT;
     }
     Vector2 q = p + step;
-    if (std::max(p.x, q.x) >= lo.x && std::min(p.x, q.x) <= hi.x && std::max(p.y, q.y) >= lo.y &&
-        std::min(p.y, q.y) <= hi.y) {
-      const int x0 = CellX(std::min(p.x, q.x)), y0 = CellY(std::min(p.y, q.y));
-      const int inside = Containing(p, x0, y0);
-      if (inside >= 0) {
-        // A chord that starts inside a box (after a bounce the ball may sit a little
-        // way in) enters it at once: nothing comes earlier, and the slab test gives 0
-        // on the x axis for exactly such a box.
-        best = 0, hitBox = inside, hitAxis = 0;
-      } else {
-        ++chord;
-        // Bricks in the order the chord's cells list them, so of two bricks entered at
-        // the same instant the same one is hit every time.
-        const int x1 = CellX(std::max(p.x, q.x)), y1 = CellY(std::max(p.y, q.y));
-        int count = 0;
-        for (int y = y0; y <= y1; ++y)
-          for (int x = x0; x <= x1; ++x) {
-            const int c = y * gridW + x;
-            for (int k = cellStart[c]; k < cellStart[c + 1]; ++k) {
-              // Without a branch: a brick already met is written and then overwritten.
-              const int i = cellItems[k];
-              candidates[static_cast<size_t>(count)] = i;
-              count += tested[i] != chord;
-              tested[i] = chord;
-            }
-          }
-        if (count > 0) {
-          // The batch reads whole fours; the spare lanes repeat the last brick.
-          for (int k = count; k % 4 != 0; ++k) candidates[static_cast<size_t>(k)] = candidates[static_cast<size_t>(count - 1)];
-          NearestEntry(p, step, count, best, hitBox, hitAxis);
+    // The part of the chord over the grid, as fractions of it.
+    float enter = 0, leave = 1;
+    const Vector2 inverse{1 / step.x, 1 / step.y};
+    const bool overGrid =
+        Clip(p.x, step.x, inverse.x, lo.x, hi.x, enter, leave) && Clip(p.y, step.y, inverse.y, lo.y, hi.y, enter, leave);
+    if (overGrid) {
+      // The chord's cells in the order it crosses them, until a hit comes before the
+      // next one: a box is listed in every cell that its widened box overlaps, so
+      // the point where the ball meets it lies in a cell walked by then.
+      const Vector2 from = p + step * enter;
+      int x = CellX(from.x), y = CellY(from.y);
+      const int stepX = step.x > 0 ? 1 : -1, stepY = step.y > 0 ? 1 : -1;
+      const float inf = std::numeric_limits<float>::infinity();
+      const float acrossX = step.x != 0 ? cell * std::abs(inverse.x) : inf;
+      const float acrossY = step.y != 0 ? cell * std::abs(inverse.y) : inf;
+      float nextX = step.x != 0 ? (lo.x + cell * static_cast<float>(x + (step.x > 0)) - p.x) * inverse.x : inf;
+      float nextY = step.y != 0 ? (lo.y + cell * static_cast<float>(y + (step.y > 0)) - p.y) * inverse.y : inf;
+      for (;;) {
+        // A brick met again in a later cell gives the same entry, which wins nothing.
+        const int c = y * gridW + x;
+        NearestEntry(p, step, inverse, &cellItems[static_cast<size_t>(cellStart[c])], cellStart[c + 1] - cellStart[c], reach, best, hitBox);
+        const float out = std::min(nextX, nextY);
+        if (best <= out || out >= leave) break;
+        if (nextX < nextY) {
+          x += stepX, nextX += acrossX;
+          if (x < 0 || x >= gridW) break;
+        } else {
+          y += stepY, nextY += acrossY;
+          if (y < 0 || y >= gridH) break;
         }
       }
     }
@@ -298,34 +314,80 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
       v = v + gravity * h;
       time += h;
       if (p.y < bottomY && v.y < 0) break;  // into the collector
+      // Under the wall and falling away from it (and for a straight fall, see above).
+      if (p.y < lo.y && v.y <= 0) break;
       continue;
     }
+    // The contact is where the chord meets the surface: the hit was found on the
+    // chord, and the curved path would put the ball a little way inside.
     const float dt = h * best;
-    p = p + v * dt + gravity * (dt * dt / 2);
+    p = p + step * best;
     v = v + gravity * dt;
     time += std::max(dt, 1e-4f);
     if (contactTime < 0) contactTime = time;
-    if (hitAxis == 0) v.x = -v.x;
-    else v.y = -v.y;
-    // Nudge off the surface so the next chord does not start inside it.
-    p = p + v * (1e-4f / speed);
+    lastContact = time;
+    if (hitBox == WALL_HIT) {
+      // On the inner side of the wall, moving away from it.
+      if (hitAxis == 1) {
+        p.y = ceilingY - CONTACT_GAP, v.y = -std::abs(v.y);
+      } else {
+        const float out = step.x < 0 ? 1.0f : -1.0f;
+        p.x = (out > 0 ? leftX : rightX) + out * CONTACT_GAP, v.x = out * std::abs(v.x);
+      }
+    } else {
+      // Off the point of the collider nearest the ball: a face, or a corner, which
+      // sends the ball off at a slant.
+      const float x0 = boxLoX[hitBox], x1 = boxHiX[hitBox], y0 = boxLoY[hitBox], y1 = boxHiY[hitBox];
+      const Vector2 near{std::clamp(p.x, x0, x1), std::clamp(p.y, y0, y1)};
+      const bool overX = near.x == p.x, overY = near.y == p.y;
+      if (overX != overY) {
+        // A face.
+        if (overX) {
+          const float out = p.y > near.y ? 1.0f : -1.0f;
+          p.y = near.y + out * (reach + CONTACT_GAP), v.y = out * std::abs(v.y);
+        } else {
+          const float out = p.x > near.x ? 1.0f : -1.0f;
+          p.x = near.x + out * (reach + CONTACT_GAP), v.x = out * std::abs(v.x);
+        }
+      } else if (!overX) {
+        // A corner: off at a slant, along the line from the corner to the ball.
+        Vector2 n = p - near;
+        n = n / n.Magnitude();
+        p = near + n * (reach + CONTACT_GAP);
+        const float into = v.x * n.x + v.y * n.y;
+        if (into < 0) v = v - n * (2 * into);
+      } else {
+        // The centre in the collider itself (a wall that reaches the launcher): out
+        // through the nearest face.
+        const float depth[4] = {p.x - x0, x1 - p.x, p.y - y0, y1 - p.y};
+        int k = 0;
+        for (int j = 1; j < 4; ++j)
+          if (depth[j] < depth[k]) k = j;
+        const float out = k % 2 == 0 ? -1.0f : 1.0f;
+        if (k / 2 == 0) p.x = (out < 0 ? x0 - reach : x1 + reach) + out * CONTACT_GAP, v.x = out * std::abs(v.x);
+        else p.y = (out < 0 ? y0 - reach : y1 + reach) + out * CONTACT_GAP, v.y = out * std::abs(v.y);
+      }
+    }
     if (hitBox >= 0) {
       const WallBrick& b = wall[hitBox];
       if (killable[hitBox] && !killed[hitBox]) {
         if (first.box < 0) first = Hit{hitBox, bounces};
-        value += Worth(hitBox) * std::pow(BOUNCE_FACTOR, static_cast<float>(bounces));
+        value += Worth(hitBox) * weight;
         killed[hitBox] = 1;
+        // A kill turns the collider off; armour only loses a layer.
+        gone[hitBox] = b.type != BrickType::Armor2;
         killedList.push_back(hitBox);
       } else if (!killable[hitBox] && b.type == BrickType::Destroyer && !b.destroyed) {
         break;  // swallowed
       }
     }
     ++bounces;
+    weight *= BOUNCE_FACTOR;
   }
   return value;
 }
 
-ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
+void ShotPlanner::Prepare(const Ball& shot) {
   ball = &shot;
   const size_t n = wall.size();
 
@@ -334,24 +396,24 @@ ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
   boxLoY.resize(n);
   boxHiX.resize(n);
   boxHiY.resize(n);
-  candidates.resize(n + 4);
   killable.resize(n);
+  // The ball is never bigger than at the start.
+  gridReach = shot.radius + COLLIDER_SKIN;
   sameColor = 0;
   topY = shot.origin.y + 1;
   lo = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
   hi = {-lo.x, -lo.y};
   for (size_t i = 0; i < n; ++i) {
     const WallBrick& b = wall[i];
-    const Vector2 half{b.half.x + shot.radius, b.half.y + shot.radius};
-    boxLoX[i] = b.center.x - half.x;
-    boxLoY[i] = b.center.y - half.y;
-    boxHiX[i] = b.center.x + half.x;
-    boxHiY[i] = b.center.y + half.y;
+    boxLoX[i] = b.center.x - b.half.x;
+    boxLoY[i] = b.center.y - b.half.y;
+    boxHiX[i] = b.center.x + b.half.x;
+    boxHiY[i] = b.center.y + b.half.y;
     killable[i] = !b.destroyed && (b.type == BrickType::Frozen || (b.color == shot.color && b.type != BrickType::Metall));
     if (!b.destroyed && b.color == shot.color) ++sameColor;
     topY = std::max(topY, b.y);
-    lo = {std::min(lo.x, boxLoX[i]), std::min(lo.y, boxLoY[i])};
-    hi = {std::max(hi.x, boxHiX[i]), std::max(hi.y, boxHiY[i])};
+    lo = {std::min(lo.x, boxLoX[i] - gridReach), std::min(lo.y, boxLoY[i] - gridReach)};
+    hi = {std::max(hi.x, boxHiX[i] + gridReach), std::max(hi.y, boxHiY[i] + gridReach)};
   }
   cell = std::max(shot.cell, MIN_GRID_CELL);
   int exponent = 0;
@@ -362,7 +424,20 @@ ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
   cutNow = CutOff(-1);
   worthOf.assign(n, -1);
   killed.assign(n, 0);
+  gone.assign(n, 0);
   killedList.clear();
+}
+
+std::vector<int> ShotPlanner::Follow(const Ball& shot, Vector2 direction) {
+  Prepare(shot);
+  Hit first;
+  Simulate(direction, first);
+  ball = nullptr;
+  return killedList;
+}
+
+ShotPlanner::Result ShotPlanner::Plan(const Ball& shot) {
+  Prepare(shot);
 
   // Fan out; a ray's score is the worst of its neighbours', so the chosen shot still
   // pays when it is a little off.

@@ -1,10 +1,15 @@
 // ShotPlanner: the bot's choice of a shot, on a plain copy of the wall so it needs no
 // scene. Rays fan out from the launcher; along each the ball's flight is followed
-// (its slight fall included) as it bounces off walls, ceiling and bricks until it
-// drops back or shrinks away, adding up the worth of the bricks it would kill: more
-// for a brick whose removal brings more of the wall down, for a low one, less for
-// kills after many bounces. A ray is judged by its worst neighbour, so the shot still
-// pays when it is a little off.
+// (its slight fall included) in short straight chords as it bounces off walls,
+// ceiling and bricks until it drops back, shrinks away or can no longer reach the
+// wall. The flight is the one the physics plays: the ball meets a collider (with the
+// physics' skin) where its circle first touches it, so a brick's corners are round
+// and send the ball off at a slant; a hit puts the ball where its chord meets the
+// surface, just outside, moving away from it; a killed brick is out of the way; the
+// ball is full size again at every contact and shrinks after it. It adds up the
+// worth of the bricks it would kill: more for a brick whose removal brings more of
+// the wall down, for a low one, less for kills after many bounces. A ray is judged
+// by its worst neighbour, so the shot still pays when it is a little off.
 //
 // The planner keeps its buffers (the wall, a flat grid over it, the links, the work
 // lists) from one plan to the next, so a plan allocates nothing once they have grown
@@ -43,6 +48,9 @@ class ShotPlanner {
     int color = 0;
     float radius = 0.25f;
     float speed = 1;
+    /// Share of its size the ball loses per second after a contact (every contact
+    /// makes it full size again).
+    float shrinkPerSecond = 0;
     engine::Vector2 gravity;
     /// Inner faces of the side walls (world x) and of the ceiling (world y).
     float leftX = -5;
@@ -75,6 +83,9 @@ class ShotPlanner {
 
   /// The best shot at the wall as it stands; no random draws.
   Result Plan(const Ball& ball);
+  /// The bricks that the planned flight along `direction` (a unit vector) kills, in
+  /// order: the model the plan stands on, to set beside the game's own flight.
+  std::vector<int> Follow(const Ball& ball, engine::Vector2 direction);
 
   /// Rays in the fan.
   static int RayCount();
@@ -87,16 +98,18 @@ class ShotPlanner {
     int bounces = 0;
   };
 
+  /// Everything a flight needs from the wall for this ball.
+  void Prepare(const Ball& ball);
   void BuildGrid();
   void BuildLinks();
   /// Bricks cut off from the base row once brick `removed` is gone (-1: none).
   int CutOff(int removed);
   float Worth(int i);
-  /// The earliest candidate box the chord p + t d enters before `best`.
-  void NearestEntry(engine::Vector2 p, engine::Vector2 d, int count, float& best, int& hitBox, int& hitAxis) const;
-  /// The box that holds p and that a walk of the chord's cells from (x0, y0) meets
-  /// first, or -1.
-  int Containing(engine::Vector2 p, int x0, int y0) const;
+  /// Narrows [enter, leave] to the part of p + t d (inverse = 1 / d) within [low, high].
+  static bool Clip(float p, float d, float inverse, float low, float high, float& enter, float& leave);
+  /// The earliest of `items` (bricks) that the chord p + t d enters before `best`.
+  void NearestEntry(engine::Vector2 p, engine::Vector2 d, engine::Vector2 inverse, const int* items, int count, float reach,
+                    float& best, int& hitBox) const;
   /// The worth of the flight along d; first is its first kill.
   float Simulate(engine::Vector2 d, Hit& first);
   int CellX(float x) const;
@@ -106,7 +119,7 @@ class ShotPlanner {
   std::vector<WallBrick> wall;
   std::vector<std::pair<int, int>> links;
 
-  // Per plan: boxes grown by the ball's radius, as their edges.
+  // Per plan: the bricks' colliders, as their edges (a chord widens them by the ball's reach).
   const Ball* ball = nullptr;
   std::vector<float> boxLoX, boxLoY, boxHiX, boxHiY;
   std::vector<char> killable;
@@ -119,11 +132,6 @@ class ShotPlanner {
   bool cellIsPowerOfTwo = true;
   int gridW = 0, gridH = 0;
   std::vector<int> cellStart, cellItems;
-  std::vector<int> firstCellX, firstCellY;  // each box's lowest row and column
-  std::vector<int> tested;
-  int chord = 0;
-  // The bricks a chord may hit, in the order met.
-  std::vector<int> candidates;
 
   // Links by brick: linkTo[linkStart[i] .. linkStart[i + 1]).
   std::vector<int> linkStart, linkTo;
@@ -132,7 +140,10 @@ class ShotPlanner {
   int cutNow = 0;
   std::vector<float> worthOf;
 
+  float gridReach = 0;
   std::vector<char> killed;
+  // Bricks this flight has killed: their colliders are off.
+  std::vector<char> gone;
   std::vector<int> killedList;
   std::vector<float> score;
   std::vector<Hit> firsts;

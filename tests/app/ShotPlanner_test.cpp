@@ -67,6 +67,97 @@ bool SameResult(const ShotPlanner::Result& a, const ShotPlanner::Result& b) {
          a.bounces == b.bounces && a.clearLine == b.clearLine;
 }
 
+// Bricks of the game's size: a little smaller than their pitch, with gaps between them.
+constexpr float GAME_HALF = 0.47f;
+
+ShotPlanner::WallBrick Loose(float x, float y, int color) {
+  ShotPlanner::WallBrick b;
+  b.center = {x, y};
+  b.half = {GAME_HALF, GAME_HALF};
+  b.y = y;
+  b.color = color;
+  b.base = true;
+  return b;
+}
+
+TEST(ShotPlanner, AStraightShotUnderTheGapMeetsTheNearerCorner) {
+  // Two bricks side by side with a gap at x = 0: the ball meets the corner nearer to
+  // its centre first, and a brick whose face is straight above the ball is hit
+  // before its neighbour's corner, however near that corner reaches.
+  struct Case {
+    float x;
+    int hit;  // 0 left, 1 right
+  };
+  for (Case c : {Case{-0.3f, 0}, Case{-0.02f, 0}, Case{0.02f, 1}, Case{0.2f, 1}, Case{0.3f, 1}}) {
+    ShotPlanner planner;
+    planner.ClearWall();
+    planner.AddBrick(Loose(-0.5f, 4, 0));
+    planner.AddBrick(Loose(0.5f, 4, 0));
+    ShotPlanner::Ball ball = BallOfColor(0);
+    ball.origin.x = c.x;
+    const std::vector<int> kills = planner.Follow(ball, {0, 1});
+    ASSERT_FALSE(kills.empty()) << c.x;
+    EXPECT_EQ(kills.front(), c.hit) << c.x;
+  }
+}
+
+TEST(ShotPlanner, ACornerSendsTheBallOffAtASlant) {
+  // Aimed along the diagonal at a lone brick's lower left corner, the ball comes
+  // straight back: it never reaches the brick that a bounce off a face (up or to the
+  // right) would bring it to.
+  ShotPlanner planner;
+  planner.ClearWall();
+  const ShotPlanner::WallBrick corner = Loose(2, 2, 0);
+  planner.AddBrick(corner);
+  planner.AddBrick(Loose(-1.5f, 6, 0));
+  planner.AddBrick(Loose(4.5f, -1.5f, 0));
+  ShotPlanner::Ball ball = BallOfColor(0);
+  ball.gravity = {0, 0};
+  const Vector2 tip{corner.center.x - GAME_HALF, corner.center.y - GAME_HALF};
+  ball.origin = {tip.x - 4, tip.y - 4};
+  const float s = std::sqrt(0.5f);
+  const std::vector<int> kills = planner.Follow(ball, {s, s});
+  EXPECT_EQ(kills, std::vector<int>{0});
+}
+
+TEST(ShotPlanner, AKilledBrickIsOutOfTheWay) {
+  // A flat shot kills the first brick of a row, comes back off the left wall and,
+  // with the first brick gone, flies on to the second.
+  ShotPlanner planner;
+  planner.ClearWall();
+  const int first = planner.AddBrick(Loose(-2, -6, 0));
+  const int second = planner.AddBrick(Loose(-1, -6, 0));
+  ShotPlanner::Ball ball = BallOfColor(0);
+  ball.origin = {-4, -6};
+  ball.gravity = {0, 0};
+  EXPECT_EQ(planner.Follow(ball, {1, 0}), (std::vector<int>{first, second}));
+}
+
+TEST(ShotPlanner, AShrunkenBallPassesAGapThatAFullOneDoesNot) {
+  // A slow flat shot goes to the left wall first and only then, shrinking since that
+  // contact, back through a slot between two bricks to the target behind it. At full
+  // size the ball would meet the slot's edges and come back.
+  for (bool shrinks : {true, false}) {
+    ShotPlanner planner;
+    planner.ClearWall();
+    constexpr float SLOT_HALF = 0.21f;
+    planner.AddBrick(Loose(1.5f, SLOT_HALF + GAME_HALF, 1));
+    planner.AddBrick(Loose(1.5f, -SLOT_HALF - GAME_HALF, 1));
+    const int target = planner.AddBrick(Loose(3, 0, 0));
+    ShotPlanner::Ball ball = BallOfColor(0);
+    ball.origin = {0, 0};
+    ball.gravity = {0, 0};
+    ball.speed = 5;
+    ball.shrinkPerSecond = shrinks ? 0.3f : 0;
+    const std::vector<int> kills = planner.Follow(ball, {-1, 0});
+    if (shrinks) {
+      EXPECT_EQ(kills, std::vector<int>{target});
+    } else {
+      EXPECT_TRUE(kills.empty());
+    }
+  }
+}
+
 TEST(ShotPlanner, AimsAtTheOneBrickOfTheBallsColourWhereverItHangs) {
   struct Case {
     int column, row;
