@@ -68,24 +68,16 @@ void ShotPlanner::NearestEntry(Vector2 p, Vector2 d, Vector2 inverse, const int*
     if (gone[i]) continue;
     const float x0 = boxLoX[i], x1 = boxHiX[i], y0 = boxLoY[i], y1 = boxHiY[i];
     float tMin = 0, tMax = std::numeric_limits<float>::infinity();
-    if (flatX) {
-      if (p.x < x0 - reach || p.x > x1 + reach) continue;
-    } else {
-      const float enter = ((d.x > 0 ? x0 : x1) + nearX - p.x) * inverse.x;
-      const float exit = ((d.x > 0 ? x1 : x0) - nearX - p.x) * inverse.x;
-      if (enter > tMin) tMin = enter;
-      tMax = exit;
-      if (tMin > tMax || tMin > best) continue;
-    }
-    if (flatY) {
-      if (p.y < y0 - reach || p.y > y1 + reach) continue;
-    } else {
-      const float enter = ((d.y > 0 ? y0 : y1) + nearY - p.y) * inverse.y;
-      const float exit = ((d.y > 0 ? y1 : y0) - nearY - p.y) * inverse.y;
+    // One axis's slab: false once the chord misses the box or enters it after `best`.
+    auto slab = [&](float at, float along, float inv, float nearFace, float low, float high, bool flat) {
+      if (flat) return !(at < low - reach || at > high + reach);
+      const float enter = ((along > 0 ? low : high) + nearFace - at) * inv;
+      const float exit = ((along > 0 ? high : low) - nearFace - at) * inv;
       if (enter > tMin) tMin = enter;
       if (exit < tMax) tMax = exit;
-      if (tMin > tMax || tMin > best) continue;
-    }
+      return !(tMin > tMax || tMin > best);
+    };
+    if (!slab(p.x, d.x, inverse.x, nearX, x0, x1, flatX) || !slab(p.y, d.y, inverse.y, nearY, y0, y1, flatY)) continue;
     const float ex = p.x + d.x * tMin, ey = p.y + d.y * tMin;
     const float cx = std::clamp(ex, x0, x1), cy = std::clamp(ey, y0, y1);
     if (ex != cx && ey != cy) {

@@ -160,26 +160,33 @@ b2Body* AddBall(b2World& world) {
   return ball;
 }
 
+// The walls, the bricks as kinematic bodies in row order, and the ball.
+struct BareWall {
+  b2World world{{0, GRAVITY}};
+  std::vector<b2Body*> bricks;
+  b2Body* ball = nullptr;
+  BareWall() {
+    for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
+    for (int r = 0; r < ROWS; ++r)
+      for (int c = 0; c < COLUMNS; ++c) bricks.push_back(AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK}));
+    ball = AddBall(world);
+  }
+};
+
 void BareBox2DStep(benchmark::State& state) {
-  b2World world({0, GRAVITY});
-  for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
-  for (int r = 0; r < ROWS; ++r)
-    for (int c = 0; c < COLUMNS; ++c) AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK});
-  b2Body* ball = AddBall(world);
-  for (auto _ : state) world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
-  state.counters["ballY"] = ball->GetPosition().y;
+  BareWall bare;
+  for (auto _ : state) bare.world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
+  state.counters["ballY"] = bare.ball->GetPosition().y;
 }
 BENCHMARK(BareBox2DStep);
 
 // The bare counterpart of the sliding wall, ball included: every brick body is moved
 // before the step.
 void BareBox2DStepWallSliding(benchmark::State& state) {
-  b2World world({0, GRAVITY});
-  for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
-  std::vector<b2Body*> bricks;
-  for (int r = 0; r < ROWS; ++r)
-    for (int c = 0; c < COLUMNS; ++c) bricks.push_back(AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK}));
-  b2Body* ball = AddBall(world);
+  BareWall bare;
+  b2World& world = bare.world;
+  const std::vector<b2Body*>& bricks = bare.bricks;
+  b2Body* ball = bare.ball;
   float y = 0;
   for (auto _ : state) {
     y -= 0.008f;
@@ -202,12 +209,10 @@ BENCHMARK(BareBox2DStepWallSliding);
 // the engine teleports instead: every moving kinematic body becomes an island of
 // its own for the solver, which costs several times what re-placing it does.
 void BareBox2DStepWallSlidingByVelocity(benchmark::State& state) {
-  b2World world({0, GRAVITY});
-  for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
-  std::vector<b2Body*> bricks;
-  for (int r = 0; r < ROWS; ++r)
-    for (int c = 0; c < COLUMNS; ++c) bricks.push_back(AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK}));
-  b2Body* ball = AddBall(world);
+  BareWall bare;
+  b2World& world = bare.world;
+  const std::vector<b2Body*>& bricks = bare.bricks;
+  b2Body* ball = bare.ball;
   float y = 0;
   for (auto _ : state) {
     float next = y - 0.008f;

@@ -278,49 +278,39 @@ void BM_BareBox2DStepEndlessPlay(benchmark::State& state) {
 BENCHMARK(BM_BareBox2DStepEndlessPlay)->Unit(benchmark::kMicrosecond);
 
 // The bare counterpart that leaves nothing out: every change the engine made to its
-// Box2D world over the first frames of BM_PlayFrameEndless's very play (same seed,
-// same taps) is recorded: bricks made, moved, turned dynamic, removed, the ball's
-// launch and shrinking, the falling bricks. It is then replayed frame by frame into
-// a world of its own with no engine and no game around it. Run for as many frames
-// as were recorded, it replays each once; were it run longer, the played-out record
-// would start again in a fresh world, off the clock.
+// Box2D world over BM_PlayFrameEndless's very frames (same seed, same taps) is
+// recorded: bricks made, moved, turned dynamic, removed, the ball's launch and
+// shrinking, the falling bricks. It is then replayed frame by frame, each frame once,
+// into a world of its own with no engine and no game around it.
 void BM_BareBox2DEndlessPlayReplayed(benchmark::State& state) {
-  constexpr int RECORDED_FRAMES = PLAY_FRAMES;
   engine::PhysicsJournal journal;
   {
     EndlessGame game(1);
     game.scene->Physics().Record(&journal);
-    for (int i = 0; i < RECORDED_FRAMES; ++i) {
+    for (int i = 0; i < PLAY_FRAMES; ++i) {
       game.KeepABallInFlight();
       game.scene->RunFrame();
     }
     game.scene->Physics().Record(nullptr);
   }
   engine::PhysicsJournal::Replay replay(journal);
-  std::int64_t frames = 0, contactsPlayed = 0, contactsReplayed = 0, restarts = 0;
+  std::int64_t frames = 0, contactsPlayed = 0, contactsReplayed = 0;
   for (auto _ : state) {
     if (!replay.NextFrame()) {
-      state.PauseTiming();
-      replay.Restart();
-      ++restarts;
-      state.ResumeTiming();
-      replay.NextFrame();
+      state.SkipWithError("the record is played out");
+      break;
     }
-    if (restarts == 0) {
-      contactsPlayed += replay.RecordedContacts();
-      contactsReplayed += replay.World().GetContactCount();
-    }
+    contactsPlayed += replay.RecordedContacts();
+    contactsReplayed += replay.World().GetContactCount();
     ++frames;
   }
   state.counters["recorded_frames"] = static_cast<double>(journal.Steps());
   state.counters["ops_per_frame"] = static_cast<double>(journal.Size()) / static_cast<double>(journal.Steps());
-  // Contacts per frame in the play and in its replay over the same frames: close
+  // Contacts per frame in the play and in its replay over the same frames: equal
   // figures say the replay does the same physics.
-  const std::int64_t replayedFrames = restarts == 0 ? frames : journal.Steps();
-  state.counters["contacts_play"] =
-      replayedFrames ? static_cast<double>(contactsPlayed) / static_cast<double>(replayedFrames) : 0.0;
-  state.counters["contacts_replay"] =
-      replayedFrames ? static_cast<double>(contactsReplayed) / static_cast<double>(replayedFrames) : 0.0;
+  const double perFrame = frames ? 1.0 / static_cast<double>(frames) : 0.0;
+  state.counters["contacts_play"] = static_cast<double>(contactsPlayed) * perFrame;
+  state.counters["contacts_replay"] = static_cast<double>(contactsReplayed) * perFrame;
 }
 BENCHMARK(BM_BareBox2DEndlessPlayReplayed)->Unit(benchmark::kMicrosecond)->Iterations(PLAY_FRAMES);
 

@@ -314,13 +314,13 @@ bool Brick::HasConnectionWithBase() {
   return false;
 }
 
-void Brick::Visit(Brick* brick, bool throughBase) {
+void Brick::Visit(Brick* brick) {
   for (std::size_t i = 0; i < brick->JoinedBricks.size(); ++i) {
     Brick* n = brick->JoinedBricks[i].Get();
     if (!n || n->visitMark == traversal) continue;
     n->visitMark = traversal;
     bricksInChain.emplace_back(n);
-    if (throughBase || !n->IsBase()) Visit(n, throughBase);
+    Visit(n);
   }
 }
 
@@ -342,7 +342,7 @@ std::vector<engine::Handle<Brick>>& Brick::GetLinkedBricks() {
   return bricksInChain;
 }
 
-void Brick::GetLinkedBricks(Brick* brick) { Visit(brick, true); }
+void Brick::GetLinkedBricks(Brick* brick) { Visit(brick); }
 
 void Brick::CreateWave() {
   waveNum = 1;

@@ -161,8 +161,8 @@ class Brick : public engine::Component {
   Brick* NextLightningTarget() const;
 
   /// Depth-first walk along links from `brick`, appending each brick reached once to
-  /// bricksInChain; with throughBase false it does not go on through base bricks.
-  void Visit(Brick* brick, bool throughBase);
+  /// bricksInChain.
+  void Visit(Brick* brick);
   // Work list of HasConnectionWithBase.
   std::vector<Brick*> walk;
 

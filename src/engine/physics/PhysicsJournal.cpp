@@ -36,8 +36,7 @@ PhysicsJournal::FixtureSpec PhysicsJournal::SpecOf(const b2Fixture& fixture) {
 }
 
 void PhysicsJournal::Begin(b2World& world) {
-  gravity_ = world.GetGravity();
-  Push(Kind::SetGravity, 0, 0, gravity_.x, gravity_.y);
+  GravityChanged(world);
   // Box2D lists the newest first: the oldest are made first again.
   std::vector<b2Body*> bodies;
   for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
@@ -177,13 +176,13 @@ bool PhysicsJournal::Replay::NextFrame() {
     const Op& op = ops[next_++];
     // Bodies and fixtures are numbered as made and never renumbered, so a removed one's
     // slot is simply never read again.
-    b2Body* body = op.a < static_cast<std::int32_t>(bodies_.size()) ? bodies_[static_cast<std::size_t>(op.a)] : nullptr;
+    auto body = [&] { return bodies_[static_cast<std::size_t>(op.a)]; };
     switch (op.kind) {
       case Kind::CreateBody:
         bodies_[static_cast<std::size_t>(op.a)] = world_->CreateBody(&journal_.bodyDefs_[static_cast<std::size_t>(op.b)]);
         break;
       case Kind::DestroyBody:
-        world_->DestroyBody(body);
+        world_->DestroyBody(body());
         bodies_[static_cast<std::size_t>(op.a)] = nullptr;
         break;
       case Kind::CreateFixture: {
@@ -212,26 +211,26 @@ bool PhysicsJournal::Replay::NextFrame() {
         break;
       }
       case Kind::Move:
-        body->SetTransform({op.f[0], op.f[1]}, op.f[2]);
-        PhysicsBody::WakeAfterChange(*body);
+        body()->SetTransform({op.f[0], op.f[1]}, op.f[2]);
+        PhysicsBody::WakeAfterChange(*body());
         break;
       case Kind::SetType:
-        body->SetType(static_cast<b2BodyType>(op.b));
+        body()->SetType(static_cast<b2BodyType>(op.b));
         break;
       case Kind::SetVelocity:
-        body->SetLinearVelocity({op.f[0], op.f[1]});
-        body->SetAngularVelocity(op.f[2]);
+        body()->SetLinearVelocity({op.f[0], op.f[1]});
+        body()->SetAngularVelocity(op.f[2]);
         break;
       case Kind::Impulse:
-        body->ApplyLinearImpulseToCenter({op.f[0], op.f[1]}, true);
+        body()->ApplyLinearImpulseToCenter({op.f[0], op.f[1]}, true);
         break;
       case Kind::SetSettings: {
         const BodySettings& s = journal_.settings_[static_cast<std::size_t>(op.b)];
-        body->SetGravityScale(s.gravityScale);
-        body->SetLinearDamping(s.linearDamping);
-        body->SetAngularDamping(s.angularDamping);
-        body->SetBullet(s.bullet);
-        body->SetFixedRotation(s.fixedRotation);
+        body()->SetGravityScale(s.gravityScale);
+        body()->SetLinearDamping(s.linearDamping);
+        body()->SetAngularDamping(s.angularDamping);
+        body()->SetBullet(s.bullet);
+        body()->SetFixedRotation(s.fixedRotation);
         break;
       }
       case Kind::SetMass: {
@@ -239,7 +238,7 @@ bool PhysicsJournal::Replay::NextFrame() {
         md.mass = op.f[0];
         md.center = {op.f[1], op.f[2]};
         md.I = op.f[3];
-        body->SetMassData(&md);
+        body()->SetMassData(&md);
         break;
       }
       case Kind::SetFixtureSettings: {

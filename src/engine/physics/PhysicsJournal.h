@@ -106,7 +106,6 @@ class PhysicsJournal {
   std::unordered_map<const b2Fixture*, int> fixtureNumbers_;
   int nextBody_ = 0, nextFixture_ = 0;
   std::int64_t steps_ = 0;
-  b2Vec2 gravity_{0, 0};
 };
 
 }  // namespace engine
