@@ -103,6 +103,12 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
     scene.SetStore(engine::KeyValueStore::OpenInMemory());
   } else {
     dir = options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
+    if (dir.empty()) {
+      // Never the current folder: a game started inside a project would leave its saves there.
+      engine::Log::Error("no folder for the saved game: XDG_DATA_HOME and HOME are unset and the user has no home "
+                         "directory; start with --data-dir DIR");
+      return false;
+    }
     scene.SetStore(engine::KeyValueStore::OpenInDirectory(dir));
   }
 

@@ -77,7 +77,7 @@ bool NeedsWindowBuild(const Options& options) {
   std::filesystem::path dir =
       options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
   std::error_code ec;
-  return std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
+  return !dir.empty() && std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
 }
 
 void CatchStopSignals() {
