@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include "game/Saturating.h"
+#include "game/SaveRepair.h"
 
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -126,6 +127,7 @@ MenuScreen& GameManager::ScreenOf(const engine::Handle<MenuScreen>& screen, cons
 void GameManager::Start() {
   if (GameCamera) GameCamera->Orthographic = OrthographicCamera();
   if (ClearMemory) GetScene().Store().DeleteAll();
+  SaveRepair::AtStartUp(GetScene().Store());
   SetState(GameState::MainMenu);
   UpdateSoundState();
   leaderboardClient = LeaderboardClient::Find(GetScene());
