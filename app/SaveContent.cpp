@@ -33,7 +33,7 @@ constexpr engine::Color32 BACKDROP_COLOR{10, 12, 18, 250};
 constexpr engine::Color32 NOTICE_COLOR{168, 32, 40, 240};
 constexpr Vector2 NOTICE_SIZE{1000, 96};
 constexpr float NOTICE_Y = -70;
-constexpr int NOTICE_FONT = 40;
+constexpr int NOTICE_FONT = 36;
 // Above the menus; the guard's screen above the fader too, so nothing ever hides it.
 constexpr int NOTICE_CANVAS_ORDER = 90;
 constexpr int GUARD_CANVAS_ORDER = 150;
@@ -94,8 +94,8 @@ SaveGuard* BuildSaveUi(engine::Scene& scene, GameManager* gm, std::shared_ptr<en
   GameObject* screen = scene.CreateObject("SaveGuardScreen", guardCanvas);
   screen->AddComponent<engine::RectTransform>()->SetStretch();
   Fill(screen, BACKDROP_COLOR, true);
-  Fill(Element(screen, "CardEdge", CENTER, {906, 826}, {0, 60}), EDGE_COLOR);
-  Fill(Element(screen, "Card", CENTER, {900, 820}, {0, 60}), CARD_COLOR);
+  Fill(Element(screen, "CardEdge", CENTER, {906, 916}, {0, 45}), EDGE_COLOR);
+  Fill(Element(screen, "Card", CENTER, {900, 910}, {0, 45}), CARD_COLOR);
   engine::Text* title = Label(screen, "Title", "ALREADY OPEN", {0, 370}, 96, {840, 130}, ACCENT_COLOR);
   engine::Text* body = Label(screen, "Body", "", {0, 170}, 48, {840, 240});
   engine::Handle<GameManager> game = gm;

@@ -9,8 +9,8 @@ std::string SaveNotice::TextFor(engine::KeyValueStore::SaveFault fault) {
   switch (fault) {
     case Fault::None: return "";
     case Fault::DiskFull: return "CANNOT SAVE: THE DISK IS FULL";
-    case Fault::ReadOnly: return "CANNOT SAVE: THE SAVE FOLDER IS READ-ONLY";
-    case Fault::Locked: return "CANNOT SAVE: ANOTHER PROGRAM HOLDS THE SAVES";
+    case Fault::ReadOnly: return "CANNOT SAVE: THE FOLDER IS READ-ONLY";
+    case Fault::Locked: return "CANNOT SAVE: THE SAVES ARE LOCKED";
     case Fault::Detached: return "CANNOT SAVE: ANOTHER COPY TOOK OVER";
     case Fault::Failed: return "CANNOT SAVE: SEE THE GAME'S LOG";
   }
