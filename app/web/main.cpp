@@ -16,6 +16,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/web/BrowserLoop.h"
+#include "engine/platform/web/WebStoreLock.h"
+#include "game/SaveGuard.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ void Build(const brickfall::Options& options) {
     return true;
   });
   std::unique_ptr<engine::platform::WindowBackend> window = brickfall::OpenGameWindow(*scene, options);
-  if (!window || !brickfall::BuildScene(*scene, options)) {
+  if (!window || !brickfall::BuildScene(*scene, options, std::make_shared<engine::platform::web::WebStoreLock>())) {
     EM_ASM({ Module.brickfallFailed = true; });
     return;
   }
@@ -63,6 +65,12 @@ int main(int argc, char** argv) {
   brickfall::Options options = parsed.options;
   options.assetsDir = PACKED_ASSETS_DIR;
   options.dataDir = engine::platform::web::SAVE_DIR;
-  engine::platform::web::LoadSaves([options] { Start(options); });
+  // The saves' lock first: a tab beside one that has it writes nothing.
+  engine::platform::web::RequestSavesLock(
+      [options] { engine::platform::web::LoadSaves([options] { Start(options); }); },
+      [] {
+        if (!loop) return;
+        if (auto* guard = loop->GetScene().FindObjectOfType<SaveGuard>()) guard->Poll();
+      });
   return 0;
 }

@@ -18,7 +18,7 @@ void SaveGuard::Update() {
     case Standing::Holder:
       if (--framesToPoll > 0) return;
       framesToPoll = POLL_FRAMES;
-      if (Lock->TakeoverRequested()) LetGo();
+      Poll();
       return;
     case Standing::TakingOver:
       if (Lock->TryAcquire()) TakeHold();
@@ -27,6 +27,10 @@ void SaveGuard::Update() {
     case Standing::Lost:
       return;
   }
+}
+
+void SaveGuard::Poll() {
+  if (Lock && standing == Standing::Holder && Lock->TakeoverRequested()) LetGo();
 }
 
 void SaveGuard::TakeOver() {

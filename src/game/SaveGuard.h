@@ -49,6 +49,9 @@ class SaveGuard : public engine::Component {
   void Start() override;
   void Update() override;
 
+  /// Looks at once whether another copy asks for the saves, and lets them go if so
+  /// (Update looks every POLL_FRAMES; a page's message handler calls it directly).
+  void Poll();
   /// Button: asks the holder to let go; the saves open here once it has.
   void TakeOver();
   Standing Current() const { return standing; }
