@@ -9,8 +9,9 @@ const CACHE = 'brickfall-' + VERSION;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // Past the browser's own cache: a new build must not be filled with the old files.
-    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' })));
+    // Asking the server again for every file (a new build must not be filled with the
+    // old files), which answers "not changed" for what the page just loaded.
+    await cache.addAll(FILES.map((f) => new Request(f, { cache: 'no-cache' })));
     await self.skipWaiting();
   })());
 });

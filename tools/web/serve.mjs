@@ -14,8 +14,9 @@ const TYPES = {
 };
 
 /// Serves `dir` on host:port (port 0: one the system picks); resolves to the server.
-/// `onRequest(path)` is told every path asked for (the test counts them).
-export function serveSite(dir, { port = 0, host = '127.0.0.1', onRequest } = {}) {
+/// `onRequest(path)` is told every path asked for; `compressed: false` sends every file
+/// as it is (to measure what the copies save).
+export function serveSite(dir, { port = 0, host = '127.0.0.1', onRequest, compressed = true } = {}) {
   const root = resolve(dir);
   const server = createServer(async (req, res) => {
     let path;
@@ -34,7 +35,7 @@ export function serveSite(dir, { port = 0, host = '127.0.0.1', onRequest } = {})
     const accepted = String(req.headers['accept-encoding'] || '');
     const headers = { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
     let body = null;
-    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    for (const [encoding, suffix] of compressed ? [['br', '.br'], ['gzip', '.gz']] : []) {
       if (!new RegExp(`\\b${encoding}\\b`).test(accepted)) continue;
       try {
         body = await readFile(file + suffix);
