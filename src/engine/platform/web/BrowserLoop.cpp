@@ -150,6 +150,16 @@ void BrowserLoop::SyncTextField() {
   EM_ASM({ stringToUTF8(Module.brickfallTyped.text, $0, $1); }, text.data(), bytes);
   text.resize(std::char_traits<char>::length(text.c_str()));
   field->SetText(text);
+  // The page counts the caret in UTF-16 units, the field in bytes.
+  int anchor = EM_ASM_INT({
+    const t = Module.brickfallTyped;
+    return lengthBytesUTF8(t.text.slice(0, t.anchor || 0));
+  });
+  int caret = EM_ASM_INT({
+    const t = Module.brickfallTyped;
+    return lengthBytesUTF8(t.text.slice(0, t.caret || 0));
+  });
+  field->SetSelection(anchor, caret);
   // The field may cut or clean what was typed: the page shows what the game keeps.
   if (field->GetText() != text)
     EM_ASM({ Module.brickfallEditText && Module.brickfallEditText(UTF8ToString($0), null); }, field->GetText().c_str());
