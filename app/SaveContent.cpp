@@ -98,11 +98,14 @@ SaveGuard* BuildSaveUi(engine::Scene& scene, GameManager* gm, std::shared_ptr<en
   Fill(Element(screen, "Card", CENTER, {900, 910}, {0, 45}), CARD_COLOR);
   engine::Text* title = Label(screen, "Title", "ALREADY OPEN", {0, 370}, 96, {840, 130}, ACCENT_COLOR);
   engine::Text* body = Label(screen, "Body", "", {0, 170}, 48, {840, 240});
+#ifndef __EMSCRIPTEN__  // a page is left by closing its tab
   engine::Handle<GameManager> game = gm;
-  GameObject* quit = Button(screen, "QuitButton", "QUIT", {0, -260}, [game] {
+  Button(screen, "QuitButton", "QUIT", {0, -260}, [game] {
     if (game) game->OnQuitPressed();
   });
-  (void)quit;
+#else
+  (void)gm;
+#endif
 
   GameObject* holder = scene.CreateObject("SaveGuard");
   holder->SetActive(false);  // settings first: the guard reads the lock as it wakes
