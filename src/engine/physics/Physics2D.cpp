@@ -203,7 +203,11 @@ void Physics2D::FindKinematicTriggerEntries() {
     if (!c->trigger_ || c->fixture_->GetBody()->GetType() == b2_dynamicBody) continue;
     query.trigger = c;
     query.fixture = c->fixture_;
-    world_->QueryAABB(&query, c->fixture_->GetAABB(0));
+    // The shape's box where it stands now: a shifted origin leaves a fixture's own
+    // box (GetAABB) where the body last moved by itself.
+    b2AABB box;
+    c->fixture_->GetShape()->ComputeAABB(&box, c->fixture_->GetBody()->GetTransform(), 0);
+    world_->QueryAABB(&query, box);
   }
   std::sort(scratch_.begin(), scratch_.end());
   scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());
