@@ -15,8 +15,14 @@ struct Options {
   bool headless = false;
   /// Frames to run; none means until the game quits (or SIGINT/SIGTERM).
   std::optional<std::int64_t> frames;
-  /// Fixes every random draw of the run.
+  /// Fixes every random draw of the run. The command line draws a fresh one for
+  /// every start unless --seed is given; code that builds Options itself (tests,
+  /// benchmarks, the gallery) keeps this fixed default.
   std::uint64_t seed = 1;
+  /// --seed was given.
+  bool seedGiven = false;
+  /// Print the version and exit.
+  bool version = false;
   /// Where the persistent store lives; empty means the user's data directory (for
   /// --autoplay: a store in memory only).
   std::string dataDir;
@@ -78,5 +84,11 @@ std::string Quoted(std::string_view text);
 
 /// The text printed by --help.
 std::string HelpText();
+
+/// "brickfall VERSION", as --version prints it.
+std::string VersionText();
+
+/// The seed line every run logs, so any game can be played again.
+std::string SeedLogLine(std::uint64_t seed);
 
 }  // namespace brickfall
