@@ -210,9 +210,14 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& out) {
     std::printf("%s\n", VersionText().c_str());
     return 0;
   }
-  // Every game its own; the gallery and the icon are pictures that stay the same.
-  if (!out.seedGiven && out.gallery.empty() && out.writeIcon.empty()) out.seed = engine::Random::FreshSeed();
+  PickSeed(out);
   return std::nullopt;
+}
+
+void PickSeed(Options& options) {
+  // Every game its own; the gallery and the icon are pictures that stay the same.
+  if (!options.seedGiven && options.gallery.empty() && options.writeIcon.empty())
+    options.seed = engine::Random::FreshSeed();
 }
 
 std::string VersionText() { return std::string("brickfall ") + GameVersion::BUILT_IN; }

@@ -78,6 +78,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args);
 /// --help: the help and 0). Returns that exit code, or none when the run goes on.
 std::optional<int> ReadCommandLine(int argc, char** argv, Options& out);
 
+/// Without --seed, a fresh seed for the run (not for the gallery or the icon, which
+/// keep their fixed one). ReadCommandLine does this; a front end without one calls it.
+void PickSeed(Options& options);
+
 /// `text` in single quotes with control characters and backslashes escaped, so an
 /// error that echoes an argument stays one line.
 std::string Quoted(std::string_view text);

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   brickfall::Options options = parsed.options;
+  brickfall::PickSeed(options);
   options.assetsDir = PACKED_ASSETS_DIR;
   options.dataDir = engine::platform::web::SAVE_DIR;
   engine::platform::web::LoadSaves([options] { Start(options); });

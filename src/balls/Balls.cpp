@@ -66,11 +66,28 @@ void Balls::Shot(engine::Vector3 touchPos) {
   body->SetKinematic(false);
   body->AddImpulse(direction * SHOT_IMPULSE);
   BallForShot = nullptr;
+  GetScene().Store().SetInt(WaitingBallKey(), -1);
+}
+
+std::string_view Balls::WaitingBallKey() const {
+  return limitedBalls ? SaveKeys::WAITING_BALL_PUZZLE : SaveKeys::WAITING_BALL_ENDLESS;
+}
+
+int Balls::SavedWaitingColor() const {
+  const int color = GetScene().Store().GetInt(WaitingBallKey(), -1);
+  for (const Brick* brick : Wall().GetLowerBricks())
+    if (brick->ColorNum == color) return color;
+  return -1;
 }
 
 engine::Routine Balls::Charge() {
   if (!limitedBalls || ballsCount >= 1) {
-    BallForShot = CreateBall(GetNesesaryColorNum());
+    // A continued game gets back the ball it left waiting, so leaving and coming
+    // back is no way to choose a colour.
+    const int color = resumeColor >= 0 ? resumeColor : GetNesesaryColorNum();
+    resumeColor = -1;
+    BallForShot = CreateBall(color);
+    GetScene().Store().SetInt(WaitingBallKey(), color);
     for (int i = 0; i < GROW_STEPS; ++i) {
       // Whatever ball waits now: a second charge may have replaced the first one's.
       const float scale = static_cast<float>(i) / static_cast<float>(GROW_STEPS - 1);
@@ -119,6 +136,8 @@ void Balls::StartNew() {
     gm.BallsCount = ballsCount;
     if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
   }
+  const bool resuming = limitedBalls ? GameManager::ContinuePuzzle : GameManager::ContinueEndless;
+  resumeColor = resuming ? SavedWaitingColor() : -1;
   if (!BallForShot) StartRoutine(Charge());
 }
 

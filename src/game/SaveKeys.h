@@ -28,6 +28,8 @@ inline constexpr std::string_view MUSIC_VOLUME = "MusicVolume";           ///< f
 inline constexpr std::string_view REDUCE_MOTION = "ReduceMotion";         ///< bool: no shake, short big effects
 inline constexpr std::string_view AIM_GUIDE = "AimGuide";                 ///< bool: the aim guide shows
 inline constexpr std::string_view COLOR_SYMBOLS = "ColorSymbols";         ///< bool: symbols on bricks and balls
+inline constexpr std::string_view WAITING_BALL_PUZZLE = "waitingBallPuzzle";    ///< int: waiting ball's colour, -1 none
+inline constexpr std::string_view WAITING_BALL_ENDLESS = "waitingBallEndless";  ///< int: the same in the endless game
 
 // Key forms filled with numbers ({0}, {1}) by Format.
 inline constexpr std::string_view STARS_PREFIX = "stars";             ///< int per level: "stars" + level

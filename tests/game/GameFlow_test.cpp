@@ -529,6 +529,43 @@ TEST_F(GameFlowTest, ContinuingInTheSameRunKeepsTheBallThatWaited) {
   EXPECT_TRUE(Launcher().CanShot());
 }
 
+TEST_F(GameFlowTest, AContinuedGameGetsBackTheBallThatWaitedInItsColour) {
+  for (bool endless : {false, true}) {
+    SCOPED_TRACE(endless ? "endless" : "puzzle");
+    std::filesystem::remove_all(dir);
+    Build();
+    auto resume = [&] {
+      if (endless) Gm().OnEndlessPressed();
+      else Gm().OnContinuePressed();
+      ASSERT_EQ(GameManager::State(), GameState::Playing);
+    };
+    if (endless) Gm().OnEndlessPressed();
+    else StartLevel(3);
+    ShootUpAndSettle();
+    ASSERT_TRUE(WaitReady());
+    const int color = Launcher().BallForShot->ColorNum;
+    // Left and continued again and again, in the same run and after the process ended.
+    for (int round = 0; round < 6; ++round) {
+      Gm().OnShowMainMenuPressed();
+      Frames(2);
+      if (round % 2) Build();
+      resume();
+      ASSERT_TRUE(WaitReady());
+      EXPECT_EQ(Launcher().BallForShot->ColorNum, color) << "round " << round;
+    }
+    // A fired ball is no longer waiting: the next one is drawn afresh and saved in turn.
+    ShootUpAndSettle();
+    ASSERT_TRUE(WaitReady());
+    const int next = Launcher().BallForShot->ColorNum;
+    Gm().OnShowMainMenuPressed();
+    Frames(2);
+    Build();
+    resume();
+    ASSERT_TRUE(WaitReady());
+    EXPECT_EQ(Launcher().BallForShot->ColorNum, next);
+  }
+}
+
 TEST_F(GameFlowTest, RestartWithABallInFlightLeavesTheNewWallInPlace) {
   Build();
   StartLevel(1);
