@@ -301,7 +301,22 @@ void GameManager::ResumeGame() {
   ScreenOf(pauseMenu, "Pause").Hide(MenuScreen::TransitionDirection::Back);
 }
 
-void GameManager::OnSharePressed() { WinBridge::Share(); }
+std::string GameManager::OnSharePressed() {
+  WinBridge::Share();
+  return GetScene().App().ShareText(ShareLine());
+}
+
+std::string GameManager::ShareLine() const {
+  int stars = 0;
+  for (const auto& [level, button] : LevelButton::All(GetScene())) stars = SaturatingAdd(stars, GetStarsCount(level));
+  const int best = EndlessBestScore;
+  if (best <= 0 && stars <= 0) return "I'm playing Brickfall, a puzzle of falling bricks. Can you clear the wall?";
+  std::string line = "My best in Brickfall: ";
+  if (best > 0) line += std::to_string(best) + " points in the endless game";
+  if (best > 0 && stars > 0) line += " and ";
+  if (stars > 0) line += std::to_string(stars) + (stars == 1 ? " star" : " stars") + " in the levels";
+  return line + ". Can you beat it?";
+}
 
 void GameManager::OnQuitPressed() { GetScene().App().Quit(); }
 

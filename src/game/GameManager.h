@@ -127,7 +127,10 @@ class GameManager : public Singleton<GameManager> {
   void PauseGame();
   /// Time runs, state Playing, the pause screen hidden.
   void ResumeGame();
-  void OnSharePressed();
+  /// Tells the host, then shares ShareLine(); returns what the platform did (empty: nothing).
+  std::string OnSharePressed();
+  /// The line SHARE hands out: the player's best endless score and stars.
+  std::string ShareLine() const;
   void OnQuitPressed();
   /// Opens the store page of `appId` in the system browser.
   void OnLikePressed(const std::string& appId);
