@@ -6,6 +6,7 @@
 
 #include "balls/Ball.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Scene.h"
 #include "field/Brick.h"
@@ -64,6 +65,7 @@ void Balls::Shot(engine::Vector3 touchPos) {
   if (!collider || !body) throw engine::MissingReference("Balls: the ball has no body or no circle collider");
   collider->SetTrigger(false);
   body->SetKinematic(false);
+  if (auto* trail = ball.GetComponent<engine::ParticleSystem>()) trail->Play();
   body->AddImpulse(direction * SHOT_IMPULSE);
   BallForShot = nullptr;
   GetScene().Store().SetInt(WaitingBallKey(), -1);
@@ -162,6 +164,9 @@ Ball* Balls::CreateBall(int colorNum) {
   Ball* ball = copy->GetComponent<Ball>();
   if (!ball) throw engine::MissingReference("Balls: the ball template carries no Ball");
   ball->SetColor(colorNum);
+  // The trail is for a ball in flight: one waiting in the launcher would keep the
+  // screen changing (and drawn) every frame of a game at rest.
+  if (auto* trail = copy->GetComponent<engine::ParticleSystem>()) trail->Stop(true);
   return ball;
 }
 
