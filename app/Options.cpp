@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "AssetPaths.h"
+#include "engine/core/Random.h"
+#include "ui/GameVersion.h"
 #include "ui/OnlineLeaderboardClient.h"
 
 namespace brickfall {
@@ -51,9 +53,11 @@ std::string HelpText() {
          "\n"
          "options:\n"
          "  --help            show this text and exit\n"
+         "  --version         show the version and exit\n"
          "  --headless        run without a window, sound card or network, as fast as possible\n"
          "  --frames N        run N frames (N >= 1), then exit\n"
-         "  --seed N          fix every random draw with the seed N (N >= 0; default 1)\n"
+         "  --seed N          fix every random draw with the seed N (N >= 0; default: a fresh\n"
+         "                    seed at every start, printed so the game can be played again)\n"
          "  --data-dir DIR    keep the saved game in DIR (default: $XDG_DATA_HOME/brickfall,\n"
          "                    or ~/.local/share/brickfall)\n"
          "  --assets DIR      read the game's data (DIR/levels) from DIR (default: assets/ next\n"
@@ -106,6 +110,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--help" || a == "-h") {
       r.options.help = true;
+    } else if (a == "--version") {
+      r.options.version = true;
     } else if (a == "--headless") {
       r.options.headless = true;
     } else if (a == "--frames") {
@@ -118,6 +124,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--seed needs a number");
       if (!ParseNumber<std::uint64_t>(v, n, 0)) return fail("--seed: " + Quoted(v) + " is not a whole number of at least 0");
       r.options.seed = n;
+      r.options.seedGiven = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return fail("--data-dir needs a directory");
       if (v.empty()) return fail("--data-dir: the directory must not be empty");
@@ -204,7 +211,24 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& out) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (out.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+  PickSeed(out);
   return std::nullopt;
+}
+
+void PickSeed(Options& options) {
+  // Every game its own; the gallery and the icon are pictures that stay the same.
+  if (!options.seedGiven && options.gallery.empty() && options.writeIcon.empty())
+    options.seed = engine::Random::FreshSeed();
+}
+
+std::string VersionText() { return std::string("brickfall ") + GameVersion::BUILT_IN; }
+
+std::string SeedLogLine(std::uint64_t seed) {
+  return "seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " plays this game again)";
 }
 
 }  // namespace brickfall

@@ -94,6 +94,7 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
     return false;
   }
   engine::Log::Info("assets: " + assets.dir.string());
+  engine::Log::Info(SeedLogLine(options.seed));
 
   // The bot without --data-dir plays on a store in memory: nothing on disk to leave
   // behind, even when the run is killed.

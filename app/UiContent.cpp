@@ -23,6 +23,7 @@
 #include "ui/GameBanners.h"
 #include "ui/GameOverMenu.h"
 #include "ui/GameVersion.h"
+#include "ui/ShareButton.h"
 #include "ui/GameplayMenu.h"
 #include "ui/Leaderboard.h"
 #include "ui/LeaderboardClient.h"
@@ -94,8 +95,6 @@ constexpr float BOARD_NAME_WIDTH = 600;
 constexpr float BOARD_SCORE_WIDTH = 220;
 constexpr int BOARD_FONT = 50;
 constexpr engine::Color32 BOARD_COLOR{26, 30, 42, 255};
-// The promoted app of the banner and the app id of the like button.
-constexpr const char* OWN_APP_ID = "game.brickfall";
 
 GameObject* Element(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 pos,
                     bool active = true) {
@@ -260,22 +259,22 @@ struct Builder {
     Label(o, "Title", "ABOUT", TOP, {0, -260}, TITLE_FONT);
     Label(o, "Body", "Tap to fire a ball of the lowest\nbricks' colour. Burst bricks of its\ncolour, cut the wall loose, and keep\nit from reaching the bottom.",
           CENTER, {0, 420}, 44, {1000, 400});
-    engine::Handle<GameManager> h = gm;
-    MakeButton(o, "LikeButton", "LIKE", {0, 0}, [h] { if (h) h->OnLikePressed(OWN_APP_ID); });
-    MakeButton(o, "ShareButton", "SHARE", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnSharePressed));
-    MakeButton(o, "BackButton", "BACK", {0, -2 * BUTTON_STEP}, Back());
+    // There is no store page to open: no LIKE, and the banner is the game's picture only.
+    engine::Button* share = MakeButton(o, "ShareButton", "SHARE", {0, 0}, nullptr);
+    auto* sharer = share->Owner().AddComponent<ShareButton>();
+    sharer->Label = share->Owner().GetComponentInChildren<engine::Text>(true);
+    engine::Handle<ShareButton> sh = sharer;
+    share->OnClick.AddListener([sh] { if (sh) sh->OnPressed(); });
+    MakeButton(o, "BackButton", "BACK", {0, -BUTTON_STEP}, Back());
 
     GameObject* bannerObject = Element(o, "Banner", {0.5f, 0}, {960, 240}, {0, 220});
-    bannerObject->AddComponent<engine::Image>();
-    auto* bannerButton = bannerObject->AddComponent<engine::Button>();
-    // The promoted game's name over the picture's plain left half.
+    bannerObject->AddComponent<engine::Image>()->RaycastTarget = false;
+    // The game's name over the picture's plain left half.
     engine::Text* bannerTitle = Label(bannerObject, "Title", "BRICKFALL", {0, 0.5f}, {250, 0}, LINE_FONT, {440, 120});
     bannerTitle->Color = ACCENT_COLOR.ToColor();
     bannerTitle->Alignment = engine::TextAnchor::MiddleLeft;
-    auto* banners = bannerObject->AddComponent<GameBanners>();
-    banners->Banners.push_back(Banner{OWN_APP_ID, engine::Sprite{"banner_brickfall", {960, 240}}});
-    engine::Handle<GameBanners> bh = banners;
-    bannerButton->OnClick.AddListener([bh] { if (bh) bh->OnClick(); });
+    bannerObject->AddComponent<GameBanners>()->Banners.push_back(
+        Banner{"", engine::Sprite{"banner_brickfall", {960, 240}}});
     o->AddComponent<AboutMenu>();
     o->SetActive(true);
   }

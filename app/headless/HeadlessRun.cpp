@@ -129,8 +129,8 @@ int RunHeadless(const Options& options) {
   FrameStats stats = RunLoop(scene, options);
   scene.Http().Drain(POST_DRAIN_SECONDS);
   double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
-  std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f}\n",
-              static_cast<long long>(stats.frames), mean, stats.maxUs);
+  std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"seed\":%llu}\n",
+              static_cast<long long>(stats.frames), mean, stats.maxUs, static_cast<unsigned long long>(options.seed));
   return 0;
 }
 

@@ -32,6 +32,16 @@ void Build(const brickfall::Options& options) {
     return true;
   });
   std::unique_ptr<engine::platform::WindowBackend> window = brickfall::OpenGameWindow(*scene, options);
+  // The phone's share sheet where the browser has one, else the clipboard.
+  scene->App().SetTextSharer([](const std::string& text) {
+    int how = EM_ASM_INT({
+      const text = UTF8ToString($0);
+      if (navigator.share) { navigator.share({text: text}).catch(() => {}); return 1; }
+      if (navigator.clipboard && navigator.clipboard.writeText) { navigator.clipboard.writeText(text).catch(() => {}); return 2; }
+      return 0;
+    }, text.c_str());
+    return how == 1 ? std::string("SHARED") : how == 2 ? std::string("COPIED") : std::string();
+  });
   if (!window || !brickfall::BuildScene(*scene, options)) {
     EM_ASM({ Module.brickfallFailed = true; });
     return;
@@ -61,6 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   brickfall::Options options = parsed.options;
+  brickfall::PickSeed(options);
   options.assetsDir = PACKED_ASSETS_DIR;
   options.dataDir = engine::platform::web::SAVE_DIR;
   engine::platform::web::LoadSaves([options] { Start(options); });

@@ -30,6 +30,11 @@ bool IsWebAddress(const std::string& url) {
 
 Application::Application() : opener_(SpawnBrowser) {}
 
+std::string Application::ShareText(const std::string& text) {
+  lastShared_ = text;
+  return sharer_ ? sharer_(text) : std::string();
+}
+
 bool Application::OpenURL(const std::string& url) {
   if (!IsWebAddress(url)) {
     Log::Warning("Refusing to open address: " + url);
