@@ -11,6 +11,7 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ControlLook.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/render/ColorSymbols.h"
 #include "engine/ui/EventSystem.h"
@@ -1062,14 +1063,13 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
       float a = here.alpha;
       if (control) {
         // The control's look: lighter under the pointer, darker while held, faded when unusable.
-        if (!control->IsInteractable()) {
-          c = Mix(c, Color{0.5f, 0.5f, 0.5f, c.a}, 0.5f);
-          a *= 0.5f;
-        } else if (control == pressed_) {
-          c = Scaled(c, 0.72f);
-        } else if (control == hovered_) {
-          c = Mix(c, Color{1, 1, 1, c.a}, 0.16f);
-        }
+        ControlState state = !control->IsInteractable() ? ControlState::Disabled
+                             : control == pressed_        ? ControlState::Pressed
+                             : control == hovered_        ? ControlState::Highlighted
+                                                          : ControlState::Normal;
+        Color face = ControlFace(c, state);
+        a *= c.a > 0 ? face.a / c.a : 1;
+        c = {face.r, face.g, face.b, c.a};
       }
       if (c.a * a <= 0) continue;
       if (img->Sprite.IsSet()) {
