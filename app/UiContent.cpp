@@ -99,7 +99,6 @@ constexpr float HUD_PAUSE_SIZE = 120;
 constexpr float HUD_PAUSE_Y = -78;
 // The HUD's plate: a dark band under its lines, so they read over whatever flies
 // behind them (bright bricks, fragments, pop-ups).
-constexpr float HUD_PLATE_HEIGHT = 230;
 constexpr engine::Color32 HUD_PLATE_COLOR{10, 12, 18, 230};
 // The leaderboard's list: ten rows in view, scrolled by dragging.
 constexpr Vector2 BOARD_SIZE{900, 960};
