@@ -33,6 +33,7 @@
 #include "ui/LevelButtonStars.h"
 #include "ui/LevelCompletedMenu.h"
 #include "ui/LevelListMenu.h"
+#include "ui/LockedLevelFeedback.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuSystem.h"
 #include "ui/NoBallsMenu.h"
@@ -41,6 +42,7 @@
 #include "ui/ScoreStars.h"
 #include "ui/ScreenIntro.h"
 #include "ui/SettingsMenu.h"
+#include "ui/SliderValueText.h"
 #include "ui/SoundButton.h"
 
 namespace brickfall {
@@ -339,7 +341,12 @@ struct Builder {
         engine::TextAnchor::MiddleLeft;
     GameObject* sliderObject = Element(screen, name + "Slider", CENTER, {ROW_WIDTH, 120}, {0, y});
     sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    return sliderObject->AddComponent<engine::Slider>();
+    auto* slider = sliderObject->AddComponent<engine::Slider>();
+    // Its value, at the right end of the label's row.
+    engine::Text* value = Label(screen, name + "Value", "", CENTER, {ROW_WIDTH / 2 - 120, y + 105}, LINE_FONT, {240, 90});
+    value->Alignment = engine::TextAnchor::MiddleRight;
+    value->Owner().AddComponent<SliderValueText>()->Slider = slider;
+    return slider;
   }
 
   void SettingsScreen() {
@@ -424,6 +431,9 @@ struct Builder {
   std::vector<GameObject*> LevelListScreen(const std::vector<std::shared_ptr<LevelProfile>>& levels) {
     GameObject* o = ScreenObject(canvas, "LevelList");
     Label(o, "Title", "LEVELS", TOP, {0, -200}, TITLE_FONT);
+    // What a press on a locked level says, above the back button.
+    engine::Text* lockedHint = Label(o, "LockedHint", "", {0.5f, 0}, {0, 330}, 44, {1000, 90});
+    lockedHint->Color = ACCENT_COLOR.ToColor();
     // The grid holds nothing but the level buttons, in level order: a button's
     // number is its place among its siblings.
     GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, 1300}, {0, 0});
@@ -451,6 +461,7 @@ struct Builder {
       auto* button = b->AddComponent<LevelButton>();
       button->profile = levels[i];
       b->AddComponent<LevelButtonLocker>();
+      b->AddComponent<LockedLevelFeedback>()->Hint = lockedHint;
       if (!levels[i]) {
         // Its file is missing or broken: the place stays, so later levels keep their numbers.
         b->GetComponent<engine::Button>()->Interactable = false;

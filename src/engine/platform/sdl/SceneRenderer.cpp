@@ -1086,9 +1086,10 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
         auto* slider = static_cast<const Slider*>(control);
         const Rect& r = here.rect;
         float t = slider->NormalizedValue();
-        Rect fill{r.x, r.y, r.width * t, r.height};
+        float knob = Slider::KnobX(r, t);
+        Rect fill{r.x, r.y, knob - r.x, r.height};
         RoundedRect(fill, radius, ToSdl(Color{1.0f, 0.8f, 0.0f, 1}, a));
-        Disc({r.x + r.width * t, r.y + r.height / 2}, r.height * 0.62f, ToSdl(Color::White(), a));
+        Disc({knob, r.y + r.height / 2}, Slider::KnobRadius(r) * 0.9f, ToSdl(Color::White(), a));
       }
     } else if (t == CompKind::Text) {
       auto* text = static_cast<const Text*>(up.get());
