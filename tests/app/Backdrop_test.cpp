@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Backdrop.h"
+#include "balls/AimGuide.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/ui/RectTransform.h"
 #include "game/GameSceneFixture.h"
@@ -115,6 +116,36 @@ TEST_F(BackdropTest, TheWallStandsInsideTheLaneAndThePuzzleRailLiesAlongTheCeili
     EXPECT_LT(drawnRail.top, HudBottom());
     Gm().OnShowMainMenuPressed();
     Frames(60);
+  }
+}
+
+TEST_F(BackdropTest, TheAimGuideStaysInsideTheLaneAndBelowTheHud) {
+  Build();
+  StartLevel(1);  // a small wall: most shots reach a wall or the ceiling first
+  ASSERT_TRUE(WaitReady());
+  auto* guide = scene->FindObjectOfType<AimGuide>();
+  ASSERT_TRUE(guide);
+  const engine::Screen screen = scene->GetScreen();
+  const float limit = static_cast<float>(screen.height) / Balls::SHOT_LIMIT_DIVISOR - 1;
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "flat" : "perspective");
+    Gm().SetOrthographicCamera(flat);
+    const ScreenBox walls = Walls();
+    int paths = 0;
+    for (float x = 0; x <= static_cast<float>(screen.width); x += static_cast<float>(screen.width) / 8) {
+      std::optional<AimGuide::Path> path = guide->Predict({x, limit, 0});
+      ASSERT_TRUE(path);
+      ++paths;
+      const float radius = brickfall::BALL_DIAMETER / 2;
+      for (Vector3 p : path->Points) {
+        const Vector3 top = ToScreen({p.x, p.y + radius, 0}), left = ToScreen({p.x - radius, p.y, 0}),
+                      right = ToScreen({p.x + radius, p.y, 0});
+        EXPECT_LT(top.y, HudBottom()) << "the guide runs under the HUD at x " << x;
+        EXPECT_GE(left.x, walls.left - 1);
+        EXPECT_LE(right.x, walls.right + 1);
+      }
+    }
+    EXPECT_EQ(paths, 9);
   }
 }
 
