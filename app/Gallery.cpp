@@ -326,6 +326,9 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
 
     gm->OnShowMainMenuPressed();
     RunFrames(window, scene, 40);
+    // Through the level list, as a player goes: it leaves the endless mode.
+    gm->OnSelectLevelPressed();
+    RunFrames(window, scene, 40);
     if (LevelButton* first = LevelButton::Find(scene, 1)) {
       first->OnClick();
       RunFrames(window, scene, 120);
