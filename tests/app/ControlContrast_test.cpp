@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -60,6 +61,10 @@ struct Label {
 
 class ControlContrastTest : public game_test::GameSceneTest {
  protected:
+  // The lowest contrast met so far, and where.
+  float lowest = 1e9f;
+  std::string lowestAt;
+
   // The labels of the controls in a screen's tree, walked in drawing order (the
   // screen's own object counts as shown; below it only what is active).
   std::vector<Label> Labels(const engine::GameObject& screen) {
@@ -145,6 +150,10 @@ class ControlContrastTest : public game_test::GameSceneTest {
           worst = std::min(worst, Contrast(Over(ink, seen), seen));
         }
         if (checked) ++*checked;
+        if (!backgrounds.empty() && worst < lowest) {
+          lowest = worst;
+          lowestAt = screen + " / " + label.text->GetText() + " (state " + std::to_string(static_cast<int>(state)) + ")";
+        }
         if (!backgrounds.empty() && worst < 4.5f)
           fails << screen << " / " << label.text->GetText() << " (state " << static_cast<int>(state) << "): " << worst
                 << ":1\n";
@@ -171,6 +180,7 @@ TEST_F(ControlContrastTest, EveryLabelOfEveryScreenReadsInEveryState) {
     fails += Check(c.screen, ALL_STATES, c.overPlay, &checked);
   EXPECT_EQ(fails, "");
   EXPECT_GE(checked, 4 * 20) << "the walk found the screens' controls";
+  std::cout << checked << " label states; the lowest contrast " << lowest << ":1, " << lowestAt << "\n";
 }
 
 TEST_F(ControlContrastTest, TheMainMenuReadsWithAndWithoutAGameToContinue) {
@@ -187,6 +197,7 @@ TEST_F(ControlContrastTest, TheMainMenuReadsWithAndWithoutAGameToContinue) {
   Frames(1);
   ASSERT_TRUE(scene->Find("Canvas")->FindChild("MainMenu")->FindChild("SoundButton")->FindChild("Lock")->ActiveSelf());
   EXPECT_EQ(Check("MainMenu", ALL_STATES, false), "");
+  std::cout << "main menu: the lowest contrast " << lowest << ":1, " << lowestAt << "\n";
 }
 
 }  // namespace
