@@ -248,7 +248,10 @@ struct Builder {
                Call(gm, &GameManager::OnShowLederboardPressed));
     MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
     MakeButton(o, "AboutButton", "ABOUT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowAboutPressed));
+#ifndef __EMSCRIPTEN__
+    // A page is left with the browser, not from inside it.
     MakeButton(o, "QuitButton", "QUIT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnQuitPressed));
+#endif
 
     // The sound button: a speaker that sends out waves while sound is on and shows a
     // cross beside it while off, with its word at a size that leaves the face its edges.
