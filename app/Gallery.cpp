@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "BrickPalette.h"
@@ -320,11 +321,23 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     gm->GameOver();
     shot("screen_game_over", 90);
 
+    gm->OnShowLederboardPressed();
+    shot("screen_leaderboard_after_game_over", 60);
+
     gm->OnShowMainMenuPressed();
+    RunFrames(window, scene, 40);
+    // Through the level list, as a player goes: it leaves the endless mode.
+    gm->OnSelectLevelPressed();
     RunFrames(window, scene, 40);
     if (LevelButton* first = LevelButton::Find(scene, 1)) {
       first->OnClick();
       RunFrames(window, scene, 120);
+      // The HUD at the widest scores it can be asked to show.
+      const int score = GameManager::Score, best = GameManager::BestScore;
+      GameManager::Score = GameManager::BestScore = std::numeric_limits<int>::max();
+      shot("screen_hud_largest_scores", 2);
+      GameManager::Score = score;
+      GameManager::BestScore = best;
       gm->NoBalls();
       shot("screen_no_balls", 90);
       gm->OnRestartGamePressed();

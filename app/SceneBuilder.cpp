@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -36,10 +37,18 @@
 namespace brickfall {
 
 namespace {
-// The portrait view: the wall hangs from y = 10, the launcher waits near the bottom.
-constexpr float CAMERA_Y = 2.5f;
+// The portrait view frames the lane: the ceiling's face just under the HUD's plate
+// (with room for the puzzle rail between them), the bottom of the view under
+// the collector's top. The perspective camera sees the walls' plane as the flat one
+// does, so the drawn frame is where the balls bounce in both.
 constexpr float CAMERA_Z = -20.0f;
-constexpr float CAMERA_ORTHOGRAPHIC_SIZE = 10.0f;
+constexpr float HUD_GAP = 20;
+constexpr float HUD_SHARE = (HUD_PLATE_HEIGHT + HUD_GAP) / CANVAS_REFERENCE_HEIGHT;
+constexpr float CAMERA_HALF_HEIGHT = (VISIBLE_TOP - VISIBLE_BOTTOM) / (2 * (1 - HUD_SHARE));
+constexpr float CAMERA_Y = VISIBLE_TOP - CAMERA_HALF_HEIGHT * (1 - 2 * HUD_SHARE);
+// The portrait screen shows the walls with a little of the gradient beside them.
+static_assert(CAMERA_HALF_HEIGHT * 9 / 16 > VISIBLE_HALF_WIDTH + 0.3f);
+constexpr float RADIANS_TO_DEGREES = 57.29577951f;
 // Where the key light shines towards (into the wall, down and to the right).
 constexpr engine::Vector3 KEY_LIGHT_DIRECTION{0.35f, -0.5f, 1.0f};
 // Faint enough to read as a hint, not as part of the wall.
@@ -131,7 +140,8 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   cameraObject->SetTag(std::string(engine::Camera::MAIN_CAMERA_TAG));
   cameraObject->SetPosition({0, CAMERA_Y, CAMERA_Z});
   auto* camera = cameraObject->AddComponent<engine::Camera>();
-  camera->OrthographicSize = CAMERA_ORTHOGRAPHIC_SIZE;
+  camera->OrthographicSize = CAMERA_HALF_HEIGHT;
+  camera->FieldOfView = 2 * std::atan(CAMERA_HALF_HEIGHT / -CAMERA_Z) * RADIANS_TO_DEGREES;
   camera->BackgroundColor = FIELD_BACKGROUND_TOP.ToColor();
   camera->BackgroundBottomColor = FIELD_BACKGROUND_BOTTOM.ToColor();
   cameraObject->AddComponent<CameraShake>();
