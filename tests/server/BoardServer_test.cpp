@@ -63,13 +63,13 @@ TEST_F(BoardServerTest, ZeroOrLessIsNotStoredButGetsTheList) {
 TEST_F(BoardServerTest, WrongCodesAreRefusedWithoutAReason) {
   board->Add("ann", "50");
   const std::string targets[] = {
-      "/w-secret_4/add-pipe/eve/999",     // a prefix of the code
-      "/w-secret_42x/add-pipe/eve/999",   // longer
-      "/W-SECRET_42/add-pipe/eve/999",    // other case
+      "/" + WRITE.substr(0, WRITE.size() - 1) + "/add-pipe/eve/999",  // a prefix of the code
+      "/" + WRITE + "x/add-pipe/eve/999",                              // longer
+      "/W-SECRET_42-ADD-ONLY/add-pipe/eve/999",                        // other case
       "//add-pipe/eve/999",               // none
       "/" + READ + "/add-pipe/eve/999",   // the read code cannot add
       "/" + WRITE + "/pipe",              // the write code is not the read code
-      "/r-public_/pipe",
+      "/" + READ.substr(0, READ.size() - 1) + "/pipe",
   };
   for (const std::string& t : targets) {
     auto r = board->Get(t);
