@@ -1,7 +1,7 @@
 # make run   - install what is missing, build, play
 # make test  - install what is missing, build, run every test (normal and sanitizer builds)
 # make install - build, then install the game under PREFIX (default /usr/local)
-# make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service
+# make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service (codes of 16+ characters)
 # make web   - the game as a static web page in build-web/ (WebAssembly)
 # make serve-web [WEB_PORT=8080] - serve that page on 127.0.0.1 for a local try
 # make test-web - build the page and play it in headless chromium

@@ -80,7 +80,8 @@ struct BoardServer::Request {
 };
 
 struct BoardServer::Reply {
-  int status = 200;
+  Reply(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
+  int status;
   std::string body;
   ResponsePtr response;  // when set, sent as it is (the cached board)
   std::shared_ptr<const std::string> text;  // the cached board's body
