@@ -57,19 +57,10 @@ void Logger(void*, const char* format, va_list ap) {
   LogLimited("http:" + std::string(line, std::min<size_t>(n, 24)), line);
 }
 
-// The raw target as it came, before the library decodes it: a name's "%2F" must not look
-// like a "/". Freed when the request completes.
-void* KeepTarget(void*, const char* uri, MHD_Connection*) { return new std::string(uri); }
-
-void Completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
-  delete static_cast<std::string*>(*context);
-  *context = nullptr;
-}
-
 }  // namespace
 
 struct BoardServer::Request {
-  MHD_Connection* connection;
+  MHD_Connection* connection = nullptr;
   std::string_view method;
   std::string_view target;
   std::string address;
@@ -80,6 +71,7 @@ struct BoardServer::Request {
 };
 
 struct BoardServer::Reply {
+  std::optional<std::pair<std::string, int>> add;  // to store before the board is sent
   Reply(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
   int status;
   std::string body;
@@ -88,11 +80,38 @@ struct BoardServer::Reply {
   std::vector<std::pair<std::string, std::string>> headers;
 };
 
+// One request's state across the library's calls: its raw target, as it came before the
+// library decoded it (a name's "%2F" must not look like a "/"), and an add's outcome.
+struct BoardServer::Call {
+  std::string target;
+  bool headersSeen = false;
+  MHD_Connection* connection = nullptr;
+  Reply pending;            // the add and the reply's own headers
+  std::optional<Reply> done;  // set by the writer before the connection resumes
+};
+
+namespace {
+
+void* NewCall(void*, const char* uri, MHD_Connection*) {
+  auto* call = new BoardServer::Call;
+  call->target = uri;
+  return call;
+}
+
+void Completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
+  delete static_cast<BoardServer::Call*>(*context);
+  *context = nullptr;
+}
+
+}  // namespace
+
 BoardServer::BoardServer(ServerSettings s, std::unique_ptr<BoardStore> st)
     : settings(std::move(s)),
       store(std::move(st)),
       addLimiter(settings.addBurst, std::chrono::duration<double>(settings.addWindowSeconds)),
-      readGuessLimiter(settings.addBurst, std::chrono::duration<double>(settings.addWindowSeconds)) {}
+      readGuessLimiter(settings.addBurst, std::chrono::duration<double>(settings.addWindowSeconds)) {
+  writer = std::thread([this] { WriteAdds(); });
+}
 
 BoardServer::~BoardServer() { Stop(); }
 
@@ -102,7 +121,7 @@ int BoardServer::Bind() {
   address.sin_port = htons(static_cast<uint16_t>(settings.port));
   if (inet_pton(AF_INET, settings.bind.c_str(), &address.sin_addr) != 1)
     throw std::runtime_error("cannot listen on " + settings.bind + ": not an IPv4 address");
-  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_USE_ITC;
+  unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME;
   daemon = MHD_start_daemon(
       flags, static_cast<uint16_t>(settings.port), nullptr, nullptr,
       [](void* self, MHD_Connection* c, const char* url, const char* method, const char* version,
@@ -118,7 +137,7 @@ int BoardServer::Bind() {
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, settings.connectionMemory,
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(settings.idleSeconds),
       MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(SOMAXCONN),
-      MHD_OPTION_URI_LOG_CALLBACK, &KeepTarget, nullptr,
+      MHD_OPTION_URI_LOG_CALLBACK, &NewCall, nullptr,
       MHD_OPTION_NOTIFY_COMPLETED, &Completed, nullptr,
       MHD_OPTION_END);
   if (!daemon)
@@ -140,9 +159,63 @@ void BoardServer::Stop() {
     stopping = true;
   }
   stopped.notify_all();
+  // New connections stop first; the writer answers what is queued; then the rest closes.
+  if (daemon) MHD_quiesce_daemon(daemon);
+  {
+    std::lock_guard lock(addMutex);
+    writerDone = true;
+  }
+  addReady.notify_all();
+  if (writer.joinable()) writer.join();
   if (daemon) {
     MHD_stop_daemon(daemon);
     daemon = nullptr;
+  }
+}
+
+void BoardServer::Enqueue(Call* call) {
+  {
+    std::lock_guard lock(addMutex);
+    if (!writerDone) {
+      MHD_suspend_connection(call->connection);
+      adds.push_back(call);
+      addReady.notify_one();
+      return;
+    }
+  }
+  call->done = Reply{503, "board unavailable\n"};
+}
+
+void BoardServer::WriteAdds() {
+  std::vector<Call*> batch;
+  std::vector<std::pair<std::string, int>> values;
+  while (true) {
+    {
+      std::unique_lock lock(addMutex);
+      addReady.wait(lock, [&] { return writerDone || !adds.empty(); });
+      if (adds.empty()) return;
+      batch.swap(adds);
+    }
+    values.clear();
+    for (Call* c : batch) values.push_back(*c->pending.add);
+    Reply outcome;
+    try {
+      store->AddAll(values);
+      outcome = ReplyBoard();
+    } catch (const StoreError& e) {
+      LogLimited("store", e.what());
+      outcome = Reply{503, "board unavailable\n"};
+    } catch (const std::exception& e) {
+      LogLimited("internal", std::string("internal error: ") + e.what());
+      outcome = Reply{500, "internal error\n"};
+    }
+    for (Call* c : batch) {
+      Reply r = outcome;
+      r.headers = c->pending.headers;
+      c->done = std::move(r);
+      MHD_resume_connection(c->connection);
+    }
+    batch.clear();
   }
 }
 
@@ -180,30 +253,54 @@ std::string BoardServer::ClientAddress(MHD_Connection* connection) const {
 int BoardServer::Access(void* self, MHD_Connection* connection, const char*, const char* method, const char*,
                         const char*, size_t*, void** context) {
   auto* server = static_cast<BoardServer*>(self);
-  Request req{connection, method, context && *context ? std::string_view(*static_cast<std::string*>(*context)) : ""};
-  MHD_get_connection_values(
-      connection, MHD_HEADER_KIND,
-      [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
-        auto& r = *static_cast<Request*>(cls);
-        std::string_view k = key, v = value ? value : "";
-        r.headerBytes += k.size() + v.size() + 4;
-        if (strcasecmp(key, "Origin") == 0) {
-          r.origin = v;
-          r.hasOrigin = true;
-        } else if (strcasecmp(key, "Transfer-Encoding") == 0 || (strcasecmp(key, "Content-Length") == 0 && v != "0")) {
-          r.hasBody = true;
-        }
-        return MHD_YES;
-      },
-      &req);
-  req.address = server->ClientAddress(connection);
-
+  auto* call = static_cast<Call*>(*context);
+  if (!call) return MHD_NO;
   Reply reply;
-  try {
-    reply = server->Handle(req);
-  } catch (const std::exception& e) {
-    LogLimited("internal", std::string("internal error: ") + e.what());
-    reply = Reply{500, "internal error\n"};
+  bool hasBody = false;
+  if (call->done) {
+    reply = std::move(*call->done);
+  } else {
+    Request req;
+    req.connection = connection;
+    req.method = method;
+    req.target = call->target;
+    MHD_get_connection_values(
+        connection, MHD_HEADER_KIND,
+        [](void* cls, MHD_ValueKind, const char* key, const char* value) -> MHD_Result {
+          auto& r = *static_cast<Request*>(cls);
+          std::string_view k = key, v = value ? value : "";
+          r.headerBytes += k.size() + v.size() + 4;
+          if (strcasecmp(key, "Origin") == 0) {
+            r.origin = v;
+            r.hasOrigin = true;
+          } else if (strcasecmp(key, "Transfer-Encoding") == 0 ||
+                     (strcasecmp(key, "Content-Length") == 0 && v != "0")) {
+            r.hasBody = true;
+          }
+          return MHD_YES;
+        },
+        &req);
+    hasBody = req.hasBody;
+    // Answering on the first call, before the library has settled the request, costs the
+    // connection; a request with a body is answered at once, so that its body is never read.
+    if (!call->headersSeen && !hasBody) {
+      call->headersSeen = true;
+      return MHD_YES;
+    }
+    req.address = server->ClientAddress(connection);
+    try {
+      reply = server->Handle(req);
+    } catch (const std::exception& e) {
+      LogLimited("internal", std::string("internal error: ") + e.what());
+      reply = Reply{500, "internal error\n"};
+    }
+    if (reply.add) {
+      call->connection = connection;
+      call->pending = std::move(reply);
+      server->Enqueue(call);
+      if (!call->done) return MHD_YES;  // suspended until the writer has it
+      reply = std::move(*call->done);
+    }
   }
   ResponsePtr response = reply.response ? reply.response : MakeResponse(reply.body);
   if (!reply.headers.empty()) {
@@ -213,7 +310,7 @@ int BoardServer::Access(void* self, MHD_Connection* connection, const char*, con
   }
   // A body is never read: the connection closes after the answer rather than parse it
   // as the next request.
-  if (req.hasBody) MHD_add_response_header(response.get(), "Connection", "close");
+  if (hasBody) MHD_add_response_header(response.get(), "Connection", "close");
   return MHD_queue_response(connection, static_cast<unsigned>(reply.status), response.get());
 }
 
@@ -263,7 +360,7 @@ BoardServer::Reply BoardServer::Handle(Request& req) {
         readGuessLimiter.Take(req.address);
         return withCors({403});
       }
-      return withCors(ReplyBoard(req));
+      return withCors(ReplyBoard());
     }
     if (parts.size() == 4 && parts[1] == "add-pipe") {
       // Before the code check, so that guessing codes is throttled too.
@@ -274,8 +371,10 @@ BoardServer::Reply BoardServer::Handle(Request& req) {
       std::optional<int> score = ParseScore(DecodePathSegment(parts[3]));
       if (!score) return withCors({400, "bad score\n"});
       // A score of 0 or less is how a client asks for the list: answer it, store nothing.
-      if (*score > 0) store->Add(name, *score);
-      return withCors(ReplyBoard(req));
+      if (*score <= 0) return withCors(ReplyBoard());
+      Reply add;
+      add.add.emplace(std::move(name), *score);
+      return withCors(std::move(add));
     }
   } catch (const StoreError& e) {
     LogLimited("store", e.what());
@@ -284,7 +383,7 @@ BoardServer::Reply BoardServer::Handle(Request& req) {
   return withCors({404});
 }
 
-BoardServer::Reply BoardServer::ReplyBoard(const Request&) {
+BoardServer::Reply BoardServer::ReplyBoard() {
   std::shared_ptr<const std::vector<Entry>> board = store->Snapshot(settings.replyLines);
   std::lock_guard lock(cacheMutex);
   if (board != cachedBoard) {

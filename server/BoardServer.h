@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "BoardStore.h"
@@ -54,12 +56,17 @@ class BoardServer {
 
   struct Request;
   struct Reply;
+  struct Call;
 
  private:
   static int Access(void* self, MHD_Connection* connection, const char* url, const char* method,
                     const char* version, const char* upload, size_t* uploadSize, void** context);
   Reply Handle(Request& req);
-  Reply ReplyBoard(const Request& req);
+  Reply ReplyBoard();
+  // Adds wait in a queue, their connections suspended, and are written in batches by one
+  // thread: a batch costs the store one round trip (and one wait for the replicas).
+  void Enqueue(Call* call);
+  void WriteAdds();
   std::string ClientAddress(MHD_Connection* connection) const;
 
   ServerSettings settings;
@@ -70,6 +77,12 @@ class BoardServer {
   std::mutex stopMutex;
   std::condition_variable stopped;
   bool stopping = false;
+
+  std::mutex addMutex;
+  std::condition_variable addReady;
+  std::vector<Call*> adds;
+  bool writerDone = false;
+  std::thread writer;
 
   // The last board reply, kept until an add changes the board.
   std::mutex cacheMutex;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace board {
@@ -26,6 +27,10 @@ class BoardStore {
   virtual ~BoardStore() = default;
   // Keeps max(old, score) for name; score > 0.
   virtual void Add(const std::string& name, int score) = 0;
+  // Adds each in order, at once where the store can; all or, on a StoreError, maybe none.
+  virtual void AddAll(const std::vector<std::pair<std::string, int>>& adds) {
+    for (const auto& [name, score] : adds) Add(name, score);
+  }
   // The best `limit` entries, highest first. The same pointer comes back while the board
   // has not changed, so that a caller may keep what it made of it.
   virtual std::shared_ptr<const std::vector<Entry>> Snapshot(size_t limit) = 0;

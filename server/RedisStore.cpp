@@ -90,24 +90,29 @@ class RedisStore final : public BoardStore {
     Release(Acquire());
   }
 
-  void Add(const std::string& name, int score) override {
+  void Add(const std::string& name, int score) override { AddAll({{name, score}}); }
+
+  void AddAll(const std::vector<std::pair<std::string, int>>& adds) override {
+    if (adds.empty()) return;
     Context c = Acquire();
-    std::string scoreText = std::to_string(score);
     std::string lastKept = std::to_string(-static_cast<long long>(capacity) - 1);
-    // One round trip; the counter moves only when the best did, but moving it anyway is
+    // One round trip for the batch; the counter moves even when no best did, which is
     // cheaper than asking.
-    redisAppendCommand(c.get(), "ZADD %b GT %b %b", key.data(), key.size(), scoreText.data(), scoreText.size(),
-                       name.data(), name.size());
+    for (const auto& [name, score] : adds) {
+      std::string scoreText = std::to_string(score);
+      redisAppendCommand(c.get(), "ZADD %b GT %b %b", key.data(), key.size(), scoreText.data(), scoreText.size(),
+                         name.data(), name.size());
+    }
     redisAppendCommand(c.get(), "ZREMRANGEBYRANK %b 0 %b", key.data(), key.size(), lastKept.data(),
                        lastKept.size());
     redisAppendCommand(c.get(), "INCR %b", versionKey.data(), versionKey.size());
-    int replies = 3;
+    size_t replies = adds.size() + 2;
     if (target.replicas > 0) {
       redisAppendCommand(c.get(), "WAIT %d %d", target.replicas, target.waitMilliseconds);
       ++replies;
     }
     Reply last;
-    for (int i = 0; i < replies; ++i) {
+    for (size_t i = 0; i < replies; ++i) {
       last = GetReply(c);
       Check(c, last);
     }

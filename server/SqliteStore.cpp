@@ -30,7 +30,26 @@ class SqliteStore final : public BoardStore {
   void Add(const std::string& name, int score) override {
     // One connection, one caller at a time: SQLite serialises writes anyway.
     std::lock_guard lock(mutex);
-    // A raise of a known player, else a newcomer: only a newcomer can make the board
+    AddLocked(name, score);
+  }
+
+  // One transaction for the lot: one commit instead of one per add.
+  void AddAll(const std::vector<std::pair<std::string, int>>& adds) override {
+    std::lock_guard lock(mutex);
+    int64_t rowsBefore = rows;
+    Exec("BEGIN IMMEDIATE");
+    try {
+      for (const auto& [name, score] : adds) AddLocked(name, score);
+      Exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      rows = rowsBefore;
+      throw;
+    }
+  }
+
+ private:
+  void AddLocked(const std::string& name, int score) {    // A raise of a known player, else a newcomer: only a newcomer can make the board
     // longer, so the length is kept here rather than counted on every add.
     sqlite3_reset(raise);
     sqlite3_bind_text(raise, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
@@ -50,6 +69,7 @@ class SqliteStore final : public BoardStore {
     }
   }
 
+ public:
   std::shared_ptr<const std::vector<Entry>> Snapshot(size_t limit) override {
     std::lock_guard lock(mutex);
     // Most requests read an unchanged board: keep the last answer until this connection
