@@ -39,8 +39,15 @@ int main(int argc, char** argv) {
   address.sin_port = htons(static_cast<uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   MHD_Daemon* daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | (getenv("TURBO") ? MHD_USE_TURBO : 0), static_cast<uint16_t>(port), nullptr, nullptr,
-      [](void* cls, MHD_Connection* c, const char*, const char*, const char*, const char*, size_t*, void**) {
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC, static_cast<uint16_t>(port), nullptr, nullptr,
+      [](void* cls, MHD_Connection* c, const char*, const char*, const char*, const char*, size_t*, void** call) {
+        // As brickfall-board does: answer once the library has settled the request, which
+        // keeps the connection alive.
+        static int seen;
+        if (!*call) {
+          *call = &seen;
+          return MHD_YES;
+        }
         return MHD_queue_response(c, MHD_HTTP_OK, static_cast<MHD_Response*>(cls));
       },
       response, MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address), MHD_OPTION_THREAD_POOL_SIZE,
