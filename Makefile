@@ -7,6 +7,7 @@
 # make test-web - build the page and play it in headless chromium
 # make fuzz [FUZZ_SECONDS=600] [FUZZ_JOBS=N] - build the fuzz targets with clang and run each
 # make kill-test [KILLS=1000] - the game killed at random moments of bot play, the store checked each time
+# make test-cluster - the leaderboard's cluster in network namespaces (root): failover, partition, restart
 # make soak  - a million frames of bot and random play, under the sanitizers and in the normal build
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -25,7 +26,7 @@ BRICKFALL_WEB_CACHE ?= $(HOME)/.cache/brickfall-web
 export BRICKFALL_WEB_CACHE
 
 .PHONY: deps build run board install test test-fast test-asan bench clean web-deps web serve-web test-web \
-  fuzz fuzz-build kill-test soak
+  fuzz fuzz-build kill-test soak test-cluster
 
 deps:
 	@bash tools/install-deps.sh
@@ -55,6 +56,10 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: test-fast test-asan
+
+test-cluster: build
+	@bash tools/install-deps.sh --cluster
+	bash server/cluster/run-test.sh $(BUILD)
 
 fuzz-build:
 	@bash tools/install-deps.sh --fuzz

@@ -125,8 +125,21 @@ class RedisStore final : public BoardStore {
     Release(std::move(c));
   }
 
+  // While Redis cannot answer (a failover, a restart), reads get the last board this
+  // server saw rather than an error; adds still fail, so nothing unstored is acknowledged.
   std::shared_ptr<const std::vector<Entry>> Snapshot(size_t limit) override {
     std::lock_guard lock(cacheMutex);  // one reader asks Redis; the others wait for its answer
+    try {
+      return Fetch(limit);
+    } catch (const StoreError& e) {
+      if (!cached || limit != cachedLimit) throw;
+      LogLimited("redis-stale", std::string(e.what()) + "; reads get the last board meanwhile");
+      return cached;
+    }
+  }
+
+ private:
+  std::shared_ptr<const std::vector<Entry>> Fetch(size_t limit) {
     Clock::time_point now = Clock::now();
     long long mine = localVersion.load();
     if (cached && limit == cachedLimit && mine == cachedLocal && now - checked < SHARED_CHECK) return cached;
@@ -170,7 +183,6 @@ class RedisStore final : public BoardStore {
     return cached;
   }
 
- private:
   // Scores over the board's top (put there by another writer) are left out by Redis itself.
   void AppendRange(const Context& c, const std::string& count) {
     std::string top = std::to_string(MAX_SCORE);
