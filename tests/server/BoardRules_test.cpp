@@ -3,6 +3,7 @@
 
 #include "BoardOptions.h"
 #include "BoardRules.h"
+#include "LogLimit.h"
 #include "RateLimiter.h"
 
 namespace {
@@ -31,6 +32,18 @@ TEST(RateLimiter, BurstThenRefillPerAddress) {
 
   board::RateLimiter off(0, 10s);
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(off.Take("10.0.0.1", t0));
+}
+
+TEST(LogLimiter, OneLineASecondPerKindSayingHowManyWereHeld) {
+  using namespace std::chrono_literals;
+  board::LogLimiter log;
+  auto t0 = board::LogLimiter::Clock::time_point{} + 1h;
+  EXPECT_EQ(log.Line("store", "down", t0), "down");
+  for (int i = 1; i <= 999; ++i) ASSERT_FALSE(log.Line("store", "down", t0 + i * 1ms));
+  EXPECT_EQ(log.Line("http", "limit", t0 + 10ms), "limit");  // another kind has its own second
+  EXPECT_EQ(log.Line("store", "down", t0 + 1s), "down (and 999 more like it in the last moments)");
+  EXPECT_FALSE(log.Line("store", "down", t0 + 1500ms));
+  EXPECT_EQ(log.Line("store", "up", t0 + 3s), "up (and 1 more like it in the last moments)");
 }
 
 TEST(BoardOptions, ReadsTheCommandLine) {
