@@ -3,7 +3,8 @@
 # layer answering a constant body of the board reply's size) in the same run: reads and
 # adds, SQLite and Redis (adds acknowledged by a replica), 1,000 and 100,000 players,
 # kept-alive and new connections. Prints one line per case: requests per second, the
-# share of the constant-body bound, p99 latency and errors.
+# share of the constant-body bound, p99 latency and errors. First, the constant body from
+# each HTTP layer that was considered (libmicrohttpd, cpp-httplib, Boost.Beast).
 #   bench/board-load.sh [BUILD_DIR]    (SECONDS_PER_RUN=5 CONNECTIONS=32 THREADS=4 WRK_THREADS=2)
 set -euo pipefail
 build=${1:-build}
@@ -76,6 +77,16 @@ PY
 }
 
 echo "brickfall-board load on $(nproc) cores: wrk -t$wrk_threads -c$conns -d${secs}s, server --threads $threads"
+# The HTTP layers considered for the service, each serving the same 15,000-byte body.
+for layer in mhd httplib beast; do
+  cp=$(port)
+  "$constant" --port "$cp" --bytes 15000 --threads "$threads" --layer "$layer" & cpid=$!; pids+=($cpid)
+  wait_port "$cp"
+  run "layer $layer, constant body, kept alive" "http://127.0.0.1:$cp/"
+  run "layer $layer, constant body, new connections" "http://127.0.0.1:$cp/" -H "Connection: close"
+  kill "$cpid"; wait "$cpid" 2>/dev/null || true
+  pids=()
+done
 for players in 1000 100000; do
   for store in sqlite redis; do
     args=(--write-code "$W" --read-code "$R" --add-limit 0 --threads "$threads" --max-entries $((players * 2)))

@@ -9,7 +9,7 @@ packages=(
   libbox2d-dev libsqlite3-dev libopenal-dev libopenal1
   libcurl4-openssl-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
-  libcpp-httplib-dev libhiredis-dev redis-server libmicrohttpd-dev
+  libcpp-httplib-dev libhiredis-dev redis-server libmicrohttpd-dev libboost-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)

@@ -9,21 +9,27 @@
 #include <cstring>
 #include <string>
 
+int ServeOtherLayer(const std::string& layer, int port, const std::string& body, int threads);
+
 int main(int argc, char** argv) {
   int port = 0, threads = 4;
   size_t bytes = 0;
+  std::string layer = "mhd";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--port")) port = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--layer")) layer = argv[i + 1];
     else if (!std::strcmp(argv[i], "--bytes")) bytes = std::strtoul(argv[i + 1], nullptr, 10);
     else if (!std::strcmp(argv[i], "--threads")) threads = std::atoi(argv[i + 1]);
   }
   if (port <= 0) {
-    std::fputs("usage: brickfall-board-constant --port N --bytes B [--threads T]\n", stderr);
+    std::fputs("usage: brickfall-board-constant --port N --bytes B [--threads T] [--layer mhd|httplib|beast]\n",
+               stderr);
     return 2;
   }
   static std::string body;
   body.assign(bytes, 'x');
   for (size_t i = 19; i < body.size(); i += 20) body[i] = '\n';
+  if (layer != "mhd") return ServeOtherLayer(layer, port, body, threads);
   MHD_Response* response = MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_PERSISTENT);
   MHD_add_response_header(response, "Content-Type", "text/plain; charset=utf-8");
   MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
