@@ -34,6 +34,8 @@ const char* const USAGE =
     "  --max-connections N open connections at most (default 8192)\n"
     "  --per-address N     open connections per client address at most (default 64)\n"
     "  --idle-timeout S    close a connection that sent nothing for S seconds (default 10)\n"
+    "  --header-timeout S  close a connection whose request line and headers take\n"
+    "                      longer than S seconds to arrive (default 10)\n"
     "  --trust-proxy ADDR  take the client's address from the X-Forwarded-For that the\n"
     "                      proxy at ADDR appends; repeatable\n"
     "  --allow-origin O    let the web page at origin O (scheme://host[:port], or * for\n"
@@ -109,6 +111,8 @@ BoardOptions ParseBoardOptions(const std::vector<std::string>& args) {
       o.server.connectionsPerAddress = static_cast<int>(Number(a, value(), 1, 1'000'000));
     } else if (a == "--idle-timeout") {
       o.server.idleSeconds = static_cast<int>(Number(a, value(), 1, 3600));
+    } else if (a == "--header-timeout") {
+      o.server.headerSeconds = static_cast<int>(Number(a, value(), 1, 3600));
     } else if (a == "--trust-proxy") {
       o.server.trustedProxies.push_back(value());
     } else if (a == "--board") {

@@ -98,12 +98,68 @@ void* NewCall(void*, const char* uri, MHD_Connection*) {
   return call;
 }
 
-void Completed(void*, MHD_Connection*, void** context, MHD_RequestTerminationCode) {
-  delete static_cast<BoardServer::Call*>(*context);
+}  // namespace
+
+struct BoardServer::Watch {
+  int fd = -1;
+  size_t index = 0;  // in watches
+  bool armed = true;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+void BoardServer::Completed(void* self, MHD_Connection* connection, void** context, int) {
+  delete static_cast<Call*>(*context);
   *context = nullptr;
+  // The next request on this connection has its own deadline.
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  if (info && info->socket_context) static_cast<BoardServer*>(self)->Arm(static_cast<Watch*>(info->socket_context), true);
 }
 
-}  // namespace
+void BoardServer::Notify(void* self, MHD_Connection* connection, void** socketContext, int code) {
+  auto* server = static_cast<BoardServer*>(self);
+  std::lock_guard lock(server->watchMutex);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+    auto* w = new Watch;
+    w->fd = info ? info->connect_fd : -1;
+    w->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(server->settings.headerSeconds);
+    w->index = server->watches.size();
+    server->watches.push_back(w);
+    *socketContext = w;
+  } else if (code == MHD_CONNECTION_NOTIFY_CLOSED && *socketContext) {
+    // Before the library closes the socket: the sweeper never touches a reused descriptor.
+    auto* w = static_cast<Watch*>(*socketContext);
+    Watch* last = server->watches.back();
+    server->watches[w->index] = last;
+    last->index = w->index;
+    server->watches.pop_back();
+    delete w;
+    *socketContext = nullptr;
+  }
+}
+
+void BoardServer::Arm(Watch* watch, bool on) {
+  std::lock_guard lock(watchMutex);
+  watch->armed = on;
+  if (on) watch->deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.headerSeconds);
+}
+
+void BoardServer::SweepSlowRequests() {
+  std::unique_lock lock(watchMutex);
+  while (!sweeperDone) {
+    sweepWake.wait_for(lock, std::chrono::milliseconds(250));
+    auto now = std::chrono::steady_clock::now();
+    size_t cut = 0;
+    for (Watch* w : watches)
+      if (w->armed && w->deadline < now && w->fd >= 0) {
+        // The library sees the end of the stream and closes the connection itself.
+        shutdown(w->fd, SHUT_RDWR);
+        w->armed = false;
+        ++cut;
+      }
+    if (cut > 0) LogLimited("slow", "closed " + std::to_string(cut) + " connections whose request was too slow to arrive");
+  }
+}
 
 BoardServer::BoardServer(ServerSettings s, std::unique_ptr<BoardStore> st)
     : settings(std::move(s)),
@@ -138,10 +194,20 @@ int BoardServer::Bind() {
       MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(settings.idleSeconds),
       MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(SOMAXCONN),
       MHD_OPTION_URI_LOG_CALLBACK, &NewCall, nullptr,
-      MHD_OPTION_NOTIFY_COMPLETED, &Completed, nullptr,
+      MHD_OPTION_NOTIFY_COMPLETED,
+      +[](void* self, MHD_Connection* c, void** context, MHD_RequestTerminationCode code) {
+        Completed(self, c, context, code);
+      },
+      this,
+      MHD_OPTION_NOTIFY_CONNECTION,
+      +[](void* self, MHD_Connection* c, void** socketContext, MHD_ConnectionNotificationCode code) {
+        Notify(self, c, socketContext, code);
+      },
+      this,
       MHD_OPTION_END);
   if (!daemon)
     throw std::runtime_error("cannot listen on " + settings.bind + ":" + std::to_string(settings.port));
+  sweeper = std::thread([this] { SweepSlowRequests(); });
   const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
   return info ? info->port : settings.port;
 }
@@ -171,6 +237,12 @@ void BoardServer::Stop() {
     MHD_stop_daemon(daemon);
     daemon = nullptr;
   }
+  {
+    std::lock_guard lock(watchMutex);
+    sweeperDone = true;
+  }
+  sweepWake.notify_all();
+  if (sweeper.joinable()) sweeper.join();
 }
 
 void BoardServer::Enqueue(Call* call) {
@@ -283,6 +355,10 @@ int BoardServer::Access(void* self, MHD_Connection* connection, const char*, con
     hasBody = req.hasBody;
     // Answering on the first call, before the library has settled the request, costs the
     // connection; a request with a body is answered at once, so that its body is never read.
+    if (!call->headersSeen) {
+      const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+      if (info && info->socket_context) server->Arm(static_cast<Watch*>(info->socket_context), false);
+    }
     if (!call->headersSeen && !hasBody) {
       call->headersSeen = true;
       return MHD_YES;

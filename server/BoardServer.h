@@ -33,6 +33,9 @@ struct ServerSettings {
   int connectionsPerAddress = 64;
   size_t connectionMemory = 16 * 1024;
   int idleSeconds = 10;
+  // How long a request's line and headers may take to arrive in full, however steadily
+  // they trickle in.
+  int headerSeconds = 10;
   // Proxies (by address) whose X-Forwarded-For names the client, for the rate limits;
   // from anyone else the header is ignored.
   std::vector<std::string> trustedProxies;
@@ -57,6 +60,7 @@ class BoardServer {
   struct Request;
   struct Reply;
   struct Call;
+  struct Watch;
 
  private:
   static int Access(void* self, MHD_Connection* connection, const char* url, const char* method,
@@ -67,6 +71,11 @@ class BoardServer {
   // thread: a batch costs the store one round trip (and one wait for the replicas).
   void Enqueue(Call* call);
   void WriteAdds();
+  // Connections whose request has not come in full by its deadline are shut down here.
+  void Arm(Watch* watch, bool on);
+  void SweepSlowRequests();
+  static void Notify(void* self, MHD_Connection* connection, void** socketContext, int code);
+  static void Completed(void* self, MHD_Connection* connection, void** context, int code);
   std::string ClientAddress(MHD_Connection* connection) const;
 
   ServerSettings settings;
@@ -83,6 +92,12 @@ class BoardServer {
   std::vector<Call*> adds;
   bool writerDone = false;
   std::thread writer;
+
+  std::mutex watchMutex;
+  std::condition_variable sweepWake;
+  std::vector<Watch*> watches;
+  bool sweeperDone = false;
+  std::thread sweeper;
 
   // The last board reply, kept until an add changes the board.
   std::mutex cacheMutex;

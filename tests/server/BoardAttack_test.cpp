@@ -162,7 +162,7 @@ TEST(BoardAttack, SlowSendersAndIdleFloodsDoNotStarveAnHonestClient) {
   constexpr size_t IDLE = 10'000, SLOW = 1'000, PER_ADDRESS = 60;
   size_t limit = RaiseFileLimit();
   if (limit < IDLE + SLOW + 200) GTEST_SKIP() << "needs " << IDLE + SLOW + 200 << " descriptors, has " << limit;
-  BoardProcess board({"--max-connections", "12000", "--per-address", "64", "--idle-timeout", "30"});
+  BoardProcess board({"--max-connections", "12000", "--per-address", "64", "--idle-timeout", "30", "--header-timeout", "30"});
   ASSERT_GT(board.TimedRead(), 0);
 
   // Each attacker address holds PER_ADDRESS connections, under its limit of 64.
@@ -211,8 +211,19 @@ TEST(BoardAttack, SlowSendersAndIdleFloodsDoNotStarveAnHonestClient) {
   for (int fd : slow) close(fd);
 }
 
-TEST(BoardAttack, ConnectionsAreCountedPerAddressAndIdleOnesTimedOut) {
-  BoardProcess board({"--per-address", "8", "--idle-timeout", "1"});
+TEST(BoardAttack, ConnectionsAreCountedPerAddressAndIdleOrSlowOnesTimedOut) {
+  BoardProcess board({"--per-address", "8", "--idle-timeout", "1", "--header-timeout", "2"});
+  // A byte every 200 ms is never idle for a second, but the request never ends: cut at 2 s.
+  int slow = Connect(board.port, "127.0.3.2");
+  SendAll(slow, "GET /");
+  bool cut = false;
+  for (int i = 0; i < 25 && !cut; ++i) {
+    send(slow, "a", 1, MSG_NOSIGNAL);
+    cut = ClosedWithin(slow, std::chrono::milliseconds(200));
+  }
+  EXPECT_TRUE(cut) << "a request trickling in for 5 s was not cut off";
+  close(slow);
+
   std::vector<int> held;
   for (int i = 0; i < 8; ++i) held.push_back(Connect(board.port, "127.0.3.1"));
   int ninth = Connect(board.port, "127.0.3.1");
