@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The cluster test: the whole topology (topology.sh) under a bounded load of adds and reads
-# from the client host while the Redis primary is killed (and comes back as a replica), a
+# from the client host while the Redis primary is killed just after its replica fell
+# behind (the primary comes back as a replica), a
 # service host is cut off for 3 s and another service is restarted. Passes when every
 # acknowledged add is on the board afterwards and reads never failed for longer than the
 # failover took. Cleans up its namespaces and processes however it ends.
@@ -9,7 +10,7 @@ set -euo pipefail
 BUILD=$(cd "${1:-build}" && pwd)
 PREFIX=bfc-$$
 # One client host stands for many players here: no per-address limit on adds.
-SERVICE_ARGS="--add-limit 0"
+SERVICE_ARGS="--add-limit 0 ${EXTRA_SERVICE_ARGS:-}"  # more for experiments, such as --replicas 0
 WORK=$(mktemp -d /tmp/brickfall-cluster-XXXXXX)
 source "$(dirname "$0")/topology.sh"
 check_machine || exit 1
@@ -40,9 +41,17 @@ start=$(ms)
 at() { local wait=$(( $1 * 1000 - ($(ms) - start) )); [ $wait -gt 0 ] && sleep "$(awk -v m=$wait 'BEGIN {print m / 1000}')"; true; }
 
 at 4
-echo "cluster: killing the Redis primary (redis1) with SIGKILL"
+# The primary's host dies: cut off, and its Redis killed, so that nothing it still had
+# to send reaches the replica. The replica fell behind just before (its host cut off for
+# half a second): only WAIT keeps the adds the primary took meanwhile from being
+# acknowledged.
+echo "cluster: cutting redis2 off for 0.5 s, then cutting redis1 off and killing its Redis (the primary) with SIGKILL"
+partition redis2 on
+sleep 0.5
+partition redis1 on
 kill -9 "${PID[redis-redis1]}"
 killed=$(ms)
+partition redis2 off
 failed_over() {  # redis2 is the primary, and says so, and the Sentinels name it
   [ "$(in_ns client redis-cli -h "${ADDR[redis2]}" role | head -1)" = master ] && [ "$(primary_address)" = "${ADDR[redis2]}" ]
 }
@@ -50,6 +59,7 @@ wait_for 30 failed_over ||
   { echo "cluster: no failover within 30 s"; exit 1; }
 failover=$(( $(ms) - killed ))
 echo "cluster: failover to redis2 took $failover ms"
+partition redis1 off
 start_redis redis1 "${ADDR[redis2]}" || { echo "cluster: redis1 did not come back"; exit 1; }
 wait_for 20 replica_linked redis1 || { echo "cluster: redis1 did not become a replica"; exit 1; }
 echo "cluster: redis1 back as a replica $(( $(ms) - killed )) ms after the kill"
