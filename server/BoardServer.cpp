@@ -4,6 +4,7 @@
 #include <microhttpd.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -226,7 +227,8 @@ void BoardServer::Stop() {
   }
   stopped.notify_all();
   // New connections stop first; the writer answers what is queued; then the rest closes.
-  if (daemon) MHD_quiesce_daemon(daemon);
+  // The listening socket is then ours, to close once the library has stopped.
+  MHD_socket listening = daemon ? MHD_quiesce_daemon(daemon) : MHD_INVALID_SOCKET;
   {
     std::lock_guard lock(addMutex);
     writerDone = true;
@@ -237,6 +239,7 @@ void BoardServer::Stop() {
     MHD_stop_daemon(daemon);
     daemon = nullptr;
   }
+  if (listening != MHD_INVALID_SOCKET) close(listening);
   {
     std::lock_guard lock(watchMutex);
     sweeperDone = true;

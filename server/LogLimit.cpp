@@ -6,7 +6,9 @@ namespace board {
 
 std::optional<std::string> LogLimiter::Line(const std::string& kind, const std::string& text, Clock::time_point now) {
   std::lock_guard lock(mutex);
-  Kind& k = kinds[kind];
+  // Kinds come from a fixed set of call sites, but the library's messages are told apart
+  // by their words: past a few dozen, the rest share one.
+  Kind& k = kinds.size() < 64 || kinds.count(kind) ? kinds[kind] : kinds["other"];
   if (k.any && now - k.last < std::chrono::seconds(1)) {
     ++k.held;
     return std::nullopt;
