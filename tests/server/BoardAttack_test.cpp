@@ -232,12 +232,18 @@ TEST(BoardAttack, ConnectionsAreCountedPerAddressAndIdleOrSlowOnesTimedOut) {
   EXPECT_GT(board.TimedRead(), 0);  // another address is not affected
   // Idle for a second: closed, and the address may connect again.
   for (int fd : held) EXPECT_TRUE(ClosedWithin(fd, std::chrono::milliseconds(4000)));
-  int again = Connect(board.port, "127.0.3.1");
-  SendAll(again, "GET /" + READ + "/pipe HTTP/1.1\r\nHost: b\r\n\r\n");
-  EXPECT_EQ(ReadUntilQuiet(again, std::chrono::milliseconds(500)).rfind("HTTP/1.1 200", 0), 0u);
+  // (The service counts a connection out a moment after closing it: a few tries.)
+  bool answered = false;
+  for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
+    int again = Connect(board.port, "127.0.3.1");
+    SendAll(again, "GET /" + READ + "/pipe HTTP/1.1\r\nHost: b\r\n\r\n");
+    answered = ReadUntilQuiet(again, std::chrono::milliseconds(500)).rfind("HTTP/1.1 200", 0) == 0;
+    close(again);
+    if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(answered);
   for (int fd : held) close(fd);
   close(ninth);
-  close(again);
 }
 
 TEST(BoardAttack, HeaderFloodsAreCutOffWithMemoryBounded) {
