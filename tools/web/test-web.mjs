@@ -116,12 +116,12 @@ function httpGet(url, headers = {}, full = false) {
 
 async function startBoard(pageOrigin) {
   const port = await freePort();
-  const board = spawn(boardExe, ['--port', String(port), '--write-code', 'w-test', '--read-code', 'r-test',
+  const board = spawn(boardExe, ['--port', String(port), '--write-code', 'w-test-0123456789', '--read-code', 'r-test-0123456789',
     '--db', join(await mkdtemp(join(tmpdir(), 'brickfall-board-')), 'board.db'), '--allow-origin', pageOrigin],
     { stdio: 'ignore' });
   for (let i = 0; i < 100; ++i) {
     try {
-      await httpGet(`http://127.0.0.1:${port}/r-test/pipe`);
+      await httpGet(`http://127.0.0.1:${port}/r-test-0123456789/pipe`);
       return { board, url: `http://127.0.0.1:${port}` };
     } catch { await sleep(100); }
   }
@@ -231,9 +231,9 @@ async function main() {
     // The board from the page: the service allows the page's origin, the page fetches it.
     const { board, url: boardUrl } = await startBoard(url.replace(/\/$/, ''));
     try {
-      await httpGet(`${boardUrl}/w-test/add-pipe/ann/500`);
-      await httpGet(`${boardUrl}/w-test/add-pipe/bob/300`);
-      await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test')}`, { waitUntil: 'load' });
+      await httpGet(`${boardUrl}/w-test-0123456789/add-pipe/ann/500`);
+      await httpGet(`${boardUrl}/w-test-0123456789/add-pipe/bob/300`);
+      await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test-0123456789')}`, { waitUntil: 'load' });
       await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
       await sleep(1500);
       const b = at(540, 1090);  // the menu's Leaderboard button
