@@ -22,10 +22,12 @@
 #include "engine/render/ColorSymbols.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/StoreLock.h"
 #include "engine/ui/Text.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
+#include "game/SaveGuard.h"
 #include "game/SaveKeys.h"
 #include "ui/ColorBlindSetting.h"
 #include "ui/LevelButton.h"
@@ -350,6 +352,18 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     }
     gm->OnShowMoreLevelsComingSoon();
     shot("screen_more_levels", 60);
+
+    // Another copy of the game takes the saves over in the middle of a game: this one
+    // says so; under that screen, the pause screen with the cannot-save notice.
+    if (auto* guard = scene.FindObjectOfType<SaveGuard>()) {
+      gm->OnEndlessPressed();
+      RunFrames(window, scene, 60);
+      engine::FileStoreLock(store).RequestTakeover();
+      RunFrames(window, scene, SaveGuard::POLL_FRAMES + 1);
+      shot("screen_saves_taken_over", 30);
+      if (guard->Screen) guard->Screen->SetActive(false);
+      shot("screen_pause_cannot_save", 10);
+    }
   }
 
   for (const Shot& s : shots)

@@ -13,6 +13,7 @@
 #include "BrickPalette.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "SaveContent.h"
 #include "UiContent.h"
 #include "ads/AdManager.h"
 #include "balls/AimGuide.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/GameManager.h"
+#include "game/SaveGuard.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "engine/audio/AudioSystem.h"
@@ -95,7 +97,12 @@ std::vector<std::shared_ptr<LevelProfile>> LevelSlots(const LevelSetLoadResult& 
   return slots;
 }
 
-bool BuildScene(engine::Scene& scene, const Options& options) {
+bool SavesHeldElsewhere(const engine::Scene& scene) {
+  const SaveGuard* guard = scene.FindObjectOfType<SaveGuard>();
+  return guard && guard->Current() != SaveGuard::Standing::Holder;
+}
+
+bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<engine::StoreLock> lock) {
   // Data first: a run without its levels should not create a store on the way out.
   AssetLookup assets = FindAssets(ExecutablePath(ProgramName()), options.assetsDir);
   if (!assets.error.empty()) {
@@ -113,7 +120,16 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
     scene.SetStore(engine::KeyValueStore::OpenInMemory());
   } else {
     dir = options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
-    scene.SetStore(engine::KeyValueStore::OpenInDirectory(dir));
+    if (dir.empty()) {
+      // Never the current folder: a game started inside a project would leave its saves there.
+      engine::Log::Error("no folder for the saved game: XDG_DATA_HOME and HOME are unset and the user has no home "
+                         "directory; start with --data-dir DIR");
+      return false;
+    }
+    // One copy of the game writes the saves; another one keeps to memory until it takes over.
+    if (!lock) lock = std::make_shared<engine::FileStoreLock>(dir);
+    scene.SetStore(lock->TryAcquire() ? engine::KeyValueStore::OpenInDirectory(dir)
+                                      : engine::KeyValueStore::OpenInMemory());
   }
 
   // The authored levels; a bad file is logged (naming file and field) and skipped.
@@ -165,6 +181,8 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   gm->GameCamera = camera;
 
   UiContent ui = BuildUi(scene, gm, LevelSlots(levels), LeaderboardFor(scene, options, dir));
+  BuildSaveUi(scene, gm, inMemory ? nullptr : lock, [dir] { return engine::KeyValueStore::OpenInDirectory(dir); },
+              "the saves in '" + dir.string() + "'");
 
   // The walls, launcher and collector share one root with the brick field, so they
   // are shown and put away with it.

@@ -16,6 +16,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/web/BrowserLoop.h"
+#include "engine/platform/web/WebStoreLock.h"
+#include "game/SaveGuard.h"
 
 namespace {
 
@@ -42,7 +44,7 @@ void Build(const brickfall::Options& options) {
     }, text.c_str());
     return how == 1 ? std::string("SHARED") : how == 2 ? std::string("COPIED") : std::string();
   });
-  if (!window || !brickfall::BuildScene(*scene, options)) {
+  if (!window || !brickfall::BuildScene(*scene, options, std::make_shared<engine::platform::web::WebStoreLock>())) {
     EM_ASM({ Module.brickfallFailed = true; });
     return;
   }
@@ -74,6 +76,12 @@ int main(int argc, char** argv) {
   brickfall::PickSeed(options);
   options.assetsDir = PACKED_ASSETS_DIR;
   options.dataDir = engine::platform::web::SAVE_DIR;
-  engine::platform::web::LoadSaves([options] { Start(options); });
+  // The saves' lock first: a tab beside one that has it writes nothing.
+  engine::platform::web::RequestSavesLock(
+      [options] { engine::platform::web::LoadSaves([options] { Start(options); }); },
+      [] {
+        if (!loop) return;
+        if (auto* guard = loop->GetScene().FindObjectOfType<SaveGuard>()) guard->Poll();
+      });
   return 0;
 }

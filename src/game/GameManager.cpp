@@ -2,6 +2,7 @@
 
 #include "game/OwnNames.h"
 #include "game/Saturating.h"
+#include "game/SaveRepair.h"
 
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -127,6 +128,7 @@ MenuScreen& GameManager::ScreenOf(const engine::Handle<MenuScreen>& screen, cons
 void GameManager::Start() {
   if (GameCamera) GameCamera->Orthographic = OrthographicCamera();
   if (ClearMemory) GetScene().Store().DeleteAll();
+  SaveRepair::AtStartUp(GetScene().Store());
   PlayerName.Get();  // a first start makes the default name and stores it
   SetState(GameState::MainMenu);
   UpdateSoundState();
