@@ -352,6 +352,8 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     shot("screen_pause", 40);
     gm->ResumeGame();
     RunFrames(window, scene, 20);
+    // An endless game that beat the best it began with.
+    gm->AddPoints(1230);
     gm->GameOver();
     shot("screen_game_over", 90);
 

@@ -89,7 +89,9 @@ std::vector<Brick*> LooseWithout(const std::vector<Brick*>& removed) {
   return loose;
 }
 
-// The chain whose burst cuts the most bricks loose, and those bricks; empty when none would.
+// Bricks of one colour whose burst cuts the most bricks loose, and those bricks; empty
+// when none would. Tried for each chain: the whole chain, and only its bricks that
+// hold the rest up (those of the base row and those joined to other colours).
 std::pair<std::vector<Brick*>, std::vector<Brick*>> BestCut() {
   std::pair<std::vector<Brick*>, std::vector<Brick*>> best;
   std::set<const Brick*> done;
@@ -97,8 +99,18 @@ std::pair<std::vector<Brick*>, std::vector<Brick*>> BestCut() {
     if (done.count(b) || b->Kind().hitProof) continue;
     std::vector<Brick*> chain = ChainOf(b);
     done.insert(chain.begin(), chain.end());
-    std::vector<Brick*> loose = LooseWithout(chain);
-    if (loose.size() > best.second.size()) best = {std::move(chain), std::move(loose)};
+    std::set<const Brick*> inChain(chain.begin(), chain.end());
+    std::vector<Brick*> holders;
+    for (Brick* c : chain) {
+      bool holds = c->IsBase();
+      for (const auto& h : c->JoinedBricks)
+        if (Live(h.Get()) && !inChain.count(h.Get())) holds = true;
+      if (holds) holders.push_back(c);
+    }
+    for (std::vector<Brick*>* cut : {&holders, &chain}) {
+      std::vector<Brick*> loose = LooseWithout(*cut);
+      if (loose.size() > best.second.size()) best = {*cut, std::move(loose)};
+    }
   }
   return best;
 }
@@ -172,11 +184,7 @@ std::vector<GuideMenu::Mark> GuideMenu::MarksFor(const Step& step) const {
       for (Brick* b : lowest)
         if (std::vector<Brick*> c = ChainOf(b); c.size() > chain.size()) chain = std::move(c);
       if (chain.size() < 2) break;
-      const Brick* far = *std::max_element(chain.begin(), chain.end(), [](const Brick* a, const Brick* b) {
-        return a->Position().y < b->Position().y;
-      });
       AddPath(out, ball->Owner().Position(), At(chain.front()));
-      AddPath(out, At(chain.front()), At(far));
       for (Brick* b : chain) out.push_back({At(b), MarkStyle::Target});
       break;
     }
@@ -235,7 +243,7 @@ void GuideMenu::ShowStep() {
   std::string caption;
   switch (step.hint) {
     case Hint::BallColour: caption = "YOUR BALL TAKES THE COLOUR\nOF ONE OF THE LOWEST BRICKS"; break;
-    case Hint::Chain: caption = "IT BURSTS ITS OWN COLOUR AND\nFLIES ON THROUGH THE CHAIN"; break;
+    case Hint::Chain: caption = "EVERY BRICK OF ITS COLOUR IT HITS\nBURSTS: EACH HIT SCORES 10 MORE"; break;
     case Hint::CutLoose: caption = "BURST THE CHAIN IN YELLOW RINGS:\nTHOSE IN RED FALL AND SCORE"; break;
     case Hint::BankShot: caption = "A SHOT OFF THE SIDE WALL\nREACHES BRICKS OUT OF LINE"; break;
     case Hint::Kind:

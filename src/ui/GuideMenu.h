@@ -1,8 +1,8 @@
 // GuideMenu: the first-time hints drawn over a puzzle level in play. Each hint marks
 // what it is about on the wall itself (rings on bricks, a dotted path for a shot) and
-// says it in one line: where the ball's colour comes from, that a ball runs through a
-// chain of its colour, that bricks cut loose fall and score, that a shot off the side
-// works; and, the first time a brick kind appears, what that kind does. A tap goes on
+// says it in one line: where the ball's colour comes from, that each brick of its
+// colour it hits bursts for a growing score, that bricks cut loose fall and score,
+// that a shot off the side works; and, the first time a brick kind appears, what that kind does. A tap goes on
 // to the next hint, SKIP (or the back key) ends them all. Each hint is remembered in
 // the store once shown, so it comes once; the how-to-play screen can forget them.
 #pragma once

@@ -84,8 +84,7 @@ TEST_F(GuideTest, FirstLevelHintsMarkTheWallAndComeOnce) {
   Frames(1);
   Card().StartPressed();
   ASSERT_TRUE(Shown("Guide"));
-  // Level 1 hangs from its base in both colours: nothing can be cut loose there yet.
-  EXPECT_EQ(Hints(), (std::vector<Hint>{Hint::BallColour, Hint::Chain, Hint::BankShot}));
+  EXPECT_EQ(Hints(), (std::vector<Hint>{Hint::BallColour, Hint::Chain, Hint::CutLoose, Hint::BankShot}));
   const int colour = Launcher().BallForShot->ColorNum;
   std::set<Brick*> lowest;
   for (Brick* b : Field().GetLowerBricks()) lowest.insert(b);
@@ -102,11 +101,10 @@ TEST_F(GuideTest, FirstLevelHintsMarkTheWallAndComeOnce) {
   EXPECT_GT(targets, 0);
   // Taps go through the hints (none fires), then the game is the player's.
   const int balls = Launcher().BallsLeft();
-  for (int i = 0; i < 3; ++i) TapField();
+  for (int i = 0; i < 4; ++i) TapField();
   EXPECT_FALSE(Shown("Guide"));
   EXPECT_EQ(Launcher().BallsLeft(), balls);
-  for (Hint h : {Hint::BallColour, Hint::Chain, Hint::BankShot}) EXPECT_TRUE(GuideMenu::Seen(scene->Store(), h));
-  EXPECT_FALSE(GuideMenu::Seen(scene->Store(), Hint::CutLoose));
+  for (int h = 0; h < GuideMenu::BASIC_HINTS; ++h) EXPECT_TRUE(GuideMenu::Seen(scene->Store(), static_cast<Hint>(h)));
   // Once seen, a restart of the level brings the card only.
   Gm().OnRestartGamePressed();
   Frames(1);
@@ -117,9 +115,11 @@ TEST_F(GuideTest, FirstLevelHintsMarkTheWallAndComeOnce) {
   EXPECT_TRUE(GuideMenu::Seen(scene->Store(), Hint::Chain));
 }
 
-TEST_F(GuideTest, CutLooseHintMarksExactlyTheBricksThatFall) {
+class CutLooseTest : public GuideTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CutLooseTest, TheHintMarksExactlyTheBricksThatFall) {
   Build();
-  StartLevel(6);  // the first bombs
+  StartLevel(GetParam());
   Frames(1);
   Card().StartPressed();
   ASSERT_TRUE(Shown("Guide"));
@@ -146,6 +146,9 @@ TEST_F(GuideTest, CutLooseHintMarksExactlyTheBricksThatFall) {
   for (Brick* b : moved) EXPECT_TRUE(markedSet.count(b)) << b->X << "," << b->Y;
   for (const auto& h : marked) EXPECT_TRUE(!h || moved.count(h.Get()) || h->Destroyed) << h->X << "," << h->Y;
 }
+
+// The first level (two colours side by side) and the first with bombs.
+INSTANTIATE_TEST_SUITE_P(Levels, CutLooseTest, ::testing::Values(1, 6));
 
 TEST_F(GuideTest, ANewKindIsShownTheFirstTimeItAppearsAndSkipEndsEverything) {
   Build();
