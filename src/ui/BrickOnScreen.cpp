@@ -17,6 +17,8 @@ void BrickOnScreen::Update() {
   engine::Vector3 at = camera->ScreenToWorldPoint({c.x, c.y, depth});
   engine::Vector3 up = camera->ScreenToWorldPoint({c.x, c.y + r.height, depth});
   const float size = std::fabs(up.y - at.y) * Fill;
-  Model->SetPosition({at.x, at.y, 0});
-  Model->SetLocalScale({size, size, size});
+  // Only on a change: a moved object is drawn again, and a screen at rest should cost nothing.
+  const engine::Vector3 position{at.x, at.y, 0}, scale{size, size, size};
+  if ((Model->Position() - position).Magnitude() > 1e-5f) Model->SetPosition(position);
+  if ((Model->LocalScale() - scale).Magnitude() > 1e-5f) Model->SetLocalScale(scale);
 }

@@ -323,16 +323,21 @@ void GuideMenu::PlaceMarks() {
     Vector3 edge = camera->WorldToScreenPoint(mark.world + Vector3{RING_REACH, 0, 0});
     float ring = 2 * std::fabs(edge.x - p.x) / scale;
     const bool dot = mark.style == MarkStyle::Path;
-    image->Sprite = dot ? DotSprite : RingSprite;
+    const engine::Sprite& sprite = dot ? DotSprite : RingSprite;
+    if (image->Sprite.Name != sprite.Name) image->Sprite = sprite;
     image->Color = (dot ? PATH_COLOR
                         : mark.style == MarkStyle::Ball ? BALL_COLOR
                         : mark.style == MarkStyle::Falls ? FALLS_COLOR
                                                          : TARGET_COLOR)
                        .ToColor();
-    float size = dot ? DOT_SIZE : ring;
-    image->Owner().GetComponent<engine::RectTransform>()->SetFixed(
-        {0.5f, 0.5f}, {size, size}, {(p.x - centre.x) / scale, (p.y - centre.y) / scale});
-    image->Owner().SetActive(true);
+    const float size = dot ? DOT_SIZE : ring;
+    const engine::Vector2 at{(p.x - centre.x) / scale, (p.y - centre.y) / scale};
+    // Only on a change: hints at rest over a wall at rest cost no redraw.
+    auto* rect = image->Owner().GetComponent<engine::RectTransform>();
+    if ((rect->AnchoredPosition - at).Magnitude() > 0.01f || std::fabs(rect->SizeDelta.x - size) > 0.01f ||
+        rect->AnchorMin.x != 0.5f)
+      rect->SetFixed({0.5f, 0.5f}, {size, size}, at);
+    if (!image->Owner().ActiveSelf()) image->Owner().SetActive(true);
   }
 }
 
