@@ -34,7 +34,9 @@
 #include "engine/platform/NetworkTransport.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
+#include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
+#include "ui/LevelCardMenu.h"
 
 namespace brickfall {
 
@@ -183,6 +185,10 @@ bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<en
   UiContent ui = BuildUi(scene, gm, LevelSlots(levels), LeaderboardFor(scene, options, dir));
   BuildSaveUi(scene, gm, inMemory ? nullptr : lock, [dir] { return engine::KeyValueStore::OpenInDirectory(dir); },
               "the saves in '" + dir.string() + "'");
+  // The card before a level and the first-time hints wait for a player to tap them away.
+  const bool player = !options.headless && !options.autoplay;
+  if (auto* card = scene.FindObjectOfType<LevelCardMenu>(true)) card->Enabled = player;
+  if (auto* guide = scene.FindObjectOfType<GuideMenu>(true)) guide->Enabled = player;
 
   // The walls, launcher and collector share one root with the brick field, so they
   // are shown and put away with it.
