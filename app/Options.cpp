@@ -95,7 +95,9 @@ std::string HelpText() {
          "                    print each level's completion, stars, balls used, wall reached\n"
          "                    and suggested thresholds and supply, and exit\n"
          "  --seeds N         plays per level and skill (1 to 10000; default 100)\n"
-         "  --plot FILE       also draw the set's curve into FILE as PNG\n";
+         "  --plot FILE       also draw the set's curve into FILE as PNG\n"
+         "  --rating-json FILE also write every level's rating, each play's score and\n"
+         "                    balls included, into FILE as JSON\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -201,6 +203,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--plot needs a file name");
       if (v.empty()) return fail("--plot: the file name must not be empty");
       r.options.plot = v;
+    } else if (a == "--rating-json") {
+      if (!value(v)) return fail("--rating-json needs a file name");
+      if (v.empty()) return fail("--rating-json: the file name must not be empty");
+      r.options.ratingJson = v;
     } else if (a == "--software") {
       r.options.software = true;
     } else {
@@ -212,8 +218,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (!r.options.screenshot.empty() && !r.options.frames && !r.options.autoplay)
     return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
   if (botGiven && !r.options.autoplay) return fail("--bot needs --autoplay");
-  if ((seedsGiven || !r.options.plot.empty()) && r.options.rateLevels.empty())
-    return fail(std::string(seedsGiven ? "--seeds" : "--plot") + " needs --rate-levels DIR");
+  if ((seedsGiven || !r.options.plot.empty() || !r.options.ratingJson.empty()) && r.options.rateLevels.empty())
+    return fail(std::string(seedsGiven ? "--seeds" : !r.options.plot.empty() ? "--plot" : "--rating-json") +
+                " needs --rate-levels DIR");
   if (!r.options.rateLevels.empty() && r.options.autoplay)
     return fail("--rate-levels plays by itself; it cannot be used with --autoplay");
   if (r.options.levels && r.options.endless) return fail("--levels and --endless cannot be used together");

@@ -39,6 +39,8 @@ struct Options {
   /// Rating: seeds per level and skill, and the PNG to draw the set's curve into.
   int rateSeeds = 100;
   std::string plot;
+  /// Rating: every level's rating, each completed play included, as JSON into this file.
+  std::string ratingJson;
   /// Autoplay: the endless game instead of puzzle levels.
   bool endless = false;
   /// Autoplay: play on the store as found (needs --data-dir): the game in progress
