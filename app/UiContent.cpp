@@ -386,17 +386,11 @@ struct Builder {
     // number is its place among its siblings.
     GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, 1300}, {0, 0});
     std::vector<GameObject*> buttons;
-    // More levels than the grid's 30 places: twice the columns at half the size, so
-    // every button stays on the screen (up to 130 levels).
-    const bool dense = levels.size() > 30;
-    const int columns = dense ? 2 * LEVEL_COLUMNS : LEVEL_COLUMNS;
-    const float step = dense ? LEVEL_BUTTON_STEP / 2 : LEVEL_BUTTON_STEP;
     for (std::size_t i = 0; i < levels.size(); ++i) {
       int number = static_cast<int>(i) + 1;
-      int col = static_cast<int>(i) % columns, row = static_cast<int>(i) / columns;
-      Vector2 pos{(col - (columns - 1) / 2.0f) * step, -step / 2 - row * step};
+      int col = static_cast<int>(i) % LEVEL_COLUMNS, row = static_cast<int>(i) / LEVEL_COLUMNS;
+      Vector2 pos{(col - (LEVEL_COLUMNS - 1) / 2.0f) * LEVEL_BUTTON_STEP, -LEVEL_BUTTON_STEP / 2 - row * LEVEL_BUTTON_STEP};
       GameObject* b = Element(grid, std::to_string(number), TOP, {LEVEL_BUTTON_SIZE, LEVEL_BUTTON_SIZE}, pos, false);
-      if (dense) b->SetLocalScale({0.5f, 0.5f, 1});
       b->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
       b->AddComponent<engine::Button>();
       Label(b, "Text", std::to_string(number), CENTER, {0, 12}, LINE_FONT, {LEVEL_BUTTON_SIZE, 100});
