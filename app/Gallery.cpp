@@ -27,7 +27,11 @@
 #include "game/GameManager.h"
 #include "game/SaveKeys.h"
 #include "ui/ColorBlindSetting.h"
+#include "ui/GuideMenu.h"
+#include "ui/HowToPlayMenu.h"
 #include "ui/LevelButton.h"
+#include "ui/LevelCardMenu.h"
+#include "ui/LevelListPager.h"
 #include "ui/MenuSystem.h"
 
 namespace brickfall {
@@ -228,6 +232,10 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     shot("screen_main_menu", 90);
     gm->OnSelectLevelPressed();
     shot("screen_level_list", 60);
+    if (auto* pager = scene.FindObjectOfType<LevelListPager>(); pager && pager->PageCount() > 1) {
+      pager->NextPage();
+      shot("screen_level_list_page2", 10);
+    }
     gm->OnShowMainMenuPressed();
     RunFrames(window, scene, 40);
     gm->OnShowSettingsPressed();
@@ -242,6 +250,33 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     shot("screen_leaderboard", 60);
     gm->OnShowMainMenuPressed();
     RunFrames(window, scene, 40);
+    if (auto* howTo = scene.FindObjectOfType<HowToPlayMenu>(true)) {
+      menus->ShowScreen(howTo);
+      shot("screen_how_to_play", 60);
+      gm->OnShowMainMenuPressed();
+      RunFrames(window, scene, 40);
+    }
+    // A new player's first level: its card, then each first-time hint; then the
+    // first level with a bomb, whose hint is the only one left.
+    auto* card = scene.FindObjectOfType<LevelCardMenu>(true);
+    auto* guide = scene.FindObjectOfType<GuideMenu>(true);
+    if (card && guide) {
+      card->Enabled = guide->Enabled = true;
+      for (int level : {1, 6})
+        if (LevelButton* button = LevelButton::Find(scene, level)) {
+          button->LoadLevel();
+          if (level == 1) shot("screen_level_card", 60);
+          else RunFrames(window, scene, 60);
+          card->StartPressed();
+          for (int i = 1; guide->Owner().ActiveSelf() && i <= 8; ++i) {
+            shot("screen_guide_level" + std::to_string(level) + "_" + std::to_string(i), 30);
+            guide->Next();
+          }
+          gm->OnShowMainMenuPressed();
+          RunFrames(window, scene, 40);
+        }
+      card->Enabled = guide->Enabled = false;
+    }
 
     gm->OnEndlessPressed();
     shot("screen_hud_endless", 150);
@@ -317,6 +352,8 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     shot("screen_pause", 40);
     gm->ResumeGame();
     RunFrames(window, scene, 20);
+    // An endless game that beat the best it began with.
+    gm->AddPoints(1230);
     gm->GameOver();
     shot("screen_game_over", 90);
 

@@ -31,7 +31,9 @@
 #include "engine/platform/NetworkTransport.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
+#include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
+#include "ui/LevelCardMenu.h"
 
 namespace brickfall {
 
@@ -157,6 +159,10 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   gm->GameCamera = camera;
 
   UiContent ui = BuildUi(scene, gm, std::move(levelSlots), LeaderboardFor(scene, options, dir));
+  // The card before a level and the first-time hints wait for a player to tap them away.
+  const bool player = !options.headless && !options.autoplay;
+  if (auto* card = scene.FindObjectOfType<LevelCardMenu>(true)) card->Enabled = player;
+  if (auto* guide = scene.FindObjectOfType<GuideMenu>(true)) guide->Enabled = player;
 
   // The walls, launcher and collector share one root with the brick field, so they
   // are shown and put away with it.

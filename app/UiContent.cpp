@@ -17,6 +17,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/GameManager.h"
 #include "BrickPalette.h"
+#include "GuideContent.h"
 #include "engine/render/ColorSymbols.h"
 #include "ui/AboutMenu.h"
 #include "ui/ColorBlindSetting.h"
@@ -24,6 +25,8 @@
 #include "ui/GameOverMenu.h"
 #include "ui/GameVersion.h"
 #include "ui/GameplayMenu.h"
+#include "ui/GuideMenu.h"
+#include "ui/HowToPlayMenu.h"
 #include "ui/Leaderboard.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/LeaderboardMenu.h"
@@ -33,6 +36,7 @@
 #include "ui/LevelButtonStars.h"
 #include "ui/LevelCompletedMenu.h"
 #include "ui/LevelListMenu.h"
+#include "ui/LevelListPager.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuSystem.h"
 #include "ui/NoBallsMenu.h"
@@ -77,6 +81,9 @@ constexpr float ROW_WIDTH = 880;
 constexpr Vector2 SWITCH_SIZE{200, 120};
 // The level list's grid.
 constexpr int LEVEL_COLUMNS = 5;
+constexpr int LEVEL_ROWS = 6;  // a page of the list
+constexpr float LEVEL_GRID_Y = 10;
+constexpr float LEVEL_PAGER_Y = -645;
 constexpr float LEVEL_BUTTON_SIZE = 170;
 constexpr float LEVEL_BUTTON_STEP = 196;
 constexpr engine::Color32 UNAVAILABLE_LEVEL_COLOR{70, 70, 78, 255};
@@ -209,6 +216,29 @@ struct Builder {
   GameManager* gm;
   GameObject* canvas = nullptr;
 
+  std::function<void()> ShowHowToPlay() {
+    engine::Scene* s = &scene;
+    return [s] {
+      auto* menus = s->FindObjectOfType<MenuSystem>();
+      auto* screen = s->FindObjectOfType<HowToPlayMenu>(true);
+      if (menus && screen) menus->ShowScreen(screen);
+    };
+  }
+
+  // The board with the name field taking keys at once, as a game that just posted its
+  // score offers it.
+  std::function<void()> BoardWithNameField() {
+    engine::Scene* s = &scene;
+    engine::Handle<GameManager> h = gm;
+    return [s, h] {
+      if (!h) return;
+      h->OnShowLederboardPressed();
+      auto* events = engine::EventSystem::Current(*s);
+      auto* board = s->FindObjectOfType<LeaderboardMenu>();
+      if (events && board && board->UserNameInput) events->SetSelectedGameObject(&board->UserNameInput->Owner());
+    };
+  }
+
   std::function<void()> Back() {
     engine::Scene* s = &scene;
     return [s] {
@@ -224,10 +254,13 @@ struct Builder {
     auto* bricksImage = bricks->AddComponent<engine::Image>();
     bricksImage->Sprite = engine::Sprite{"title_bricks", {630, 90}};
     bricksImage->RaycastTarget = false;
-    float y = 380;
+    // Eight buttons between the title's bricks and the sound button: a closer step.
+    constexpr float BUTTON_STEP = 162;
+    float y = 450;
     engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
     MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
     MakeButton(o, "EndlessButton", "ENDLESS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnEndlessPressed));
+    MakeButton(o, "HowToPlayButton", "HOW TO PLAY", {0, y -= BUTTON_STEP}, ShowHowToPlay());
     MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, y -= BUTTON_STEP},
                Call(gm, &GameManager::OnShowLederboardPressed));
     MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
@@ -384,14 +417,16 @@ struct Builder {
 
   std::vector<GameObject*> LevelListScreen(const std::vector<std::shared_ptr<LevelProfile>>& levels) {
     GameObject* o = ScreenObject(canvas, "LevelList");
-    Label(o, "Title", "LEVELS", TOP, {0, -200}, TITLE_FONT);
+    Label(o, "Title", "LEVELS", TOP, {0, -190}, TITLE_FONT);
     // The grid holds nothing but the level buttons, in level order: a button's
-    // number is its place among its siblings.
-    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, 1300}, {0, 0});
+    // number is its place among its siblings. It shows a page of them at a time.
+    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, LEVEL_ROWS * LEVEL_BUTTON_STEP},
+                               {0, LEVEL_GRID_Y});
     std::vector<GameObject*> buttons;
     for (std::size_t i = 0; i < levels.size(); ++i) {
       int number = static_cast<int>(i) + 1;
-      int col = static_cast<int>(i) % LEVEL_COLUMNS, row = static_cast<int>(i) / LEVEL_COLUMNS;
+      int place = static_cast<int>(i) % (LEVEL_COLUMNS * LEVEL_ROWS);
+      int col = place % LEVEL_COLUMNS, row = place / LEVEL_COLUMNS;
       Vector2 pos{(col - (LEVEL_COLUMNS - 1) / 2.0f) * LEVEL_BUTTON_STEP, -LEVEL_BUTTON_STEP / 2 - row * LEVEL_BUTTON_STEP};
       GameObject* b = Element(grid, std::to_string(number), TOP, {LEVEL_BUTTON_SIZE, LEVEL_BUTTON_SIZE}, pos, false);
       b->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
@@ -405,6 +440,7 @@ struct Builder {
       starMark->OneStarsTexture = engine::Sprite{"stars_1", {150, 50}};
       starMark->TwoStarsTexture = engine::Sprite{"stars_2", {150, 50}};
       starMark->ThreeStarsTexture = engine::Sprite{"stars_3", {150, 50}};
+      starMark->NoStarsTexture = engine::Sprite{"stars_0", {150, 50}};
       GameObject* lock = Element(b, "Lock", CENTER, {90, 90}, {});
       auto* lockImage = lock->AddComponent<engine::Image>();
       lockImage->Sprite = engine::Sprite{"lock", {90, 90}};
@@ -421,6 +457,20 @@ struct Builder {
       buttons.push_back(b);
     }
     for (GameObject* b : buttons) b->SetActive(true);
+    // After the grid: the buttons register as the screen first comes up, before the
+    // pager puts away the ones off its page.
+    GameObject* pagerObject = Element(o, "Pager", TOP, {1000, 80}, {0, -310});
+    engine::Text* stars = Label(pagerObject, "Stars", "", CENTER, {}, LINE_FONT, {1000, 80});
+    stars->Color = ACCENT_COLOR.ToColor();
+    auto* pager = pagerObject->AddComponent<LevelListPager>();
+    pager->PageSize = LEVEL_COLUMNS * LEVEL_ROWS;
+    for (GameObject* b : buttons) pager->Buttons.emplace_back(b);
+    pager->StarsText = stars;
+    engine::Handle<LevelListPager> ph = pager;
+    pager->PreviousButton = MakeButton(o, "PreviousPage", "<", {-380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->PreviousPage(); },
+                                       {200, 120});
+    pager->NextButton = MakeButton(o, "NextPage", ">", {380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->NextPage(); }, {200, 120});
+    pager->PageText = Label(o, "Page", "1/1", CENTER, {0, LEVEL_PAGER_Y}, LINE_FONT, {400, 100});
     MakeButton(o, "BackButton", "BACK", {0, 180}, Call(gm, &GameManager::OnShowMainMenuPressed), BUTTON_SIZE,
                {0.5f, 0});
     o->AddComponent<LevelListMenu>();
@@ -444,13 +494,22 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "GameOver", OVERLAY_COLOR);
     Card card(o);
     card.Title("GAME OVER");
+    // One line on what happened, in one place: a new best, or what ended the game.
+    float lineY = card.y;
+    engine::Text* reason = card.Line("Reason", "THE WALL REACHED THE BOTTOM", 44);
+    card.y = lineY;
+    engine::Text* newBest = card.Line("NewBest", "NEW BEST!");
+    newBest->Color = ACCENT_COLOR.ToColor();
+    newBest->Owner().AddComponent<PopIn>();
     card.Line("ScoreText", "SCORE:0");
     card.Line("BestScoreText", "BEST:0")->Color = ACCENT_COLOR.ToColor();
     card.Button("RestartButton", "RESTART", Call(gm, &GameManager::OnRestartGamePressed));
-    card.Button("LeaderboardButton", "LEADERBOARD", Call(gm, &GameManager::OnShowLederboardPressed));
+    card.Button("LeaderboardButton", "LEADERBOARD", BoardWithNameField());
     card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
-    o->AddComponent<GameOverMenu>();
+    auto* menu = o->AddComponent<GameOverMenu>();
+    menu->NewBestMark = &newBest->Owner();
+    menu->ReasonMark = &reason->Owner();
     o->SetActive(true);
   }
 
@@ -458,11 +517,16 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "NoBallsMenu", OVERLAY_COLOR);
     Card card(o);
     card.Title("OUT OF BALLS");
-    card.Line("Hint", "THE WALL STILL STANDS", 44);
+    engine::Text* score = card.Line("NoBallsScore", "SCORE:0");
+    engine::Text* left = card.Line("BricksLeft", "BRICKS LEFT:0");
+    left->Color = ACCENT_COLOR.ToColor();
+    card.Line("Hint", "AIM AT CHAINS OF THE BALL'S COLOUR", 40);
     card.Button("RestartButton", "TRY AGAIN", Call(gm, &GameManager::OnRestartGamePressed));
     card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
-    o->AddComponent<NoBallsMenu>();
+    auto* menu = o->AddComponent<NoBallsMenu>();
+    menu->ScoreText = score;
+    menu->BricksLeftText = left;
     o->SetActive(true);
   }
 
@@ -475,6 +539,13 @@ struct Builder {
     card.Space(10);
     GameObject* marks[3];
     for (int i = 0; i < 3; ++i) {
+      // The outline of every star, under the one that lights when it is earned.
+      GameObject* slot = Element(o, "StarSlot" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
+      auto* outline = slot->AddComponent<engine::Image>();
+      outline->Sprite = engine::Sprite{"star_outline", {160, 160}};
+      outline->Color = TEXT_COLOR.ToColor();
+      outline->RaycastTarget = false;
+      card.Place(*slot);
       GameObject* star = Element(o, "Star" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
       auto* img = star->AddComponent<engine::Image>();
       img->Sprite = engine::Sprite{"star", {160, 160}};
@@ -492,6 +563,7 @@ struct Builder {
     engine::Text* best = card.Line("LevelBestScore", "BEST:0");
     engine::Text* balls = card.Line("LevelBalls", "BALLS:0");
     engine::Button* next = card.Button("NextLevelButton", "NEXT LEVEL", Call(gm, &GameManager::PlayNextLevel));
+    engine::Button* retry = card.Button("RetryButton", "RETRY FOR MORE STARS", Call(gm, &GameManager::OnRestartGamePressed));
     engine::Button* menuButton = card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
     auto* stars = o->AddComponent<ScoreStars>();
@@ -502,6 +574,8 @@ struct Builder {
     stars->Third = marks[2];
     stars->MainMenuButton = &menuButton->Owner();
     stars->NextLevelButton = &next->Owner();
+    stars->RetryButton = &retry->Owner();
+    stars->RetryText = retry->Owner().FindChild("Text")->GetComponent<engine::Text>();
     auto* menu = o->AddComponent<LevelCompletedMenu>();
     menu->BallsCountText = balls;
     menu->LevelNumText = levelNum;
@@ -561,8 +635,11 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.canvas = scene.CreateObject("Canvas");
   b.canvas->AddComponent<engine::Canvas>()->MatchWidthOrHeight = 0.5f;
   ui.BallsCountText = b.Hud();
+  // Over the HUD and the game, under the pause screen made later.
+  BuildLevelCard(b.canvas, BuildGuide(b.canvas));
   b.MainMenuScreen();
   b.AboutScreen();
+  BuildHowToPlay(b.canvas, gm);
   b.SettingsScreen();
   b.LeaderboardScreen();
   ui.LevelButtons = b.LevelListScreen(levels);

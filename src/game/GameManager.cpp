@@ -16,6 +16,7 @@
 #include "ui/GameplayMenu.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/LevelButton.h"
+#include "ui/LevelCardMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuSystem.h"
@@ -141,6 +142,7 @@ void GameManager::Start() {
   levelCompleteMenu = menuSystem->GetScreen("LevelComplete");
   MoreLevelsMenu = menuSystem->GetScreen("MoreLevelsMenu");
   NoBallsMenu = menuSystem->GetScreen("NoBallsMenu");
+  levelCardMenu = GetScene().FindObjectOfType<LevelCardMenu>(true);
   engine::GameObject* fade = GetScene().Find("ScreenFade");
   screenFade = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
   if (!screenFade) throw engine::MissingReference("GameManager: no \"ScreenFade\" object with a CanvasGroup");
@@ -231,7 +233,10 @@ void GameManager::OnEndlessPressed() {
   Menus().ExitAll();
   if (Field) Field->SetActive(true);
   Menus().HUD()->Show();
-  if (!ContinueEndless) EndlessScore = 0;
+  if (!ContinueEndless) {
+    EndlessScore = 0;
+    EndlessBestAtStart = EndlessBestScore.Get();
+  }
   Score = EndlessScore;
   BestScore = EndlessBestScore;
   Wall().Init(ContinueEndless, true);
@@ -304,6 +309,7 @@ void GameManager::OnLikePressed(const std::string& appId) { GetScene().App().Ope
 
 void GameManager::LoadLevel() {
   if (!Profile) throw engine::MissingReference("GameManager: LoadLevel without a current level");
+  const bool fresh = !ContinuePuzzle;
   Menus().ExitAll();
   if (Field) Field->SetActive(true);
   Menus().HUD()->Show();
@@ -318,6 +324,9 @@ void GameManager::LoadLevel() {
   // A level left in the moments after its last brick was hit comes back with no
   // brick to remove; it is complete.
   if (Wall().Count() == 0) OnLevelComplete();
+  // A level started afresh shows what it asks for first; a continued one goes straight on.
+  if (fresh && State() == GameState::Playing && levelCardMenu && levelCardMenu->Enabled)
+    Menus().ShowScreen(levelCardMenu.Get());
 }
 
 void GameManager::GameOver() {

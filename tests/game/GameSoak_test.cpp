@@ -564,7 +564,7 @@ class GameSoakTest : public GameSceneTest {
       case GameState::MainMenu:
         if (hud != 0) return Fail("the HUD is visible in the menus");
         if (fader) break;
-        if (!isTop({"MainMenu", "About", "Settings", "Leaderboard"})) return Fail("main menu state" + where);
+        if (!isTop({"MainMenu", "About", "Settings", "Leaderboard", "HowToPlay"})) return Fail("main menu state" + where);
         if (fieldActive) return Fail("the field is shown in the main menu");
         if (top == "MainMenu") {
           auto& menu = static_cast<MainMenu&>(*Menus().GetScreen("MainMenu"));
