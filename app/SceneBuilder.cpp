@@ -113,7 +113,15 @@ bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<en
   }
   engine::Log::Info("assets: " + assets.dir.string());
   engine::Log::Info(SeedLogLine(options.seed));
+  // The authored levels; a bad file is logged (naming file and field) and skipped.
+  LevelSetLoadResult levels = LevelLoader::LoadLevels(assets.dir / "levels");
+  engine::Log::Info("levels loaded: " + std::to_string(levels.Levels.size()));
+  return BuildSceneWithLevels(scene, options, LevelSlots(levels), std::move(lock));
+}
 
+bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
+                          std::vector<std::shared_ptr<LevelProfile>> levelSlots,
+                          std::shared_ptr<engine::StoreLock> lock) {
   // The bot without --data-dir plays on a store in memory: nothing on disk to leave
   // behind, even when the run is killed.
   const bool inMemory = options.autoplay && options.dataDir.empty();
@@ -133,10 +141,6 @@ bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<en
     scene.SetStore(lock->TryAcquire() ? engine::KeyValueStore::OpenInDirectory(dir)
                                       : engine::KeyValueStore::OpenInMemory());
   }
-
-  // The authored levels; a bad file is logged (naming file and field) and skipped.
-  LevelSetLoadResult levels = LevelLoader::LoadLevels(assets.dir / "levels");
-  engine::Log::Info("levels loaded: " + std::to_string(levels.Levels.size()));
 
   // Sound: a device only for a window run; headless stays silent with honest timing.
   if (!options.headless) scene.Audio().OpenDevice();
@@ -182,7 +186,7 @@ bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<en
   gm->Particles = effects->GetComponent<Particles>();
   gm->GameCamera = camera;
 
-  UiContent ui = BuildUi(scene, gm, LevelSlots(levels), LeaderboardFor(scene, options, dir));
+  UiContent ui = BuildUi(scene, gm, std::move(levelSlots), LeaderboardFor(scene, options, dir));
   BuildSaveUi(scene, gm, inMemory ? nullptr : lock, [dir] { return engine::KeyValueStore::OpenInDirectory(dir); },
               "the saves in '" + dir.string() + "'");
   // The card before a level and the first-time hints wait for a player to tap them away.
