@@ -10,6 +10,7 @@
 #include "Backdrop.h"
 #include "BallsContent.h"
 #include "BrickPalette.h"
+#include "EditorContent.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
 #include "UiContent.h"
@@ -32,6 +33,7 @@
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
 #include "ui/LevelButton.h"
+#include "ui/PlayerLevels.h"
 
 namespace brickfall {
 
@@ -183,6 +185,11 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   ghost->SetActive(false);
   guide->Ghost = ghostSprite;
   gm->Owner().AddComponent<ComfortSettings>();
+
+  // The player's own levels live beside the saved game, never among the numbered ones.
+  SetPlayerLevelsDir(scene, dir.empty() ? std::filesystem::path() : dir / PlayerLevels::FOLDER);
+  if (!options.editFile.empty()) OpenEditorAtStart(scene, options.editFile);
+  if (!options.playCode.empty()) OpenShareCodeAtStart(scene, options.playCode);
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/GameManager.h"
 #include "BrickPalette.h"
+#include "EditorContent.h"
 #include "engine/render/ColorSymbols.h"
 #include "ui/AboutMenu.h"
 #include "ui/ColorBlindSetting.h"
@@ -224,15 +225,18 @@ struct Builder {
     auto* bricksImage = bricks->AddComponent<engine::Image>();
     bricksImage->Sprite = engine::Sprite{"title_bricks", {630, 90}};
     bricksImage->RaycastTarget = false;
-    float y = 380;
+    // Eight buttons: a little closer than the other menus' step, clear of the sound button.
+    constexpr float STEP = 160;
+    float y = 450;
     engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
-    MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
-    MakeButton(o, "EndlessButton", "ENDLESS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnEndlessPressed));
-    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, y -= BUTTON_STEP},
+    MakeButton(o, "LevelsButton", "LEVELS", {0, y -= STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
+    MakeButton(o, "MyLevelsButton", "MY LEVELS", {0, y -= STEP}, OpenMyLevels(scene));
+    MakeButton(o, "EndlessButton", "ENDLESS", {0, y -= STEP}, Call(gm, &GameManager::OnEndlessPressed));
+    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, y -= STEP},
                Call(gm, &GameManager::OnShowLederboardPressed));
-    MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
-    MakeButton(o, "AboutButton", "ABOUT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowAboutPressed));
-    MakeButton(o, "QuitButton", "QUIT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnQuitPressed));
+    MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
+    MakeButton(o, "AboutButton", "ABOUT", {0, y -= STEP}, Call(gm, &GameManager::OnShowAboutPressed));
+    MakeButton(o, "QuitButton", "QUIT", {0, y -= STEP}, Call(gm, &GameManager::OnQuitPressed));
 
     engine::Button* sound =
         MakeButton(o, "SoundButton", "SOUND", {-380, 120}, Call(gm, &GameManager::ChangeSound), {220, 120}, {0.5f, 0});
@@ -568,6 +572,7 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.NoBallsScreen();
   b.LevelCompleteScreen();
   b.MoreLevelsScreen();
+  BuildEditorUi(scene, gm, b.canvas);
 
   // The fader covers everything, on its own canvas above the menus.
   GameObject* fadeCanvas = scene.CreateObject("FadeCanvas");
