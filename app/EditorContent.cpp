@@ -40,17 +40,18 @@ constexpr engine::Color32 PROBLEM_COLOR{255, 46, 46, 255};
 constexpr engine::Color32 ERASER_COLOR{22, 26, 38, 255};
 
 // The grid: every cell of the largest level, top-left of the screen.
-constexpr float CELL = 62;
-constexpr float CELL_FILL = 54;
-constexpr float GRID_LEFT = 40;
-constexpr float GRID_TOP = 130;
-// The palette's column to the right of the grid.
-constexpr float PALETTE_LEFT = 690;
-constexpr float SWATCH_W = 170, SWATCH_H = 80, SWATCH_STEP_Y = 90;
-constexpr float KIND_H = 76, KIND_STEP_Y = 86;
+constexpr float CELL = 56;
+constexpr float CELL_FILL = 50;
+constexpr float GRID_LEFT = 20;
+constexpr float GRID_TOP = 100;
+// The palette's column to the right of the grid; every control a thumb's size.
+constexpr float PALETTE_LEFT = 600;
+constexpr float SWATCH_W = 225, SWATCH_H = 120, SWATCH_STEP_Y = 125, SWATCH_STEP_X = 235;
+constexpr float KIND_H = 120, KIND_STEP_Y = 125;
+constexpr float TOUCH = 120;
 constexpr int SMALL_FONT = 34;
 constexpr int BUTTON_FONT = 44;
-constexpr int MY_LEVEL_ROWS = 6;
+constexpr int MY_LEVEL_ROWS = 5;
 
 const char* const KIND_LABELS[BRICK_TYPE_MAX + 1] = {"SIMPLE", "ARMOR 1", "ARMOR 2", "BOMB", "BRUSH", "DESTROYER",
                                                      "FROZEN", "ICE", "LIGHTNING", "UPPER", "METAL"};
@@ -121,7 +122,7 @@ void EditorScreen(engine::Scene& scene, GameObject* canvas, EditorMenu* editor) 
   body->GetComponent<engine::RectTransform>()->SetStretch();
   editor->Body = body;
   editor->Colors = BrickPalette();
-  editor->FileText = Label(body, "File", "", {0.5f, 1}, {0, -65}, 48, {1040, 80});
+  editor->FileText = Label(body, "File", "", {0.5f, 1}, {0, -50}, 48, {1040, 80});
   editor->FileText->Color = ACCENT_COLOR.ToColor();
 
   // The grid: a frame (shown on a problem), the fill and the kind's mark per cell.
@@ -145,7 +146,7 @@ void EditorScreen(engine::Scene& scene, GameObject* canvas, EditorMenu* editor) 
   // The palette: the eraser and the seven colours, then the eleven kinds.
   const std::vector<engine::Color> palette = BrickPalette();
   for (int c = 0; c <= LevelEdit::COLORS; ++c) {
-    const Vector2 at{PALETTE_LEFT + (c % 2 == 0 ? SWATCH_W / 2 : SWATCH_W * 1.5f + 10), -GRID_TOP - SWATCH_H / 2 - (c / 2) * SWATCH_STEP_Y};
+    const Vector2 at{PALETTE_LEFT + (c % 2 == 0 ? SWATCH_W / 2 : SWATCH_W / 2 + SWATCH_STEP_X), -GRID_TOP - SWATCH_H / 2 - (c / 2) * SWATCH_STEP_Y};
     GameObject* s = Element(body, "Colour" + std::to_string(c), TOP_LEFT, {SWATCH_W, SWATCH_H}, at);
     auto* image = s->AddComponent<engine::Image>();
     image->Color = c == 0 ? ERASER_COLOR.ToColor() : palette[static_cast<std::size_t>(c - 1)];
@@ -155,60 +156,58 @@ void EditorScreen(engine::Scene& scene, GameObject* canvas, EditorMenu* editor) 
     picked->Owner().SetActive(false);
     editor->ColorSwatches.push_back(image);
   }
-  const float kindsTop = GRID_TOP + 4 * SWATCH_STEP_Y + 20;
+  const float kindsTop = GRID_TOP + 4 * SWATCH_STEP_Y + 5;
   for (int k = 0; k <= BRICK_TYPE_MAX; ++k) {
-    const Vector2 at{PALETTE_LEFT + (k % 2 == 0 ? SWATCH_W / 2 : SWATCH_W * 1.5f + 10), -kindsTop - KIND_H / 2 - (k / 2) * KIND_STEP_Y};
+    const Vector2 at{PALETTE_LEFT + (k % 2 == 0 ? SWATCH_W / 2 : SWATCH_W / 2 + SWATCH_STEP_X), -kindsTop - KIND_H / 2 - (k / 2) * KIND_STEP_Y};
     engine::Button* b = Button(body, std::string("Kind") + std::to_string(k), KIND_LABELS[k], TOP_LEFT, {SWATCH_W, KIND_H}, at,
-                               On(editor, [k](EditorMenu& e) { e.SelectKind(k); }), 30);
+                               On(editor, [k](EditorMenu& e) { e.SelectKind(k); }), 34);
     editor->KindButtons.push_back(b->Owner().GetComponent<engine::Image>());
   }
-  const float toolsTop = kindsTop + 6 * KIND_STEP_Y + 10;
-  engine::Button* mirror = Button(body, "Mirror", "MIRROR", TOP_LEFT, {SWATCH_W * 2 + 10, 80},
-                                  {PALETTE_LEFT + SWATCH_W + 5, -toolsTop - 40}, On(editor, [](EditorMenu& e) { e.ToggleMirror(); }), 38);
+  // Under the grid: the tools, the numbers, the status line and the actions, in rows.
+  const float toolsTop = kindsTop + 6 * KIND_STEP_Y + 5;
+  const float toolW = (1080 - 40 - 3 * 10) / 4.0f;
+  auto tool = [&](int i) { return 20 + toolW / 2 + static_cast<float>(i) * (toolW + 10); };
+  engine::Button* mirror = Button(body, "Mirror", "MIRROR", TOP_LEFT, {toolW * 2 + 10, TOUCH},
+                                  {tool(0) + toolW / 2 + 5, -toolsTop - TOUCH / 2}, On(editor, [](EditorMenu& e) { e.ToggleMirror(); }), 40);
   editor->MirrorText = mirror->Owner().FindChild("Text")->GetComponent<engine::Text>();
-  Button(body, "Undo", "UNDO", TOP_LEFT, {SWATCH_W, 80}, {PALETTE_LEFT + SWATCH_W / 2, -toolsTop - 130},
-         On(editor, [](EditorMenu& e) { e.Undo(); }), 38);
-  Button(body, "Redo", "REDO", TOP_LEFT, {SWATCH_W, 80}, {PALETTE_LEFT + SWATCH_W * 1.5f + 10, -toolsTop - 130},
-         On(editor, [](EditorMenu& e) { e.Redo(); }), 38);
+  Button(body, "Undo", "UNDO", TOP_LEFT, {toolW, TOUCH}, {tool(2), -toolsTop - TOUCH / 2}, On(editor, [](EditorMenu& e) { e.Undo(); }), 40);
+  Button(body, "Redo", "REDO", TOP_LEFT, {toolW, TOUCH}, {tool(3), -toolsTop - TOUCH / 2}, On(editor, [](EditorMenu& e) { e.Redo(); }), 40);
 
   // The numbers: supply and size, then the three thresholds.
-  auto small = [&](const std::string& name, const std::string& label, float x, float y, float w, std::function<void()> f) {
-    Button(body, name, label, BOTTOM_LEFT, {w, 80}, {x, y}, std::move(f), BUTTON_FONT);
+  auto small = [&](const std::string& name, const std::string& label, float x, float y, std::function<void()> f) {
+    Button(body, name, label, BOTTOM_LEFT, {TOUCH, TOUCH}, {x, y}, std::move(f), BUTTON_FONT);
   };
-  float row = 470;
-  small("BallsLess", "-", 60, row, 90, On(editor, [](EditorMenu& e) { e.AddBalls(-1); }));
-  editor->BallsText = Label(body, "Balls", "", BOTTOM_LEFT, {230, row}, 40, {260, 80});
-  small("BallsMore", "+", 400, row, 90, On(editor, [](EditorMenu& e) { e.AddBalls(1); }));
-  small("WidthLess", "W-", 550, row, 100, On(editor, [](EditorMenu& e) { e.AddWidth(-1); }));
-  small("WidthMore", "W+", 660, row, 100, On(editor, [](EditorMenu& e) { e.AddWidth(1); }));
-  editor->SizeText = Label(body, "Size", "", BOTTOM_LEFT, {800, row}, 40, {170, 80});
-  small("HeightLess", "H-", 930, row, 100, On(editor, [](EditorMenu& e) { e.AddHeight(-1); }));
-  small("HeightMore", "H+", 1030, row, 80, On(editor, [](EditorMenu& e) { e.AddHeight(1); }));
-  row = 380;
+  float row = 380;
+  small("BallsLess", "-", 80, row, On(editor, [](EditorMenu& e) { e.AddBalls(-1); }));
+  editor->BallsText = Label(body, "Balls", "", BOTTOM_LEFT, {230, row}, 34, {170, 100});
+  small("BallsMore", "+", 375, row, On(editor, [](EditorMenu& e) { e.AddBalls(1); }));
+  small("WidthLess", "W-", 505, row, On(editor, [](EditorMenu& e) { e.AddWidth(-1); }));
+  small("WidthMore", "W+", 630, row, On(editor, [](EditorMenu& e) { e.AddWidth(1); }));
+  editor->SizeText = Label(body, "Size", "", BOTTOM_LEFT, {762, row}, 34, {140, 100});
+  small("HeightLess", "H-", 895, row, On(editor, [](EditorMenu& e) { e.AddHeight(-1); }));
+  small("HeightMore", "H+", 1018, row, On(editor, [](EditorMenu& e) { e.AddHeight(1); }));
+  row = 255;
   for (int s = 1; s <= 3; ++s) {
-    const float x0 = 15 + static_cast<float>(s - 1) * 355;
-    small("Star" + std::to_string(s) + "Less", "-", x0 + 40, row, 80,
+    const float x0 = 20 + static_cast<float>(s - 1) * 350;
+    small("Star" + std::to_string(s) + "Less", "-", x0 + TOUCH / 2, row,
           On(editor, [s](EditorMenu& e) { e.AddThreshold(s, -EditorMenu::THRESHOLD_STEP); }));
-    editor->StarTexts[s - 1] = Label(body, "Star" + std::to_string(s), "", BOTTOM_LEFT, {x0 + 165, row}, 38, {170, 80});
+    editor->StarTexts[s - 1] = Label(body, "Star" + std::to_string(s), "", BOTTOM_LEFT, {x0 + 170, row}, 34, {100, 100});
     editor->StarTexts[s - 1]->Color = ACCENT_COLOR.ToColor();
-    small("Star" + std::to_string(s) + "More", "+", x0 + 290, row, 80,
+    small("Star" + std::to_string(s) + "More", "+", x0 + 280, row,
           On(editor, [s](EditorMenu& e) { e.AddThreshold(s, EditorMenu::THRESHOLD_STEP); }));
   }
-  editor->StatusText = Label(body, "Status", "", BOTTOM_LEFT, {540, 290}, SMALL_FONT, {1040, 80});
+  editor->StatusText = Label(body, "Status", "", BOTTOM_LEFT, {540, 165}, SMALL_FONT, {1060, 60});
 
-  // The actions, two rows of four.
-  const char* top[] = {"SAVE", "LOAD", "PREVIEW", "PLAY"};
-  const std::function<void(EditorMenu&)> topActions[] = {[](EditorMenu& e) { e.Save(); }, [](EditorMenu& e) { e.Revert(); },
-                                                         [](EditorMenu& e) { e.Preview(); }, [](EditorMenu& e) { e.PlayTest(); }};
-  const char* bottom[] = {"SHARE", "NEW", "", "BACK"};
-  const std::function<void(EditorMenu&)> bottomActions[] = {[](EditorMenu& e) { e.Share(); }, [](EditorMenu& e) { e.OpenNew(); },
-                                                            nullptr, [](EditorMenu& e) { e.Leave(); }};
-  for (int i = 0; i < 4; ++i) {
-    const float x = 140 + static_cast<float>(i) * 266;
-    Button(body, std::string(top[i]) + "Button", top[i], BOTTOM_LEFT, {250, 90}, {x, 190}, On(editor, topActions[i]));
-    if (bottomActions[i])
-      Button(body, std::string(bottom[i]) + "Button", bottom[i], BOTTOM_LEFT, {250, 90}, {x, 90}, On(editor, bottomActions[i]));
-  }
+  // The actions, one row.
+  const char* names[] = {"SAVE", "LOAD", "PREVIEW", "PLAY", "SHARE", "RATE", "BACK"};
+  const std::function<void(EditorMenu&)> actions[] = {
+      [](EditorMenu& e) { e.Save(); },     [](EditorMenu& e) { e.Revert(); }, [](EditorMenu& e) { e.Preview(); },
+      [](EditorMenu& e) { e.PlayTest(); }, [](EditorMenu& e) { e.Share(); },  [](EditorMenu& e) { e.Rate(); },
+      [](EditorMenu& e) { e.Leave(); }};
+  const float actionW = (1080 - 10 - 6 * 5) / 7.0f;
+  for (int i = 0; i < 7; ++i)
+    Button(body, std::string(names[i]) + "Button", names[i], BOTTOM_LEFT, {actionW, TOUCH},
+           {5 + actionW / 2 + static_cast<float>(i) * (actionW + 5), 70}, On(editor, actions[i]), 32);
 
   // The preview: the wall as the game shows it, with a way back.
   GameObject* bar = Element(o, "PreviewBar", CENTER, {}, {});
@@ -225,32 +224,32 @@ void MyLevelsScreen(engine::Scene& scene, MyLevelsMenu* menu) {
   GameObject* o = &menu->Owner();
   Label(o, "Title", "MY LEVELS", {0.5f, 1}, {0, -200}, 110, {1000, 140});
   for (int r = 0; r < MY_LEVEL_ROWS; ++r) {
-    const float y = 600 - static_cast<float>(r) * 120;
-    GameObject* row = Element(o, "Row" + std::to_string(r), CENTER, {1000, 100}, {0, y});
-    engine::Text* name = Label(row, "Name", "", CENTER, {-210, 0}, 44, {560, 100});
+    const float y = 640 - static_cast<float>(r) * 130;
+    GameObject* row = Element(o, "Row" + std::to_string(r), CENTER, {1000, TOUCH}, {0, y});
+    engine::Text* name = Label(row, "Name", "", CENTER, {-210, 0}, 44, {560, TOUCH});
     name->Alignment = engine::TextAnchor::MiddleLeft;
-    Button(row, "Play", "PLAY", CENTER, {200, 100}, {230, 0}, On(menu, [r](MyLevelsMenu& m) { m.PlayRow(r); }));
-    Button(row, "Edit", "EDIT", CENTER, {200, 100}, {440, 0}, On(menu, [r](MyLevelsMenu& m) { m.EditRow(r); }));
+    Button(row, "Play", "PLAY", CENTER, {200, TOUCH}, {230, 0}, On(menu, [r](MyLevelsMenu& m) { m.PlayRow(r); }));
+    Button(row, "Edit", "EDIT", CENTER, {200, TOUCH}, {440, 0}, On(menu, [r](MyLevelsMenu& m) { m.EditRow(r); }));
     menu->Rows.push_back({row, name});
   }
-  menu->EmptyText = Label(o, "Empty", "NO LEVELS YET", CENTER, {0, 480}, 52, {900, 100});
-  Button(o, "PrevPage", "<", CENTER, {140, 100}, {-300, -110}, On(menu, [](MyLevelsMenu& m) { m.TurnPage(-1); }));
-  menu->PageText = Label(o, "Page", "1 / 1", CENTER, {0, -110}, 44, {300, 100});
-  Button(o, "NextPage", ">", CENTER, {140, 100}, {300, -110}, On(menu, [](MyLevelsMenu& m) { m.TurnPage(1); }));
-  Button(o, "NewLevel", "NEW LEVEL", CENTER, {640, 110}, {0, -235}, On(menu, [](MyLevelsMenu& m) { m.NewLevel(); }), 56);
-  Label(o, "CodeLabel", "SHARE CODE", CENTER, {0, -340}, 40, {900, 70});
-  GameObject* inputObject = Element(o, "Code", CENTER, {900, 100}, {0, -430});
+  menu->EmptyText = Label(o, "Empty", "NO LEVELS YET", CENTER, {0, 520}, 52, {900, 100});
+  Button(o, "PrevPage", "<", CENTER, {140, TOUCH}, {-300, -20}, On(menu, [](MyLevelsMenu& m) { m.TurnPage(-1); }));
+  menu->PageText = Label(o, "Page", "1 / 1", CENTER, {0, -20}, 44, {300, 100});
+  Button(o, "NextPage", ">", CENTER, {140, TOUCH}, {300, -20}, On(menu, [](MyLevelsMenu& m) { m.TurnPage(1); }));
+  Button(o, "NewLevel", "NEW LEVEL", CENTER, {640, TOUCH}, {0, -160}, On(menu, [](MyLevelsMenu& m) { m.NewLevel(); }), 56);
+  Label(o, "CodeLabel", "SHARE CODE", CENTER, {0, -260}, 40, {900, 70});
+  GameObject* inputObject = Element(o, "Code", CENTER, {900, TOUCH}, {0, -350});
   inputObject->AddComponent<engine::Image>()->Color = INPUT_COLOR.ToColor();
-  engine::Text* inputText = Label(inputObject, "Text", "", CENTER, {}, 30, {880, 100});
+  engine::Text* inputText = Label(inputObject, "Text", "", CENTER, {}, 30, {880, TOUCH});
   auto* input = inputObject->AddComponent<engine::InputField>();
   input->TextComponent = inputText;
   input->CharacterLimit = 4096;
   menu->CodeInput = input;
   engine::Handle<engine::InputField> ih = input;
-  Button(o, "OpenCode", "OPEN CODE", CENTER, {640, 100}, {0, -545}, On(menu, [ih](MyLevelsMenu& m) {
+  Button(o, "OpenCode", "OPEN CODE", CENTER, {640, TOUCH}, {0, -490}, On(menu, [ih](MyLevelsMenu& m) {
            if (ih) m.OpenCode(ih->GetText());
          }));
-  menu->StatusText = Label(o, "Status", "", CENTER, {0, -650}, SMALL_FONT, {1040, 80});
+  menu->StatusText = Label(o, "Status", "", CENTER, {0, -610}, SMALL_FONT, {1040, 80});
   engine::Handle<GameManager> gm = GameManager::i();
   Button(o, "BackButton", "BACK", {0.5f, 0}, {640, 140}, {0, 180}, [&scene] {
     if (GameManager* g = GameManager::i()) g->OnShowMainMenuPressed();
@@ -290,10 +289,10 @@ void BuildEditorUi(engine::Scene& scene, GameManager* gm, GameObject* canvas) {
   GameObject* trialObject = scene.CreateObject("LevelTrial", trialCanvas);
   trialObject->AddComponent<engine::RectTransform>()->SetStretch();
   auto* trial = trialObject->AddComponent<LevelTrial>();
-  GameObject* bar = Element(trialObject, "TrialBar", {1, 1}, {240, 80}, {-150, -165});
+  GameObject* bar = Element(trialObject, "TrialBar", {1, 1}, {240, TOUCH}, {-150, -205});
   bar->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
   bar->AddComponent<engine::Button>()->OnClick.AddListener(On(trial, [](LevelTrial& t) { t.Return(); }));
-  Label(bar, "Text", "BACK", CENTER, {}, 40, {240, 80});
+  Label(bar, "Text", "BACK", CENTER, {}, 44, {240, TOUCH});
   bar->SetActive(false);
   trial->Bar = bar;
 
@@ -313,7 +312,7 @@ void BuildEditorUi(engine::Scene& scene, GameManager* gm, GameObject* canvas) {
 
   // The level list's way to the player's own levels.
   if (GameObject* list = canvas->FindChild("LevelList"))
-    Button(list, "MyLevelsButton", "MY LEVELS", {1, 1}, {300, 100}, {-180, -200}, OpenMyLevels(scene), 40);
+    Button(list, "MyLevelsButton", "MY LEVELS", {1, 1}, {300, TOUCH}, {-180, -200}, OpenMyLevels(scene), 40);
 }
 
 std::function<void()> OpenMyLevels(engine::Scene& scene) {

@@ -106,10 +106,14 @@ std::string ShareCode::CompactText(const LevelProfile& level, std::string& error
   return doc.dump();
 }
 
+std::string ShareCode::FromText(std::string_view text) {
+  return std::string(PREFIX) + ToBase64(text) + "-" + Hex(Crc32(text));
+}
+
 std::string ShareCode::Encode(const LevelProfile& level, std::string& error) {
   const std::string text = CompactText(level, error);
   if (!error.empty()) return {};
-  return std::string(PREFIX) + ToBase64(text) + "-" + Hex(Crc32(text));
+  return FromText(text);
 }
 
 LevelLoadResult ShareCode::Decode(std::string_view code) {

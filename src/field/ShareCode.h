@@ -26,6 +26,8 @@ class ShareCode {
   /// (?level=CODE), with blanks around it. A failure's Error is one line.
   static LevelLoadResult Decode(std::string_view code);
 
+  /// The code of a level file's text as it is, loadable or not (tools and tests).
+  static std::string FromText(std::string_view text);
   /// The level file's text that a code carries (compact JSON), for tests and tools.
   static std::string CompactText(const LevelProfile& level, std::string& error);
 };

@@ -211,6 +211,8 @@ void EditorMenu::Share() {
   Say("SHARE CODE (" + std::to_string(shareCode.size()) + " LETTERS) IN " + PlayerLevels::ShareFile(file).filename().string());
 }
 
+void EditorMenu::Rate() { Say("THE BOTS' VERDICT IS NOT IN THIS BUILD YET"); }
+
 void EditorMenu::Leave() {
   EndPreview();
   edit.EndStroke();
@@ -274,7 +276,7 @@ void EditorMenu::Refresh() {
   if (SizeText) SizeText->SetText(std::to_string(level.width) + " x " + std::to_string(level.height));
   if (MirrorText) MirrorText->SetText(edit.Mirror ? "MIRROR ON" : "MIRROR OFF");
   for (int s = 0; s < 3; ++s)
-    if (StarTexts[s]) StarTexts[s]->SetText(std::string(static_cast<std::size_t>(s + 1), '*') + " " + std::to_string(edit.Threshold(s + 1)));
+    if (StarTexts[s]) StarTexts[s]->SetText(std::string(static_cast<std::size_t>(s + 1), '*') + std::to_string(edit.Threshold(s + 1)));
   if (FileText) FileText->SetText((file.empty() ? std::string("UNSAVED") : file.filename().string()) + (edit.Dirty() ? " *" : ""));
   if (!shown.empty()) Say(shown.front().Reason);
 }

@@ -96,6 +96,8 @@ class EditorMenu : public MenuScreen {
   /// Shows the level's share code (and puts it in the log).
   void Share();
   const std::string& LastShareCode() const { return shareCode; }
+  /// Asks for the bots' verdict on the level as it stands.
+  void Rate();
   void Leave();
   /// The status line's text.
   void Say(const std::string& line);
