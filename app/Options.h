@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "BotSkill.h"
+
 namespace brickfall {
 
 /// Frames a screenshot of the editor (--edit) runs when --frames is not given.
@@ -33,6 +35,13 @@ struct Options {
     int last = 1;
   };
   std::optional<LevelRange> levels;
+  /// Autoplay: how well the bot plays.
+  BotSkill bot = BotSkill::Expert;
+  /// Rates every level of this directory with both bot skills and exits.
+  std::string rateLevels;
+  /// Rating: seeds per level and skill, and the PNG to draw the set's curve into.
+  int rateSeeds = 100;
+  std::string plot;
   /// Autoplay: the endless game instead of puzzle levels.
   bool endless = false;
   /// Autoplay: play on the store as found (needs --data-dir): the game in progress

@@ -96,7 +96,14 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
     return false;
   }
   engine::Log::Info("assets: " + assets.dir.string());
+  // The authored levels; a bad file is logged (naming file and field) and skipped.
+  LevelSetLoadResult levels = LevelLoader::LoadLevels(assets.dir / "levels");
+  engine::Log::Info("levels loaded: " + std::to_string(levels.Levels.size()));
+  return BuildSceneWithLevels(scene, options, LevelSlots(levels));
+}
 
+bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
+                          std::vector<std::shared_ptr<LevelProfile>> levelSlots) {
   // The bot without --data-dir plays on a store in memory: nothing on disk to leave
   // behind, even when the run is killed.
   const bool inMemory = options.autoplay && options.dataDir.empty();
@@ -107,10 +114,6 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
     dir = options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
     scene.SetStore(engine::KeyValueStore::OpenInDirectory(dir));
   }
-
-  // The authored levels; a bad file is logged (naming file and field) and skipped.
-  LevelSetLoadResult levels = LevelLoader::LoadLevels(assets.dir / "levels");
-  engine::Log::Info("levels loaded: " + std::to_string(levels.Levels.size()));
 
   // Sound: a device only for a window run; headless stays silent with honest timing.
   if (!options.headless) scene.Audio().OpenDevice();
@@ -155,7 +158,7 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   gm->Particles = effects->GetComponent<Particles>();
   gm->GameCamera = camera;
 
-  UiContent ui = BuildUi(scene, gm, LevelSlots(levels), LeaderboardFor(scene, options, dir));
+  UiContent ui = BuildUi(scene, gm, std::move(levelSlots), LeaderboardFor(scene, options, dir));
 
   // The walls, launcher and collector share one root with the brick field, so they
   // are shown and put away with it.

@@ -17,6 +17,11 @@ inline constexpr const char* LEADERBOARD_CONFIG = "leaderboard.conf";
 /// Returns false (after logging why) when the run cannot start.
 bool BuildScene(engine::Scene& scene, const Options& options);
 
+/// BuildScene with these level slots (level n at index n - 1) in place of the level
+/// folder: no data directory is looked up. For runs that bring their own levels.
+bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
+                          std::vector<std::shared_ptr<LevelProfile>> levelSlots);
+
 /// The level list's slots, level n at index n - 1, up to the highest number of a
 /// good or broken file; a slot without a profile is a level shown as unavailable.
 std::vector<std::shared_ptr<LevelProfile>> LevelSlots(const LevelSetLoadResult& levels);

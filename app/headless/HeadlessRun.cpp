@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "RateLevelsRun.h"
 #include "AssetPaths.h"
 #include "Autoplay.h"
 #include "SceneBuilder.h"
@@ -156,6 +157,7 @@ int RunHeadlessCommandLine(int argc, char** argv) {
   Options options;
   if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
   if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
+  if (!options.rateLevels.empty()) return RunRateLevels(options);
   if (NeedsWindowBuild(options)) {
     std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
     std::vector<char*> forward(argv, argv + argc);

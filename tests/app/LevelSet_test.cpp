@@ -171,22 +171,26 @@ TEST_F(LevelSetTest, EveryLevelKeepsEveryRule) {
     }
 }
 
-// The rules themselves, on small hand-made walls, so a rule that passes everything is caught.
+// The rules themselves, on small hand-made walls, so a rule that passes everything is
+// caught. Built directly: the loader would refuse some of them outright.
 std::shared_ptr<LevelProfile> Wall(std::vector<std::string> cells, int balls = 4, float size = 0.5f) {
-  std::string json = R"({"level":1,"width":)" + std::to_string(cells.front().size()) +
-                     R"(,"height":)" + std::to_string(cells.size()) + R"(,"BrickSize":)" + std::to_string(size) +
-                     R"(,"BallsCount":)" + std::to_string(balls) +
-                     R"(,"firstStarScore":10,"secondStarScore":20,"thirdStarScore":30,"cells":[)";
+  auto p = std::make_shared<LevelProfile>();
+  p->level = 1;
+  p->width = static_cast<int>(cells.front().size());
+  p->height = static_cast<int>(cells.size());
+  p->BrickSize = size;
+  p->BallsCount = balls;
+  p->firstStarScore = 10;
+  p->secondStarScore = 20;
+  p->thirdStarScore = 30;
   // 'm' is a metal brick, '#' a plain one, '.' empty.
-  for (std::size_t r = 0; r < cells.size(); ++r) {
-    std::string row;
-    for (char c : cells[r]) row += c == 'm' ? "1:10 " : c == '#' ? "1 " : "0 ";
-    json += (r ? ",\"" : "\"") + row + "\"";
-  }
-  json += "]}";
-  auto result = LevelLoader::ParseLevel(json, "wall");
-  EXPECT_TRUE(result.Ok()) << result.Error;
-  return result.Profile;
+  for (int y = 0; y < p->height; ++y)
+    for (int x = 0; x < p->width; ++x) {
+      const char c = cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      p->SetBrickColor(x, y, c == '.' ? 0 : 1);
+      p->SetBonus(x, y, c == 'm' ? METALL : 0);
+    }
+  return p;
 }
 
 TEST(LevelRules, CatchBrokenWalls) {

@@ -37,6 +37,18 @@ TEST(Options, ParsesAutoplay) {
   EXPECT_FALSE(endless.options.levels.has_value());
 }
 
+TEST(Options, TakesTheBotSkillAndTheRating) {
+  EXPECT_EQ(ParseOptions({"--autoplay"}).options.bot, brickfall::BotSkill::Expert);
+  EXPECT_EQ(ParseOptions({"--autoplay", "--bot", "casual"}).options.bot, brickfall::BotSkill::Casual);
+  EXPECT_EQ(ParseOptions({"--autoplay", "--bot", "expert"}).options.bot, brickfall::BotSkill::Expert);
+  auto rate = ParseOptions({"--rate-levels", "lv", "--seeds", "7", "--plot", "c.png"});
+  ASSERT_EQ(rate.error, "");
+  EXPECT_EQ(rate.options.rateLevels, "lv");
+  EXPECT_EQ(rate.options.rateSeeds, 7);
+  EXPECT_EQ(rate.options.plot, "c.png");
+  EXPECT_EQ(ParseOptions({"--rate-levels", "lv"}).options.rateSeeds, 100);
+}
+
 TEST(Options, TakesTheLeaderboardServiceUrl) {
   auto r = ParseOptions({"--headless", "--autoplay", "--endless", "--leaderboard", "http://127.0.0.1:8080/W"});
   ASSERT_EQ(r.error, "");
@@ -68,6 +80,12 @@ TEST(Options, RejectsBadInputWithOneLine) {
       {{"--autoplay", "--levels", "1-2", "--endless"}, "together"},
       {{"--levels", "1-2"}, "--autoplay"},
       {{"--endless"}, "--autoplay"},
+      {{"--autoplay", "--bot", "pro"}, "'pro'"},
+      {{"--bot", "casual"}, "--autoplay"},
+      {{"--rate-levels", "lv", "--seeds", "0"}, "'0'"},
+      {{"--seeds", "5"}, "--rate-levels"},
+      {{"--plot", "x.png"}, "--rate-levels"},
+      {{"--rate-levels", "lv", "--autoplay"}, "--autoplay"},
       {{"--leaderboard"}, "--leaderboard"},
       {{"--leaderboard", "127.0.0.1:8080/W"}, "--leaderboard"},
       {{"--leaderboard", "http://127.0.0.1:8080"}, "--leaderboard"},
