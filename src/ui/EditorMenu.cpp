@@ -49,6 +49,9 @@ EditorMenu::Problem EditorMenu::ProblemOf(const std::string& reason) {
 
 std::vector<EditorMenu::Problem> EditorMenu::Problems() const {
   std::vector<Problem> problems;
+  for (const LevelProblem& p : LevelLoader::Validate(edit.Level()))
+    problems.push_back({p.Column, p.Row, LevelLoader::Describe(p)});
+  if (!problems.empty()) return problems;
   std::string error;
   const std::string text = LevelLoader::FormatLevel(edit.Level(), error);
   if (!error.empty()) return {ProblemOf(error)};
@@ -60,25 +63,27 @@ std::vector<EditorMenu::Problem> EditorMenu::Problems() const {
 void EditorMenu::Open(const std::filesystem::path& path) {
   file = path;
   LevelLoadResult loaded = LevelLoader::LoadLevelFile(path);
-  if (loaded.Ok()) {
-    edit = LevelEdit(*loaded.Profile);
-    Say("EDITING " + path.filename().string());
+  std::error_code ec;
+  // A file the loader reads but would not play opens as it is, its problems on their cells.
+  if (loaded.Ok() || loaded.Unplayable) {
+    edit = LevelEdit(loaded.Ok() ? *loaded.Profile : *loaded.Unplayable);
   } else {
-    std::error_code ec;
     edit = LevelEdit();
-    Say(std::filesystem::exists(path, ec) ? loaded.Error : "NEW LEVEL " + path.filename().string());
   }
   edit.MarkSaved();
   shareCode.clear();
   Refresh();
+  if (loaded.Ok()) Say("EDITING " + path.filename().string());
+  else if (!std::filesystem::exists(path, ec)) Say("NEW LEVEL " + path.filename().string());
+  else Say(loaded.Error);
 }
 
 void EditorMenu::OpenNew() {
   file = PlayerLevels::NewFile(LevelsDir);
   edit = LevelEdit();
   shareCode.clear();
-  Say("NEW LEVEL: PICK A COLOUR AND PAINT");
   Refresh();
+  Say("NEW LEVEL: PICK A COLOUR AND PAINT");
 }
 
 void EditorMenu::SelectColor(int color) {
@@ -149,15 +154,14 @@ bool EditorMenu::Save() {
 
 void EditorMenu::Revert() {
   LevelLoadResult loaded = LevelLoader::LoadLevelFile(file);
-  if (!loaded.Ok()) {
+  if (!loaded.Ok() && !loaded.Unplayable) {
     Say(loaded.Error);
-    shown = {ProblemOf(loaded.Error)};
     return;
   }
-  edit.Replace(*loaded.Profile);
+  edit.Replace(loaded.Ok() ? *loaded.Profile : *loaded.Unplayable);
   edit.MarkSaved();
   Refresh();
-  Say("LOADED " + file.filename().string());
+  Say(loaded.Ok() ? "LOADED " + file.filename().string() : loaded.Error);
 }
 
 void EditorMenu::Preview() {
@@ -278,7 +282,9 @@ void EditorMenu::Refresh() {
   for (int s = 0; s < 3; ++s)
     if (StarTexts[s]) StarTexts[s]->SetText(std::string(static_cast<std::size_t>(s + 1), '*') + std::to_string(edit.Threshold(s + 1)));
   if (FileText) FileText->SetText((file.empty() ? std::string("UNSAVED") : file.filename().string()) + (edit.Dirty() ? " *" : ""));
-  if (!shown.empty()) Say(shown.front().Reason);
+  // A new problem is said at once; one already shown is not said over every change.
+  if (!shown.empty() && shown.front().Reason != lastSaid) Say(shown.front().Reason);
+  lastSaid = shown.empty() ? std::string() : shown.front().Reason;
 }
 
 void EditorMenu::Show(TransitionDirection direction, Callback callback) {

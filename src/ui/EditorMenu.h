@@ -119,6 +119,7 @@ class EditorMenu : public MenuScreen {
   std::filesystem::path file;
   std::string shareCode;
   std::vector<Problem> shown;
+  std::string lastSaid;
   bool painting = false;
   bool previewing = false;
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -241,6 +243,47 @@ TEST_F(EditorTest, ASharedLevelIsAddedAndPlayedApartFromTheNumberedLevels) {
   EXPECT_TRUE(Shown("MyLevels"));
   // Completing it unlocked nothing, starred nothing and kept the level in progress.
   EXPECT_EQ(StoreRows(), before);
+}
+
+TEST_F(EditorTest, WhatTheLoaderRefusesIsShownOnItsCellAndIsNotSaved) {
+  Build();
+  std::filesystem::create_directories(LevelsDir());
+  const auto file = LevelsDir() / "metal.json";
+  const std::string broken = R"({"level": 1, "width": 4, "height": 2, "BrickSize": 1.0, "BallsCount": 10,
+    "firstStarScore": 10, "secondStarScore": 20, "thirdStarScore": 30,
+    "cells": ["1 1 1:10 1", "2 2 2 2"]})";
+  { std::ofstream(file) << broken; }
+  OpenMyLevels();
+  Frames(2);
+  ASSERT_EQ(MyLevels().Entries().size(), 1u);
+  MyLevels().PlayRow(0);  // a broken level does not start; the list says why
+  EXPECT_FALSE(Trial().Active());
+  EXPECT_NE(MyLevels().Status().find("x 2, y 0"), std::string::npos) << MyLevels().Status();
+
+  MyLevels().EditRow(0);
+  Frames(2);
+  EditorMenu& e = Editor();
+  auto frameShown = [&](int x, int y) {
+    return e.CellFrames[static_cast<std::size_t>(x + y * LevelProfile::MAX_WIDTH)]->Owner().ActiveSelf();
+  };
+  ASSERT_EQ(e.Edit().Level().GetBonus(2, 0), 10);  // opened as it is, to be mended
+  EXPECT_TRUE(frameShown(2, 0));
+  EXPECT_FALSE(frameShown(1, 0));
+  const std::string status = e.StatusText->GetText();
+  EXPECT_NE(status.find("x 2, y 0"), std::string::npos) << status;
+  EXPECT_EQ(status.find('\n'), std::string::npos);
+  EXPECT_FALSE(e.Save());
+  e.PlayTest();
+  EXPECT_FALSE(Trial().Active());
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), broken);
+
+  e.SelectColor(3);
+  e.SelectKind(0);
+  Drag({{2, 0}});
+  EXPECT_FALSE(frameShown(2, 0));
+  EXPECT_TRUE(e.Save());
+  EXPECT_TRUE(LevelLoader::LoadLevelFile(file).Ok());
 }
 
 }  // namespace

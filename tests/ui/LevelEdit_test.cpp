@@ -9,7 +9,17 @@
 
 namespace {
 
+// Everything an edit can change, as text (a blank level is no level the loader takes).
 std::string Text(const LevelProfile& p) {
+  std::string t = std::to_string(p.width) + "x" + std::to_string(p.height) + " balls " + std::to_string(p.BallsCount) +
+                  " stars " + std::to_string(p.firstStarScore) + "," + std::to_string(p.secondStarScore) + "," +
+                  std::to_string(p.thirdStarScore) + " |";
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) t += " " + std::to_string(p.GetBrickColor(x, y)) + ":" + std::to_string(p.GetBonus(x, y));
+  return t;
+}
+
+std::string FileText(const LevelProfile& p) {
   std::string error;
   std::string text = LevelLoader::FormatLevel(p, error);
   EXPECT_EQ(error, "");
@@ -82,9 +92,11 @@ TEST(LevelEdit, ResizingKeepsEveryCellWhereItWas) {
   EXPECT_EQ(edit.Level().GetBrickColor(2, 4), 5);
   EXPECT_EQ(edit.Level().GetBrickColor(1, 2), 0);
   // What the loader writes reads back as the same level.
-  LevelLoadResult back = LevelLoader::ParseLevel(Text(edit.Level()), "edit");
+  edit.Paint(0, 0);  // hung from the base row, so the loader takes it
+  LevelLoadResult back = LevelLoader::ParseLevel(FileText(edit.Level()), "edit");
   ASSERT_TRUE(back.Ok()) << back.Error;
   EXPECT_EQ(Text(*back.Profile), Text(edit.Level()));
+  edit.Undo();
   edit.Undo();
   edit.Undo();
   EXPECT_EQ(edit.Level().width, 8);
