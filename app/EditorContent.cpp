@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BrickPalette.h"
+#include "EditorVerdict.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -163,6 +164,25 @@ void EditorScreen(engine::Scene& scene, GameObject* canvas, EditorMenu* editor) 
                                On(editor, [k](EditorMenu& e) { e.SelectKind(k); }), 34);
     editor->KindButtons.push_back(b->Owner().GetComponent<engine::Image>());
   }
+  // The bots' verdict, under the grid: pressed, it applies what they suggest.
+  {
+    const float top = GRID_TOP + CELL * LevelProfile::MAX_HEIGHT + 8;
+    const float height = kindsTop + 6 * KIND_STEP_Y - top;
+    engine::Button* verdict = Button(body, "Verdict", "", TOP_LEFT, {CELL * LevelProfile::MAX_WIDTH, height},
+                                     {GRID_LEFT + CELL * LevelProfile::MAX_WIDTH / 2, -top - height / 2},
+                                     On(editor, [](EditorMenu& e) { e.ApplyVerdict(); }), 24);
+    editor->VerdictText = verdict->Owner().FindChild("Text")->GetComponent<engine::Text>();
+    editor->VerdictText->SetText("RATE: THE BOTS PLAY IT 100 TIMES EACH");
+  }
+#ifndef __EMSCRIPTEN__
+  auto* runner = o->AddComponent<EditorVerdict>();
+  runner->Editor = editor;
+  engine::Handle<EditorVerdict> rh = runner;
+  editor->OnRate = [rh](const LevelProfile& level) {
+    if (rh) rh->Begin(level);
+  };
+#endif
+
   // Under the grid: the tools, the numbers, the status line and the actions, in rows.
   const float toolsTop = kindsTop + 6 * KIND_STEP_Y + 5;
   const float toolW = (1080 - 40 - 3 * 10) / 4.0f;

@@ -215,7 +215,46 @@ void EditorMenu::Share() {
   Say("SHARE CODE (" + std::to_string(shareCode.size()) + " LETTERS) IN " + PlayerLevels::ShareFile(file).filename().string());
 }
 
-void EditorMenu::Rate() { Say("THE BOTS' VERDICT IS NOT IN THIS BUILD YET"); }
+void EditorMenu::Rate() {
+  std::vector<Problem> problems = Problems();
+  if (!problems.empty()) {
+    Say("CANNOT RATE: " + problems.front().Reason);
+    return;
+  }
+  if (!OnRate) {
+    Say("NO VERDICT: THE BOTS CANNOT PLAY HERE");
+    return;
+  }
+  hasVerdict = false;
+  if (VerdictText) VerdictText->SetText("THE BOTS ARE PLAYING IT, 100 SEEDS EACH...\nKEEP EDITING MEANWHILE");
+  OnRate(edit.Level());
+}
+
+void EditorMenu::ShowVerdict(const Verdict& v) {
+  verdict = v;
+  hasVerdict = true;
+  if (VerdictText)
+    VerdictText->SetText(v.Expert + "\n" + v.Casual + "\n" + (v.ThirdStar > 0 ? "TAP TO APPLY: " + v.Suggestion : v.Suggestion));
+  if (!v.Note.empty()) Say(v.Note);
+}
+
+void EditorMenu::VerdictFailed(const std::string& failure) {
+  hasVerdict = false;
+  if (VerdictText) VerdictText->SetText("NO VERDICT");
+  Say(failure);
+}
+
+void EditorMenu::ApplyVerdict() {
+  if (!hasVerdict || verdict.ThirdStar <= 0) return;
+  auto applied = LevelEdit::Copy(edit.Level());
+  applied->firstStarScore = verdict.FirstStar;
+  applied->secondStarScore = verdict.SecondStar;
+  applied->thirdStarScore = verdict.ThirdStar;
+  if (verdict.Balls > 0) applied->BallsCount = verdict.Balls;
+  edit.Replace(*applied);
+  Refresh();
+  Say("APPLIED THE BOTS' THRESHOLDS AND SUPPLY");
+}
 
 void EditorMenu::Leave() {
   EndPreview();

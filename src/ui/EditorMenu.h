@@ -59,6 +59,20 @@ class EditorMenu : public MenuScreen {
 
   static constexpr int THRESHOLD_STEP = 10;
 
+  /// The bots' verdict on a level, as the editor shows it.
+  struct Verdict {
+    /// What the bots did, one line per skill, and the suggestion.
+    std::string Expert, Casual, Suggestion;
+    /// The first warning or failure, if any.
+    std::string Note;
+    /// Suggested thresholds and supply; 0 when there is nothing to suggest.
+    int FirstStar = 0, SecondStar = 0, ThirdStar = 0, Balls = 0;
+  };
+  /// Starts the verdict on a level in the background (set with the scene).
+  std::function<void(const LevelProfile&)> OnRate;
+  /// The verdict's lines under the grid; pressing them applies the suggestion.
+  engine::Handle<engine::Text> VerdictText;
+
   // The level.
   /// Edits a level file; a file that does not load leaves a blank level with the
   /// loader's error shown (saving then writes a good file in its place).
@@ -96,8 +110,15 @@ class EditorMenu : public MenuScreen {
   /// Shows the level's share code (and puts it in the log).
   void Share();
   const std::string& LastShareCode() const { return shareCode; }
-  /// Asks for the bots' verdict on the level as it stands.
+  /// Asks for the bots' verdict on the level as it stands; the editor stays usable
+  /// while the bots play.
   void Rate();
+  /// The verdict has come (or `failure` says why none will).
+  void ShowVerdict(const Verdict& verdict);
+  void VerdictFailed(const std::string& failure);
+  const Verdict* LastVerdict() const { return hasVerdict ? &verdict : nullptr; }
+  /// Puts the suggested thresholds and supply into the level, as one step.
+  void ApplyVerdict();
   void Leave();
   /// The status line's text.
   void Say(const std::string& line);
@@ -120,6 +141,8 @@ class EditorMenu : public MenuScreen {
   std::string shareCode;
   std::vector<Problem> shown;
   std::string lastSaid;
+  Verdict verdict;
+  bool hasVerdict = false;
   bool painting = false;
   bool previewing = false;
 };

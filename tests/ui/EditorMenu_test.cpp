@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "EditorContent.h"
+#include "EditorVerdict.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -33,6 +34,11 @@ class EditorTest : public game_test::GameSceneTest {
   LevelTrial& Trial() const { return *scene->FindObjectOfType<LevelTrial>(true); }
   std::filesystem::path LevelsDir() const { return dir / PlayerLevels::FOLDER; }
   void OpenMyLevels() { brickfall::OpenMyLevels(*scene)(); }
+  void ShowOnlyEditor() {
+    Menus().ExitAll();
+    Menus().ShowScreen(&Editor());
+    Frames(2);
+  }
 
   std::string Text(const LevelProfile& p) const {
     std::string error;
@@ -284,6 +290,43 @@ TEST_F(EditorTest, WhatTheLoaderRefusesIsShownOnItsCellAndIsNotSaved) {
   EXPECT_FALSE(frameShown(2, 0));
   EXPECT_TRUE(e.Save());
   EXPECT_TRUE(LevelLoader::LoadLevelFile(file).Ok());
+}
+
+TEST_F(EditorTest, TheBotsVerdictComesInTheBackgroundAndAppliesInOneStep) {
+  Build();
+  EditorMenu& e = Editor();
+  e.Open(std::filesystem::path(BRICKFALL_ASSETS_DIR) / "levels" / "level_001.json");
+  ShowOnlyEditor();
+  auto* runner = e.Owner().GetComponent<brickfall::EditorVerdict>();
+  ASSERT_TRUE(runner);
+  runner->Seeds = 6;  // enough to see it work; the rating's own tests judge its figures
+  e.Rate();
+  ASSERT_TRUE(runner->Running());
+  // The editor goes on while the bots play: a stroke now is not part of what they rate.
+  const std::string rated = Text(e.Edit().Level());
+  e.SelectColor(3);
+  Drag({{0, 2}});
+  Frames(1);
+  ASSERT_TRUE(runner->Wait(120));
+  Frames(1);
+  const EditorMenu::Verdict* v = e.LastVerdict();
+  ASSERT_TRUE(v);
+  EXPECT_NE(v->Expert.find("EXPERT CLEARS"), std::string::npos) << v->Expert;
+  EXPECT_NE(v->Casual.find("CASUAL CLEARS"), std::string::npos) << v->Casual;
+  ASSERT_GT(v->ThirdStar, 0) << "the expert clears level 1";
+  EXPECT_GT(v->ThirdStar, v->SecondStar);
+  EXPECT_NE(e.VerdictText->GetText().find("TAP TO APPLY"), std::string::npos);
+
+  const std::size_t depth = e.Edit().UndoDepth();
+  e.VerdictText->Owner().Parent()->GetComponent<engine::Button>()->Press();
+  EXPECT_EQ(e.Edit().Level().firstStarScore, v->FirstStar);
+  EXPECT_EQ(e.Edit().Level().secondStarScore, v->SecondStar);
+  EXPECT_EQ(e.Edit().Level().thirdStarScore, v->ThirdStar);
+  EXPECT_EQ(e.Edit().Level().BallsCount, v->Balls);
+  EXPECT_EQ(e.Edit().UndoDepth(), depth + 1);
+  e.Undo();
+  e.Undo();
+  EXPECT_EQ(Text(e.Edit().Level()), rated);
 }
 
 }  // namespace
