@@ -350,6 +350,10 @@ void SetPlayerLevelsDir(engine::Scene& scene, const std::filesystem::path& dir) 
   if (auto* my = scene.FindObjectOfType<MyLevelsMenu>(true)) my->LevelsDir = dir;
 }
 
+void SetShareLinkBase(engine::Scene& scene, const std::string& address) {
+  if (auto* editor = scene.FindObjectOfType<EditorMenu>(true)) editor->ShareLinkBase = address;
+}
+
 void OpenEditorAtStart(engine::Scene& scene, const std::filesystem::path& file) {
   engine::Scene* s = &scene;
   scene.CreateObject("EditorStart")->AddComponent<StartAction>()->Action = [s, file] {

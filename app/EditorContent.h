@@ -26,6 +26,9 @@ std::function<void()> OpenMyLevels(engine::Scene& scene);
 /// Where the player's levels are kept (a folder of the data directory).
 void SetPlayerLevelsDir(engine::Scene& scene, const std::filesystem::path& dir);
 
+/// The page's address, for shares that copy a link opening the level.
+void SetShareLinkBase(engine::Scene& scene, const std::string& address);
+
 /// Once the main menu is up: opens `file` in the editor (--edit), or adds and plays the
 /// level of a share code (a page opened with ?level=CODE).
 void OpenEditorAtStart(engine::Scene& scene, const std::filesystem::path& file);

@@ -12,6 +12,7 @@
 #include "field/LevelLoader.h"
 #include "field/ShareCode.h"
 #include "game/GameManager.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "ui/LevelTrial.h"
 #include "ui/MenuSystem.h"
@@ -210,9 +211,14 @@ void EditorMenu::Share() {
     Say("NO CODE: " + error);
     return;
   }
-  engine::Log::Info("share code: " + shareCode);
-  PlayerLevels::WriteShareCode(file, shareCode);
-  Say("SHARE CODE (" + std::to_string(shareCode.size()) + " LETTERS) IN " + PlayerLevels::ShareFile(file).filename().string());
+  const std::string shared = ShareLinkBase.empty() ? shareCode : ShareLinkBase + "?level=" + shareCode;
+  engine::Log::Info("share: " + shared);
+  const bool copied = GetScene().App().CopyText(shared);
+  const bool written = PlayerLevels::WriteShareCode(file, shared);
+  const std::string what = ShareLinkBase.empty() ? "CODE" : "LINK";
+  Say(std::string(copied ? what + " COPIED" : what + " IN THE LOG") +
+      (written ? ", AND IN " + PlayerLevels::ShareFile(file).filename().string() : std::string()) + " (" +
+      std::to_string(shareCode.size()) + " LETTERS)");
 }
 
 void EditorMenu::Rate() {

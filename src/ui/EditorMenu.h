@@ -54,6 +54,9 @@ class EditorMenu : public MenuScreen {
   engine::Handle<::Bricks> Wall;
   /// Where player-made levels are kept; a new level is saved there.
   std::filesystem::path LevelsDir;
+  /// The page's own address in the browser: a share then copies a link that opens the
+  /// level (ADDRESS?level=CODE); empty on the desktop, where the code itself is copied.
+  std::string ShareLinkBase;
   /// Leaving the editor (its back button and the back key).
   std::function<void()> OnLeave;
 
@@ -107,7 +110,8 @@ class EditorMenu : public MenuScreen {
   bool Previewing() const { return previewing; }
   /// Plays the level as it stands; the editor comes back to the same edit.
   void PlayTest();
-  /// Shows the level's share code (and puts it in the log).
+  /// Copies the level's share code (or in the page, a link to it), writes it beside the
+  /// level file, and puts it in the log.
   void Share();
   const std::string& LastShareCode() const { return shareCode; }
   /// Asks for the bots' verdict on the level as it stands; the editor stays usable

@@ -13,6 +13,7 @@
 
 #include "EditorContent.h"
 #include "EditorVerdict.h"
+#include "engine/platform/Application.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -133,6 +134,17 @@ TEST_F(EditorTest, APaintedLevelIsSavedLoadedAndPlayedBackAsPainted) {
   ASSERT_TRUE(loaded.Ok()) << loaded.Error;
   EXPECT_EQ(Text(*loaded.Profile), Text(painted));
   EXPECT_EQ(loaded.Profile->BallsCount, LevelEdit::Blank()->BallsCount + 4);
+
+  // Shared: the code copied (and written beside the file) is the same level.
+  e.Share();
+  EXPECT_EQ(scene->App().LastCopiedText(), e.LastShareCode());
+  LevelLoadResult shared = ShareCode::Decode(e.LastShareCode());
+  ASSERT_TRUE(shared.Ok()) << shared.Error;
+  EXPECT_EQ(Text(*shared.Profile), Text(painted));
+  std::ifstream codeFile(PlayerLevels::ShareFile(e.File()));
+  std::string written;
+  std::getline(codeFile, written);
+  EXPECT_EQ(written, e.LastShareCode());
 
   // Played from MY LEVELS: the wall in play is the painted one.
   e.Leave();
