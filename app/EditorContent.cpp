@@ -137,10 +137,13 @@ void EditorScreen(engine::Scene& scene, GameObject* canvas, EditorMenu* editor) 
     for (int x = 0; x < LevelProfile::MAX_WIDTH; ++x) {
       const Vector2 at{CELL * (static_cast<float>(x) + 0.5f), -CELL * (static_cast<float>(y) + 0.5f)};
       const std::string name = std::to_string(x) + "," + std::to_string(y);
-      engine::Image* frame = Fill(grid, "Frame" + name, PROBLEM_COLOR.ToColor(), TOP_LEFT, {CELL, CELL}, at);
+      editor->CellFills.push_back(Fill(grid, "Cell" + name, engine::Color{}, TOP_LEFT, {CELL_FILL, CELL_FILL}, at));
+      // Over the cell, under its mark: a problem reads at a glance.
+      engine::Color problem = PROBLEM_COLOR.ToColor();
+      problem.a = 0.7f;
+      engine::Image* frame = Fill(grid, "Problem" + name, problem, TOP_LEFT, {CELL, CELL}, at);
       frame->Owner().SetActive(false);
       editor->CellFrames.push_back(frame);
-      editor->CellFills.push_back(Fill(grid, "Cell" + name, engine::Color{}, TOP_LEFT, {CELL_FILL, CELL_FILL}, at));
       editor->CellMarks.push_back(Label(grid, "Mark" + name, "", TOP_LEFT, at, 30, {CELL_FILL, CELL_FILL}));
     }
 
