@@ -67,6 +67,7 @@ std::string HelpText() {
          "                    not exist yet; SAVE writes it); with --screenshot no --frames\n"
          "                    is needed\n"
          "  --play-code CODE  add the level of a share code to MY LEVELS and play it\n"
+         "  --page-address URL  (the browser page's own) shares copy URL?level=CODE\n"
          "\n"
          "window:\n"
          "  --window WxH      window size in screen points (default: 9:16, 85% of the\n"
@@ -190,6 +191,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--play-code") {
       if (!value(v)) return fail("--play-code needs a share code");
       r.options.playCode = v;
+    } else if (a == "--page-address") {
+      if (!value(v)) return fail("--page-address needs an address");
+      r.options.pageAddress = v;
     } else if (a == "--bot") {
       if (!value(v)) return fail("--bot needs a skill, expert or casual");
       if (v == "expert")

@@ -71,6 +71,8 @@ struct Options {
   std::string editFile;
   /// Adds the level of this share code to the player's levels and plays it.
   std::string playCode;
+  /// The page's own address in the browser (the page passes it): shares are links to it.
+  std::string pageAddress;
   /// Draws the gallery (every screen, brick kind and effect) into this directory and exits.
   std::string gallery;
 };

@@ -4,7 +4,6 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -43,9 +42,7 @@ void Build(const brickfall::Options& options) {
     EM_ASM({ if (navigator.clipboard) navigator.clipboard.writeText(UTF8ToString($0)).catch(() => {}); }, text.c_str());
     return true;
   });
-  char* page = static_cast<char*>(EM_ASM_PTR({ return stringToNewUTF8(location.origin + location.pathname); }));
-  brickfall::SetShareLinkBase(*scene, page ? page : "");
-  std::free(page);
+  brickfall::SetShareLinkBase(*scene, options.pageAddress);
   loop = std::make_unique<engine::platform::web::BrowserLoop>(std::move(scene), std::move(window));
   loop->OnFocusLost = [] { brickfall::PauseIfPlaying(); };
   loop->Start();
