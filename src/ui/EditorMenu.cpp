@@ -63,8 +63,9 @@ std::vector<EditorMenu::Problem> EditorMenu::Problems() const {
 
 void EditorMenu::Open(const std::filesystem::path& path) {
   file = path;
-  LevelLoadResult loaded = LevelLoader::LoadLevelFile(path);
   std::error_code ec;
+  // A file not made yet is a new level, not a failed load.
+  const LevelLoadResult loaded = std::filesystem::exists(path, ec) ? LevelLoader::LoadLevelFile(path) : LevelLoadResult{};
   // A file the loader reads but would not play opens as it is, its problems on their cells.
   if (loaded.Ok() || loaded.Unplayable) {
     edit = LevelEdit(loaded.Ok() ? *loaded.Profile : *loaded.Unplayable);
@@ -154,6 +155,11 @@ bool EditorMenu::Save() {
 }
 
 void EditorMenu::Revert() {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    Say("NOTHING SAVED YET: SAVE FIRST");
+    return;
+  }
   LevelLoadResult loaded = LevelLoader::LoadLevelFile(file);
   if (!loaded.Ok() && !loaded.Unplayable) {
     Say(loaded.Error);
