@@ -335,7 +335,7 @@ void BuildEditorUi(engine::Scene& scene, GameManager* gm, GameObject* canvas) {
 
   // The level list's way to the player's own levels.
   if (GameObject* list = canvas->FindChild("LevelList"))
-    Button(list, "MyLevelsButton", "MY LEVELS", {1, 1}, {300, TOUCH}, {-180, -200}, OpenMyLevels(scene), 40);
+    Button(list, "MyLevelsButton", "MY LEVELS", {1, 1}, {300, TOUCH}, {-170, -80}, OpenMyLevels(scene), 40);
 }
 
 std::function<void()> OpenMyLevels(engine::Scene& scene) {
