@@ -38,7 +38,7 @@ std::shared_ptr<LevelProfile> Level(int n) {
 TEST(ShareCode, EveryShippedLevelComesBackAsTheSameFile) {
   LevelSetLoadResult set = LevelLoader::LoadLevels(std::filesystem::path(BRICKFALL_ASSETS_DIR) / "levels");
   ASSERT_GE(set.Levels.size(), 30u);
-  std::size_t longest = 0;
+  std::size_t longest = 0, total = 0;
   for (const auto& level : set.Levels) {
     const std::string code = CodeOf(*level);
     ASSERT_EQ(code.rfind(ShareCode::PREFIX, 0), 0u) << level->level;
@@ -48,7 +48,10 @@ TEST(ShareCode, EveryShippedLevelComesBackAsTheSameFile) {
     ASSERT_TRUE(back.Ok()) << "level " << level->level << ": " << back.Error;
     EXPECT_EQ(FileText(*back.Profile), FileText(*level)) << "level " << level->level;
     longest = std::max(longest, code.size());
+    total += code.size();
   }
+  RecordProperty("longest_code", static_cast<int>(longest));
+  RecordProperty("mean_code", static_cast<int>(total / set.Levels.size()));
   // Compact: the padding of the file and the fields left at their defaults stay out.
   EXPECT_LT(longest, 1200u);
 }
