@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "BrickPalette.h"
+#include "EditorContent.h"
+#include "EditorVerdict.h"
 #include "FieldContent.h"
 #include "Options.h"
 #include "SceneBuilder.h"
@@ -25,13 +27,16 @@
 #include "engine/store/StoreLock.h"
 #include "engine/ui/Text.h"
 #include "field/Brick.h"
+#include "field/BrickType.h"
 #include "field/Bricks.h"
+#include "field/LevelLoader.h"
 #include "game/GameManager.h"
 #include "game/SaveGuard.h"
 #include "game/SaveKeys.h"
 #include "ui/ColorBlindSetting.h"
 #include "ui/GuideMenu.h"
 #include "ui/HowToPlayMenu.h"
+#include "ui/EditorMenu.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelCardMenu.h"
 #include "ui/LevelListPager.h"
@@ -119,6 +124,51 @@ void RunFrames(engine::platform::WindowBackend& window, engine::Scene& scene, in
     window.Layout(scene);
     scene.RunFrame();
   }
+}
+
+// The level editor: a level being painted, a problem on its cell, the bots' verdict
+// and the preview; then the player's own levels.
+template <class Shot, class Frames>
+void EditorShots(engine::Scene& scene, Shot& shot, Frames frames) {
+  auto* editor = scene.FindObjectOfType<EditorMenu>(true);
+  auto* menus = scene.FindObjectOfType<MenuSystem>();
+  LevelButton* seventh = LevelButton::Find(scene, 7);
+  if (!editor || !menus || !seventh || !seventh->profile) return;
+  std::error_code ec;
+  fs::create_directories(editor->LevelsDir, ec);
+  const fs::path file = editor->LevelsDir / "my_level_001.json";
+  LevelLoader::SaveLevelFile(*seventh->profile, file);
+  GameManager::i()->OnShowMainMenuPressed();
+  frames(40);
+  editor->Open(file);
+  menus->ExitAll();
+  menus->ShowScreen(editor);
+  editor->SelectColor(6);
+  editor->SelectKind(static_cast<int>(BrickType::Bomb));
+  editor->ToggleMirror();
+  LevelEdit& edit = editor->Edit();
+  edit.BeginStroke();
+  for (int x = 1; x < 3; ++x) edit.Paint(x, edit.Level().height - 1);
+  edit.EndStroke();
+  editor->Refresh();
+  editor->Say("PAINTING WITH THE MIRROR ON");
+  shot("screen_editor", 30);
+  editor->SelectKind(static_cast<int>(BrickType::Metall));
+  editor->ToggleMirror();
+  edit.Paint(2, 0);
+  editor->Refresh();
+  shot("screen_editor_error", 5);
+  editor->Undo();
+  if (auto* runner = editor->Owner().GetComponent<EditorVerdict>()) {
+    editor->Rate();
+    runner->Wait(300);
+  }
+  shot("screen_editor_verdict", 5);
+  editor->Preview();
+  shot("screen_editor_preview", 30);
+  editor->EndPreview();
+  OpenMyLevels(scene)();
+  shot("screen_my_levels", 30);
 }
 
 }  // namespace
@@ -401,6 +451,7 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       if (guard->Screen) guard->Screen->SetActive(false);
       shot("screen_pause_cannot_save", 10);
     }
+    EditorShots(scene, shot, [&](int n) { RunFrames(window, scene, n); });
   }
 
   for (const Shot& s : shots)

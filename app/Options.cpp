@@ -67,6 +67,11 @@ std::string HelpText() {
          "                    http://HOST:PORT/WRITECODE (default: the one line of\n"
          "                    leaderboard.conf in the data directory; without either the\n"
          "                    board is kept on this machine)\n"
+         "  --edit FILE       open the level FILE in the editor (a new level when FILE does\n"
+         "                    not exist yet; SAVE writes it); with --screenshot no --frames\n"
+         "                    is needed\n"
+         "  --play-code CODE  add the level of a share code to MY LEVELS and play it\n"
+         "  --page-address URL  (the browser page's own) shares copy URL?level=CODE\n"
          "\n"
          "window:\n"
          "  --window WxH      window size in screen points (default: 9:16, 85% of the\n"
@@ -193,6 +198,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!LeaderboardService::FromUrl(v))
         return fail("--leaderboard: not a URL of the form http(s)://HOST[:PORT]/WRITECODE");
       r.options.leaderboard = v;
+    } else if (a == "--edit") {
+      if (!value(v)) return fail("--edit needs a level file");
+      if (v.empty()) return fail("--edit: the file name must not be empty");
+      r.options.editFile = v;
+    } else if (a == "--play-code") {
+      if (!value(v)) return fail("--play-code needs a share code");
+      r.options.playCode = v;
+    } else if (a == "--page-address") {
+      if (!value(v)) return fail("--page-address needs an address");
+      r.options.pageAddress = v;
     } else if (a == "--bot") {
       if (!value(v)) return fail("--bot needs a skill, expert or casual");
       if (v == "expert")
@@ -227,6 +242,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!r.options.screenshot.empty() && r.options.headless)
     return fail("--screenshot draws a frame, which --headless never does");
+  // The editor is up within a few frames of the start: a screenshot of it needs no count.
+  if (!r.options.screenshot.empty() && !r.options.frames && !r.options.editFile.empty())
+    r.options.frames = EDIT_SCREENSHOT_FRAMES;
+  if ((!r.options.editFile.empty() || !r.options.playCode.empty()) && r.options.autoplay)
+    return fail(std::string(r.options.editFile.empty() ? "--play-code" : "--edit") + " cannot be used with --autoplay");
   if (!r.options.screenshot.empty() && !r.options.frames && !r.options.autoplay)
     return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
   if (botGiven && !r.options.autoplay) return fail("--bot needs --autoplay");

@@ -11,6 +11,9 @@
 
 namespace brickfall {
 
+/// Frames a screenshot of the editor (--edit) runs when --frames is not given.
+inline constexpr std::int64_t EDIT_SCREENSHOT_FRAMES = 40;
+
 struct Options {
   bool help = false;
   /// Run without a window, as fast as frames can be computed.
@@ -74,6 +77,12 @@ struct Options {
   /// Writes every synthesised sound into this directory as NAME.wav, prints each one's
   /// levels, and exits.
   std::string writeSounds;
+  /// Opens this level file in the editor once the game is up (created when saved).
+  std::string editFile;
+  /// Adds the level of this share code to the player's levels and plays it.
+  std::string playCode;
+  /// The page's own address in the browser (the page passes it): shares are links to it.
+  std::string pageAddress;
   /// Draws the gallery (every screen, brick kind and effect) into this directory and exits.
   std::string gallery;
 };

@@ -11,6 +11,7 @@
 #include "Backdrop.h"
 #include "BallsContent.h"
 #include "BrickPalette.h"
+#include "EditorContent.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
 #include "SaveContent.h"
@@ -37,6 +38,7 @@
 #include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelCardMenu.h"
+#include "ui/PlayerLevels.h"
 
 namespace brickfall {
 
@@ -222,6 +224,11 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   ghost->SetActive(false);
   guide->Ghost = ghostSprite;
   gm->Owner().AddComponent<ComfortSettings>();
+
+  // The player's own levels live beside the saved game, never among the numbered ones.
+  SetPlayerLevelsDir(scene, dir.empty() ? std::filesystem::path() : dir / PlayerLevels::FOLDER);
+  if (!options.editFile.empty()) OpenEditorAtStart(scene, options.editFile);
+  if (!options.playCode.empty()) OpenShareCodeAtStart(scene, options.playCode);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "game/GameManager.h"
 #include "BrickPalette.h"
 #include "GuideContent.h"
+#include "EditorContent.h"
 #include "engine/render/ColorSymbols.h"
 #include "ui/AboutMenu.h"
 #include "ui/ColorBlindSetting.h"
@@ -269,20 +270,27 @@ struct Builder {
     auto* bricksImage = bricks->AddComponent<engine::Image>();
     bricksImage->Sprite = engine::Sprite{"title_bricks", {630, 90}};
     bricksImage->RaycastTarget = false;
-    // Eight buttons between the title's bricks and the sound button: a closer step.
-    constexpr float BUTTON_STEP = 162;
-    float y = 450;
-    engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
-    MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
-    MakeButton(o, "EndlessButton", "ENDLESS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnEndlessPressed));
-    MakeButton(o, "HowToPlayButton", "HOW TO PLAY", {0, y -= BUTTON_STEP}, ShowHowToPlay());
-    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, y -= BUTTON_STEP},
-               Call(gm, &GameManager::OnShowLederboardPressed));
-    MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
-    MakeButton(o, "AboutButton", "ABOUT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowAboutPressed));
+    // Nine buttons between the title's bricks and the sound button: a closer step and
+    // a lower face than the other menus' (still a thumb's height on a phone).
+    constexpr float BUTTON_STEP = 140;
+    constexpr Vector2 MENU_BUTTON_SIZE{BUTTON_SIZE.x, 124};
+    float y = 470;
+    auto menuButton = [&](const char* name, const char* label, std::function<void()> onClick) {
+      engine::Button* button = MakeButton(o, name, label, {0, y}, std::move(onClick), MENU_BUTTON_SIZE);
+      y -= BUTTON_STEP;
+      return button;
+    };
+    engine::Button* cont = menuButton("ContinueButton", "CONTINUE", Call(gm, &GameManager::OnContinuePressed));
+    menuButton("LevelsButton", "LEVELS", Call(gm, &GameManager::OnSelectLevelPressed));
+    menuButton("MyLevelsButton", "MY LEVELS", OpenMyLevels(scene));
+    menuButton("EndlessButton", "ENDLESS", Call(gm, &GameManager::OnEndlessPressed));
+    menuButton("HowToPlayButton", "HOW TO PLAY", ShowHowToPlay());
+    menuButton("LeaderboardButton", "LEADERBOARD", Call(gm, &GameManager::OnShowLederboardPressed));
+    menuButton("SettingsButton", "SETTINGS", Call(gm, &GameManager::OnShowSettingsPressed));
+    menuButton("AboutButton", "ABOUT", Call(gm, &GameManager::OnShowAboutPressed));
 #ifndef __EMSCRIPTEN__
     // A page is left with the browser, not from inside it.
-    MakeButton(o, "QuitButton", "QUIT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnQuitPressed));
+    menuButton("QuitButton", "QUIT", Call(gm, &GameManager::OnQuitPressed));
 #endif
 
     // The sound button: a speaker that sends out waves while sound is on and shows a
@@ -707,6 +715,7 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.NoBallsScreen();
   b.LevelCompleteScreen();
   b.MoreLevelsScreen();
+  BuildEditorUi(scene, gm, b.canvas);
 
   // The fader covers everything, on its own canvas above the menus.
   GameObject* fadeCanvas = scene.CreateObject("FadeCanvas");

@@ -1,4 +1,4 @@
-// The game as a web page: the page's address gives the options (?leaderboard=URL),
+// The game as a web page: the page's address gives the options (?leaderboard=URL, ?level=CODE),
 // the saves are read from the browser first, then the scene is built and handed to
 // the browser's frame loop. main returns at once; the page keeps running.
 #include <emscripten.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorContent.h"
 #include "Options.h"
 #include "SceneBuilder.h"
 #include "WindowRun.h"
@@ -48,6 +49,12 @@ void Build(const brickfall::Options& options) {
     EM_ASM({ Module.brickfallFailed = true; });
     return;
   }
+  // Shares copy a link to this page that opens the level, through the browser's clipboard.
+  scene->App().SetTextCopier([](const std::string& text) {
+    EM_ASM({ if (navigator.clipboard) navigator.clipboard.writeText(UTF8ToString($0)).catch(() => {}); }, text.c_str());
+    return true;
+  });
+  brickfall::SetShareLinkBase(*scene, options.pageAddress);
   loop = std::make_unique<engine::platform::web::BrowserLoop>(std::move(scene), std::move(window));
   loop->OnFocusLost = [] { brickfall::PauseIfPlaying(); };
   loop->Start();
