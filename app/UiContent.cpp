@@ -274,7 +274,7 @@ struct Builder {
     // a lower face than the other menus' (still a thumb's height on a phone).
     constexpr float BUTTON_STEP = 140;
     constexpr Vector2 MENU_BUTTON_SIZE{BUTTON_SIZE.x, 124};
-    float y = 470;
+    float y = 450;
     auto menuButton = [&](const char* name, const char* label, std::function<void()> onClick) {
       engine::Button* button = MakeButton(o, name, label, {0, y}, std::move(onClick), MENU_BUTTON_SIZE);
       y -= BUTTON_STEP;

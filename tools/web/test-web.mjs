@@ -174,12 +174,12 @@ async function main() {
     // The menu: the yellow title at the top, the Endless button's body and its label.
     const title = await region(page, 140, 200, 940, 320);
     check(countPixels(title, [255, 204, 0], 60) > 0.08, 'main menu: the title is drawn in its yellow');
-    const endless = await region(page, 240, 860, 840, 960);
+    const endless = await region(page, 240, 880, 840, 980);
     check(countPixels(endless, [44, 52, 74], 30) > 0.5, 'main menu: the Endless button is drawn');
     check(countPixels(endless, [236, 238, 244], 60) > 0.02, 'main menu: the Endless button has its label');
 
     // Endless starts with a tap on its button.
-    const e = at(540, 910);
+    const e = at(540, 930);
     await page.touchscreen.tap(e.x, e.y);
     await sleep(2000);
     // The browser counts that tap as the gesture that may start sound (chromium is told
@@ -236,7 +236,7 @@ async function main() {
       await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test-0123456789')}`, { waitUntil: 'load' });
       await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
       await sleep(1500);
-      const b = at(540, 1190);  // the menu's Leaderboard button
+      const b = at(540, 1210);  // the menu's Leaderboard button
       await page.touchscreen.tap(b.x, b.y);
       await sleep(3000);
       await page.screenshot({ path: join(root, 'test-board.png') });
