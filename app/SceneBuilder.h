@@ -24,6 +24,12 @@ bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<en
 /// nothing); the run without a window refuses then.
 bool SavesHeldElsewhere(const engine::Scene& scene);
 
+/// BuildScene with these level slots (level n at index n - 1) in place of the level
+/// folder: no data directory is looked up. For runs that bring their own levels.
+bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
+                          std::vector<std::shared_ptr<LevelProfile>> levelSlots,
+                          std::shared_ptr<engine::StoreLock> lock = nullptr);
+
 /// The level list's slots, level n at index n - 1, up to the highest number of a
 /// good or broken file; a slot without a profile is a level shown as unavailable.
 std::vector<std::shared_ptr<LevelProfile>> LevelSlots(const LevelSetLoadResult& levels);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "RateLevelsRun.h"
 #include "AssetPaths.h"
 #include "Autoplay.h"
 #include "SceneBuilder.h"
@@ -140,8 +141,8 @@ int RunHeadless(const Options& options) {
   FrameStats stats = RunLoop(scene, options);
   scene.Http().Drain(POST_DRAIN_SECONDS);
   double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
-  std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f}\n",
-              static_cast<long long>(stats.frames), mean, stats.maxUs);
+  std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"seed\":%llu}\n",
+              static_cast<long long>(stats.frames), mean, stats.maxUs, static_cast<unsigned long long>(options.seed));
   return 0;
 }
 
@@ -167,6 +168,7 @@ int RunHeadlessCommandLine(int argc, char** argv) {
   Options options;
   if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
   if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
+  if (!options.rateLevels.empty()) return RunRateLevels(options);
   if (NeedsWindowBuild(options)) {
     std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
     std::vector<char*> forward(argv, argv + argc);

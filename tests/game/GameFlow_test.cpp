@@ -11,8 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include <gmock/gmock.h>
+
 #include "GameSceneFixture.h"
 #include "engine/core/Log.h"
+#include "game/OwnNames.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "field/LevelLoader.h"
@@ -619,6 +622,43 @@ TEST_F(GameFlowTest, ContinuingInTheSameRunKeepsTheBallThatWaited) {
   EXPECT_TRUE(Launcher().CanShot());
 }
 
+TEST_F(GameFlowTest, AContinuedGameGetsBackTheBallThatWaitedInItsColour) {
+  for (bool endless : {false, true}) {
+    SCOPED_TRACE(endless ? "endless" : "puzzle");
+    std::filesystem::remove_all(dir);
+    Build();
+    auto resume = [&] {
+      if (endless) Gm().OnEndlessPressed();
+      else Gm().OnContinuePressed();
+      ASSERT_EQ(GameManager::State(), GameState::Playing);
+    };
+    if (endless) Gm().OnEndlessPressed();
+    else StartLevel(3);
+    ShootUpAndSettle();
+    ASSERT_TRUE(WaitReady());
+    const int color = Launcher().BallForShot->ColorNum;
+    // Left and continued again and again, in the same run and after the process ended.
+    for (int round = 0; round < 6; ++round) {
+      Gm().OnShowMainMenuPressed();
+      Frames(2);
+      if (round % 2) Build();
+      resume();
+      ASSERT_TRUE(WaitReady());
+      EXPECT_EQ(Launcher().BallForShot->ColorNum, color) << "round " << round;
+    }
+    // A fired ball is no longer waiting: the next one is drawn afresh and saved in turn.
+    ShootUpAndSettle();
+    ASSERT_TRUE(WaitReady());
+    const int next = Launcher().BallForShot->ColorNum;
+    Gm().OnShowMainMenuPressed();
+    Frames(2);
+    Build();
+    resume();
+    ASSERT_TRUE(WaitReady());
+    EXPECT_EQ(Launcher().BallForShot->ColorNum, next);
+  }
+}
+
 TEST_F(GameFlowTest, RestartWithABallInFlightLeavesTheNewWallInPlace) {
   Build();
   StartLevel(1);
@@ -673,7 +713,8 @@ TEST_F(PostingTest, EndlessGameOverPostsTheBestScoreUnderThePlayersName) {
   Gm().OnEndlessPressed();
   Gm().GameOver();
   EXPECT_TRUE(client->posted.empty());  // best 0: nothing to post
-  EXPECT_FALSE(scene->Store().HasKey("playerName"));
+  const std::string made = scene->Store().GetString(SaveKeys::PLAYER_NAME, "");
+  EXPECT_THAT(made, ::testing::MatchesRegex("Player[0-9]+")) << "the default name is made and stored at the first start";
 
   GameManager::EndlessBestScore = 500;
   Gm().OnEndlessPressed();
@@ -681,15 +722,16 @@ TEST_F(PostingTest, EndlessGameOverPostsTheBestScoreUnderThePlayersName) {
   Gm().GameOver();
   ASSERT_EQ(client->posted.size(), 1u);
   EXPECT_EQ(client->posted[0].second, 500);
-  // The made-up name is fixed by the post.
-  EXPECT_EQ(client->posted[0].first, scene->Store().GetString("playerName", ""));
-  EXPECT_EQ(std::string(GameManager::PlayerName), client->posted[0].first);
+  EXPECT_EQ(client->posted[0].first, made);
+  EXPECT_EQ(OwnNames::Posted(), std::vector<std::string>{made});
 
   Gm().OnSelectLevelPressed();
   Frames(1);
   StartLevel(1);
   Gm().GameOver();
   EXPECT_EQ(client->posted.size(), 1u);  // a puzzle game over posts nothing
+  Build();
+  EXPECT_EQ(std::string(GameManager::PlayerName), made) << "the same name after a start";
 }
 
 }  // namespace

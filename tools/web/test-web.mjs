@@ -116,12 +116,12 @@ function httpGet(url, headers = {}, full = false) {
 
 async function startBoard(pageOrigin) {
   const port = await freePort();
-  const board = spawn(boardExe, ['--port', String(port), '--write-code', 'w-test', '--read-code', 'r-test',
+  const board = spawn(boardExe, ['--port', String(port), '--write-code', 'w-test-0123456789', '--read-code', 'r-test-0123456789',
     '--db', join(await mkdtemp(join(tmpdir(), 'brickfall-board-')), 'board.db'), '--allow-origin', pageOrigin],
     { stdio: 'ignore' });
   for (let i = 0; i < 100; ++i) {
     try {
-      await httpGet(`http://127.0.0.1:${port}/r-test/pipe`);
+      await httpGet(`http://127.0.0.1:${port}/r-test-0123456789/pipe`);
       return { board, url: `http://127.0.0.1:${port}` };
     } catch { await sleep(100); }
   }
@@ -174,12 +174,12 @@ async function main() {
     // The menu: the yellow title at the top, the Endless button's body and its label.
     const title = await region(page, 140, 200, 940, 320);
     check(countPixels(title, [255, 204, 0], 60) > 0.08, 'main menu: the title is drawn in its yellow');
-    const endless = await region(page, 240, 860, 840, 980);
+    const endless = await region(page, 240, 880, 840, 980);
     check(countPixels(endless, [44, 52, 74], 30) > 0.5, 'main menu: the Endless button is drawn');
     check(countPixels(endless, [236, 238, 244], 60) > 0.02, 'main menu: the Endless button has its label');
 
     // Endless starts with a tap on its button.
-    const e = at(540, 920);
+    const e = at(540, 930);
     await page.touchscreen.tap(e.x, e.y);
     await sleep(2000);
     // The browser counts that tap as the gesture that may start sound (chromium is told
@@ -231,12 +231,12 @@ async function main() {
     // The board from the page: the service allows the page's origin, the page fetches it.
     const { board, url: boardUrl } = await startBoard(url.replace(/\/$/, ''));
     try {
-      await httpGet(`${boardUrl}/w-test/add-pipe/ann/500`);
-      await httpGet(`${boardUrl}/w-test/add-pipe/bob/300`);
-      await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test')}`, { waitUntil: 'load' });
+      await httpGet(`${boardUrl}/w-test-0123456789/add-pipe/ann/500`);
+      await httpGet(`${boardUrl}/w-test-0123456789/add-pipe/bob/300`);
+      await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test-0123456789')}`, { waitUntil: 'load' });
       await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
       await sleep(1500);
-      const b = at(540, 1090);  // the menu's Leaderboard button
+      const b = at(540, 1210);  // the menu's Leaderboard button
       await page.touchscreen.tap(b.x, b.y);
       await sleep(3000);
       await page.screenshot({ path: join(root, 'test-board.png') });
@@ -343,6 +343,25 @@ async function main() {
       await second.close();
       if (failures.length) console.log('second tab console:\n  ' + secondLines.join('\n  '));
     }
+
+    // A shared level's link: the page opens it and plays it (a level of two colours).
+    const shared = 'BF1-eyJCYWxsc0NvdW50IjoxMywiQnJpY2tTaXplIjoxLjAsImNlbGxzIjpbIjEgMSAxIDIgMiAyIiwiMSAxIDEgMiAyIDIiLCIxIDEgMCAwIDIgMiJdLCJmaXJzdFN0YXJTY29yZSI6MTIwLCJoZWlnaHQiOjMsImxldmVsIjoxLCJzZWNvbmRTdGFyU2NvcmUiOjQyMCwidGhpcmRTdGFyU2NvcmUiOjUyMCwid2lkdGgiOjZ9-77026776';
+    await page.goto(`${url}?level=${shared}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(2500);
+    await page.screenshot({ path: join(root, 'test-shared-level.png') });
+    const sharedTitle = await region(page, 140, 200, 940, 320);
+    const sharedScore = await region(page, ...scoreBox);
+    check(countPixels(sharedTitle, [255, 204, 0], 60) < 0.02 && countPixels(sharedScore, [236, 238, 244], 80) > 0.01,
+      'a ?level= link opens the shared level and plays it');
+    // A damaged code is refused on the player's levels screen, with no error in the console.
+    await page.goto(`${url}?level=${shared.slice(0, -3)}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(2000);
+    await page.screenshot({ path: join(root, 'test-damaged-code.png') });
+    const myTitle = await region(page, 140, 200, 940, 320);
+    check(countPixels(myTitle, [236, 238, 244], 80) > 0.03 && countPixels(myTitle, [255, 204, 0], 60) < 0.02,
+      'a damaged ?level= link opens MY LEVELS instead');
 
     // A browser that keeps no storage for the page: the game starts from defaults and
     // says why, once, as an error.
