@@ -363,6 +363,10 @@ async function main() {
     check(countPixels(myTitle, [236, 238, 244], 80) > 0.03 && countPixels(myTitle, [255, 204, 0], 60) < 0.02,
       'a damaged ?level= link opens MY LEVELS instead');
 
+    // The tabs below start on their own: the first tab lets the saves go (one tab
+    // writes them, and a tab opened beside a holder shows that another has them).
+    await page.goto('about:blank');
+
     // A browser that keeps no storage for the page: the game starts from defaults and
     // says why, once, as an error.
     const bare = await browser.newPage();
