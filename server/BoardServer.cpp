@@ -22,7 +22,9 @@ namespace board {
 namespace {
 
 constexpr size_t MAX_HEADER_BYTES = 8192;
-constexpr int WRITERS = 4;
+// One writer makes the largest batches: with Redis and a replica, more writers (each a
+// batch in flight) measured slower (10,070 adds/s with one, 7,670 with two, 6,460 with four).
+constexpr int WRITERS = 1;
 constexpr const char* TEXT = "text/plain; charset=utf-8";
 
 std::vector<std::string_view> SplitPath(std::string_view path) {

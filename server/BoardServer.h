@@ -67,9 +67,8 @@ class BoardServer {
                     const char* version, const char* upload, size_t* uploadSize, void** context);
   Reply Handle(Request& req);
   Reply ReplyBoard();
-  // Adds wait in a queue, their connections suspended, and are written in batches by a few
-  // threads: a batch costs the store one round trip (and one wait for the replicas), and
-  // a new add need not wait for the batch in flight. Keeping a best is order-free.
+  // Adds wait in a queue, their connections suspended, and are written in batches by a
+  // writer thread: a batch costs the store one round trip (and one wait for the replicas).
   void Enqueue(Call* call);
   void WriteAdds();
   // Connections whose request has not come in full by its deadline are shut down here.
