@@ -96,8 +96,8 @@ for players in 1000 100000; do
       args+=(--db "$dir/board.db")
     else
       rp=$(port) rr=$(port)
-      redis-server --port "$rp" --bind 127.0.0.1 --save '' --appendonly no --daemonize no >/dev/null & pids+=($!)
-      redis-server --port "$rr" --bind 127.0.0.1 --save '' --appendonly no --replicaof 127.0.0.1 "$rp" \
+      redis-server --port "$rp" --bind 127.0.0.1 --dir "$dir" --save '' --appendonly no --daemonize no >/dev/null & pids+=($!)
+      redis-server --port "$rr" --bind 127.0.0.1 --dir "$dir" --save '' --appendonly no --replicaof 127.0.0.1 "$rp" \
         --daemonize no >/dev/null & pids+=($!)
       until redis-cli -p "$rp" ping >/dev/null 2>&1 && redis-cli -p "$rr" ping >/dev/null 2>&1; do sleep 0.05; done
       # Another program may have taken a port between the probe and the start: then the
