@@ -1,4 +1,4 @@
-# make run   - install what is missing, build, play
+# make run   - install what is missing, build the game alone (no tests, no benchmarks), play
 # make test  - install what is missing, build, run every test (normal and sanitizer builds)
 # make install - build, then install the game under PREFIX (default /usr/local)
 # make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service (codes of 16+ characters)
@@ -25,17 +25,23 @@ WEB_PORT ?= 8080
 BRICKFALL_WEB_CACHE ?= $(HOME)/.cache/brickfall-web
 export BRICKFALL_WEB_CACHE
 
-.PHONY: deps build run board install test test-fast test-asan bench clean web-deps web serve-web test-web \
+.PHONY: deps configure build game run board install test test-fast test-asan bench clean web-deps web serve-web test-web \
   fuzz fuzz-build kill-test soak test-cluster
 
 deps:
 	@bash tools/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the game needs: its two executables and their assets.
+game: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target brickfall
+
+run: game
 	./$(BUILD)/brickfall $(ARGS)
 
 board: build
