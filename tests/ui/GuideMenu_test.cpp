@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, CutLooseTest, ::testing::Values(1, 6));
 TEST_F(GuideTest, ANewKindIsShownTheFirstTimeItAppearsAndSkipEndsEverything) {
   Build();
   scene->Store().SetInt(SaveKeys::GUIDE_BASICS, 0xF);  // the rules are known
-  StartLevel(6);
+  StartLevel(16);  // the first level with bombs, and no other kind
   Frames(1);
   Card().StartPressed();
   ASSERT_TRUE(Shown("Guide"));
