@@ -147,13 +147,13 @@ TEST_P(CutLooseTest, TheHintMarksExactlyTheBricksThatFall) {
   for (const auto& h : marked) EXPECT_TRUE(!h || moved.count(h.Get()) || h->Destroyed) << h->X << "," << h->Y;
 }
 
-// The first level (two colours side by side) and the first with bombs.
-INSTANTIATE_TEST_SUITE_P(Levels, CutLooseTest, ::testing::Values(1, 6));
+// The first level (two colours side by side) and the first with bombs (16).
+INSTANTIATE_TEST_SUITE_P(Levels, CutLooseTest, ::testing::Values(1, 16));
 
 TEST_F(GuideTest, ANewKindIsShownTheFirstTimeItAppearsAndSkipEndsEverything) {
   Build();
   scene->Store().SetInt(SaveKeys::GUIDE_BASICS, 0xF);  // the rules are known
-  StartLevel(6);
+  StartLevel(16);
   Frames(1);
   Card().StartPressed();
   ASSERT_TRUE(Shown("Guide"));
