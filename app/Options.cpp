@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "AssetPaths.h"
+#include "engine/core/Random.h"
+#include "ui/GameVersion.h"
 #include "ui/OnlineLeaderboardClient.h"
 
 namespace brickfall {
@@ -51,9 +53,11 @@ std::string HelpText() {
          "\n"
          "options:\n"
          "  --help            show this text and exit\n"
+         "  --version         show the version and exit\n"
          "  --headless        run without a window, sound card or network, as fast as possible\n"
          "  --frames N        run N frames (N >= 1), then exit\n"
-         "  --seed N          fix every random draw with the seed N (N >= 0; default 1)\n"
+         "  --seed N          fix every random draw with the seed N (N >= 0; default: a fresh\n"
+         "                    seed at every start, printed so the game can be played again)\n"
          "  --data-dir DIR    keep the saved game in DIR (default: $XDG_DATA_HOME/brickfall,\n"
          "                    or ~/.local/share/brickfall)\n"
          "  --assets DIR      read the game's data (DIR/levels) from DIR (default: assets/ next\n"
@@ -63,6 +67,11 @@ std::string HelpText() {
          "                    http://HOST:PORT/WRITECODE (default: the one line of\n"
          "                    leaderboard.conf in the data directory; without either the\n"
          "                    board is kept on this machine)\n"
+         "  --edit FILE       open the level FILE in the editor (a new level when FILE does\n"
+         "                    not exist yet; SAVE writes it); with --screenshot no --frames\n"
+         "                    is needed\n"
+         "  --play-code CODE  add the level of a share code to MY LEVELS and play it\n"
+         "  --page-address URL  (the browser page's own) shares copy URL?level=CODE\n"
          "\n"
          "window:\n"
          "  --window WxH      window size in screen points (default: 9:16, 85% of the\n"
@@ -118,6 +127,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--help" || a == "-h") {
       r.options.help = true;
+    } else if (a == "--version") {
+      r.options.version = true;
     } else if (a == "--headless") {
       r.options.headless = true;
     } else if (a == "--frames") {
@@ -130,6 +141,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--seed needs a number");
       if (!ParseNumber<std::uint64_t>(v, n, 0)) return fail("--seed: " + Quoted(v) + " is not a whole number of at least 0");
       r.options.seed = n;
+      r.options.seedGiven = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return fail("--data-dir needs a directory");
       if (v.empty()) return fail("--data-dir: the directory must not be empty");
@@ -186,6 +198,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!LeaderboardService::FromUrl(v))
         return fail("--leaderboard: not a URL of the form http(s)://HOST[:PORT]/WRITECODE");
       r.options.leaderboard = v;
+    } else if (a == "--edit") {
+      if (!value(v)) return fail("--edit needs a level file");
+      if (v.empty()) return fail("--edit: the file name must not be empty");
+      r.options.editFile = v;
+    } else if (a == "--play-code") {
+      if (!value(v)) return fail("--play-code needs a share code");
+      r.options.playCode = v;
+    } else if (a == "--page-address") {
+      if (!value(v)) return fail("--page-address needs an address");
+      r.options.pageAddress = v;
     } else if (a == "--bot") {
       if (!value(v)) return fail("--bot needs a skill, expert or casual");
       if (v == "expert")
@@ -220,6 +242,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!r.options.screenshot.empty() && r.options.headless)
     return fail("--screenshot draws a frame, which --headless never does");
+  // The editor is up within a few frames of the start: a screenshot of it needs no count.
+  if (!r.options.screenshot.empty() && !r.options.frames && !r.options.editFile.empty())
+    r.options.frames = EDIT_SCREENSHOT_FRAMES;
+  if ((!r.options.editFile.empty() || !r.options.playCode.empty()) && r.options.autoplay)
+    return fail(std::string(r.options.editFile.empty() ? "--play-code" : "--edit") + " cannot be used with --autoplay");
   if (!r.options.screenshot.empty() && !r.options.frames && !r.options.autoplay)
     return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
   if (botGiven && !r.options.autoplay) return fail("--bot needs --autoplay");
@@ -248,7 +275,24 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& out) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (out.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+  PickSeed(out);
   return std::nullopt;
+}
+
+void PickSeed(Options& options) {
+  // Every game its own; the gallery and the icon are pictures that stay the same.
+  if (!options.seedGiven && options.gallery.empty() && options.writeIcon.empty())
+    options.seed = engine::Random::FreshSeed();
+}
+
+std::string VersionText() { return std::string("brickfall ") + GameVersion::BUILT_IN; }
+
+std::string SeedLogLine(std::uint64_t seed) {
+  return "seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " plays this game again)";
 }
 
 }  // namespace brickfall

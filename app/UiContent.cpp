@@ -18,12 +18,14 @@
 #include "game/GameManager.h"
 #include "BrickPalette.h"
 #include "GuideContent.h"
+#include "EditorContent.h"
 #include "engine/render/ColorSymbols.h"
 #include "ui/AboutMenu.h"
 #include "ui/ColorBlindSetting.h"
 #include "ui/GameBanners.h"
 #include "ui/GameOverMenu.h"
 #include "ui/GameVersion.h"
+#include "ui/ShareButton.h"
 #include "ui/GameplayMenu.h"
 #include "ui/GuideMenu.h"
 #include "ui/HowToPlayMenu.h"
@@ -36,6 +38,7 @@
 #include "ui/LevelButtonStars.h"
 #include "ui/LevelCompletedMenu.h"
 #include "ui/LevelListMenu.h"
+#include "ui/LockedLevelFeedback.h"
 #include "ui/LevelListPager.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuSystem.h"
@@ -45,6 +48,7 @@
 #include "ui/ScoreStars.h"
 #include "ui/ScreenIntro.h"
 #include "ui/SettingsMenu.h"
+#include "ui/SliderValueText.h"
 #include "ui/SoundButton.h"
 
 namespace brickfall {
@@ -70,6 +74,11 @@ constexpr engine::Color32 OVERLAY_COLOR{10, 12, 18, 214};
 constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
 constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
 constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
+constexpr engine::Color32 CONTINUE_TEXT_COLOR{22, 26, 38, 255};
+constexpr engine::Color32 CONTINUE_DISABLED_COLOR{64, 64, 64, 255};
+constexpr engine::Color32 CONTINUE_DISABLED_TEXT_COLOR{178, 180, 188, 255};
+constexpr Vector2 SOUND_BUTTON_SIZE{240, 120};
+constexpr int SOUND_FONT = 34;
 // The card that holds a dimmed screen's title, lines and buttons, with a faint edge.
 constexpr engine::Color32 CARD_COLOR{22, 26, 38, 245};
 constexpr engine::Color32 EDGE_COLOR{140, 158, 204, 56};
@@ -88,10 +97,19 @@ constexpr float LEVEL_BUTTON_SIZE = 170;
 constexpr float LEVEL_BUTTON_STEP = 196;
 constexpr engine::Color32 UNAVAILABLE_LEVEL_COLOR{70, 70, 78, 255};
 // The HUD keeps its controls in the top sixth of the screen, where taps never shoot.
-constexpr float HUD_LINE_Y = -70;
+// Its lines keep a margin from the screen's sides; the rows and widths hold the widest
+// texts they can get, and leave room between the columns on a screen narrower than
+// the reference (a tall phone's canvas is about 960 wide).
+constexpr float HUD_MARGIN = 48;
+constexpr float HUD_FIRST_ROW_Y = -48;
+constexpr float HUD_ROW_STEP = 66;
+constexpr float HUD_SCORE_WIDTH = 610;
+constexpr float HUD_BALLS_WIDTH = 470;
+constexpr float HUD_LEVEL_WIDTH = 340;
+constexpr float HUD_PAUSE_SIZE = 120;
+constexpr float HUD_PAUSE_Y = -78;
 // The HUD's plate: a dark band under its lines, so they read over whatever flies
 // behind them (bright bricks, fragments, pop-ups).
-constexpr float HUD_PLATE_HEIGHT = 230;
 constexpr engine::Color32 HUD_PLATE_COLOR{10, 12, 18, 230};
 // The leaderboard's list: ten rows in view, scrolled by dragging.
 constexpr Vector2 BOARD_SIZE{900, 960};
@@ -101,8 +119,6 @@ constexpr float BOARD_NAME_WIDTH = 600;
 constexpr float BOARD_SCORE_WIDTH = 220;
 constexpr int BOARD_FONT = 50;
 constexpr engine::Color32 BOARD_COLOR{26, 30, 42, 255};
-// The promoted app of the banner and the app id of the like button.
-constexpr const char* OWN_APP_ID = "game.brickfall";
 
 GameObject* Element(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 pos,
                     bool active = true) {
@@ -254,27 +270,51 @@ struct Builder {
     auto* bricksImage = bricks->AddComponent<engine::Image>();
     bricksImage->Sprite = engine::Sprite{"title_bricks", {630, 90}};
     bricksImage->RaycastTarget = false;
-    // Eight buttons between the title's bricks and the sound button: a closer step.
-    constexpr float BUTTON_STEP = 162;
+    // Nine buttons between the title's bricks and the sound button: a closer step and
+    // a lower face than the other menus' (still a thumb's height on a phone).
+    constexpr float BUTTON_STEP = 140;
+    constexpr Vector2 MENU_BUTTON_SIZE{BUTTON_SIZE.x, 124};
     float y = 450;
-    engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
-    MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
-    MakeButton(o, "EndlessButton", "ENDLESS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnEndlessPressed));
-    MakeButton(o, "HowToPlayButton", "HOW TO PLAY", {0, y -= BUTTON_STEP}, ShowHowToPlay());
-    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, y -= BUTTON_STEP},
-               Call(gm, &GameManager::OnShowLederboardPressed));
-    MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
-    MakeButton(o, "AboutButton", "ABOUT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowAboutPressed));
+    auto menuButton = [&](const char* name, const char* label, std::function<void()> onClick) {
+      engine::Button* button = MakeButton(o, name, label, {0, y}, std::move(onClick), MENU_BUTTON_SIZE);
+      y -= BUTTON_STEP;
+      return button;
+    };
+    engine::Button* cont = menuButton("ContinueButton", "CONTINUE", Call(gm, &GameManager::OnContinuePressed));
+    menuButton("LevelsButton", "LEVELS", Call(gm, &GameManager::OnSelectLevelPressed));
+    menuButton("MyLevelsButton", "MY LEVELS", OpenMyLevels(scene));
+    menuButton("EndlessButton", "ENDLESS", Call(gm, &GameManager::OnEndlessPressed));
+    menuButton("HowToPlayButton", "HOW TO PLAY", ShowHowToPlay());
+    menuButton("LeaderboardButton", "LEADERBOARD", Call(gm, &GameManager::OnShowLederboardPressed));
+    menuButton("SettingsButton", "SETTINGS", Call(gm, &GameManager::OnShowSettingsPressed));
+    menuButton("AboutButton", "ABOUT", Call(gm, &GameManager::OnShowAboutPressed));
 #ifndef __EMSCRIPTEN__
     // A page is left with the browser, not from inside it.
-    MakeButton(o, "QuitButton", "QUIT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnQuitPressed));
+    menuButton("QuitButton", "QUIT", Call(gm, &GameManager::OnQuitPressed));
 #endif
 
-    engine::Button* sound =
-        MakeButton(o, "SoundButton", "SOUND", {-380, 120}, Call(gm, &GameManager::ChangeSound), {220, 120}, {0.5f, 0});
-    GameObject* lock = Element(&sound->Owner(), "Lock", CENTER, {220, 120}, {});
-    lock->AddComponent<engine::Image>()->Color = engine::Color{0.8f, 0.1f, 0.1f, 0.6f};
-    sound->Owner().AddComponent<SoundButton>()->Lock = lock;
+    // The sound button: a speaker that sends out waves while sound is on and shows a
+    // cross beside it while off, with its word at a size that leaves the face its edges.
+    engine::Button* sound = MakeButton(o, "SoundButton", "", {SOUND_BUTTON_SIZE.x / 2 + 60, 120},
+                                       Call(gm, &GameManager::ChangeSound), SOUND_BUTTON_SIZE, {0, 0});
+    engine::Text* soundText = sound->Owner().FindChild("Text")->GetComponent<engine::Text>();
+    soundText->SetText("SOUND");
+    soundText->FontSize = SOUND_FONT;
+    soundText->Owner().GetComponent<engine::RectTransform>()->SetFixed({1, 0.5f}, {140, 100}, {-78, 0});
+    auto icon = [&](const char* name, const char* sprite) {
+      GameObject* mark = Element(&sound->Owner(), name, {0, 0.5f}, {76, 76}, {52, 0});
+      auto* image = mark->AddComponent<engine::Image>();
+      image->Sprite = engine::Sprite{sprite, {76, 76}};
+      image->Color = TEXT_COLOR.ToColor();
+      image->RaycastTarget = false;
+      return mark;
+    };
+    icon("Icon", "speaker");
+    GameObject* waves = icon("Waves", "speaker_waves");
+    GameObject* lock = icon("Lock", "speaker_muted");
+    auto* soundButton = sound->Owner().AddComponent<SoundButton>();
+    soundButton->Lock = lock;
+    soundButton->Unlock = waves;
 
     GameObject* version = Element(o, "Version", {1, 0}, {400, 80}, {-220, 60});
     auto* versionText = version->AddComponent<engine::Text>();
@@ -284,6 +324,12 @@ struct Builder {
 
     auto* menu = o->AddComponent<MainMenu>();
     menu->continueBtn = cont;
+    // The way on, once there is one, lit in the accent with dark text; while there is
+    // none, a grey face whose grey text still reads.
+    menu->enabledBtnColor = ACCENT_COLOR;
+    menu->enabledTextColor = CONTINUE_TEXT_COLOR;
+    menu->disabledBtnColor = CONTINUE_DISABLED_COLOR;
+    menu->disabledTextColor = CONTINUE_DISABLED_TEXT_COLOR;
     menu->defaultUIItem = &cont->Owner();
     o->SetActive(true);
   }
@@ -293,22 +339,22 @@ struct Builder {
     Label(o, "Title", "ABOUT", TOP, {0, -260}, TITLE_FONT);
     Label(o, "Body", "Tap to fire a ball of the lowest\nbricks' colour. Burst bricks of its\ncolour, cut the wall loose, and keep\nit from reaching the bottom.",
           CENTER, {0, 420}, 44, {1000, 400});
-    engine::Handle<GameManager> h = gm;
-    MakeButton(o, "LikeButton", "LIKE", {0, 0}, [h] { if (h) h->OnLikePressed(OWN_APP_ID); });
-    MakeButton(o, "ShareButton", "SHARE", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnSharePressed));
-    MakeButton(o, "BackButton", "BACK", {0, -2 * BUTTON_STEP}, Back());
+    // There is no store page to open: no LIKE, and the banner is the game's picture only.
+    engine::Button* share = MakeButton(o, "ShareButton", "SHARE", {0, 0}, nullptr);
+    auto* sharer = share->Owner().AddComponent<ShareButton>();
+    sharer->Label = share->Owner().GetComponentInChildren<engine::Text>(true);
+    engine::Handle<ShareButton> sh = sharer;
+    share->OnClick.AddListener([sh] { if (sh) sh->OnPressed(); });
+    MakeButton(o, "BackButton", "BACK", {0, -BUTTON_STEP}, Back());
 
     GameObject* bannerObject = Element(o, "Banner", {0.5f, 0}, {960, 240}, {0, 220});
-    bannerObject->AddComponent<engine::Image>();
-    auto* bannerButton = bannerObject->AddComponent<engine::Button>();
-    // The promoted game's name over the picture's plain left half.
+    bannerObject->AddComponent<engine::Image>()->RaycastTarget = false;
+    // The game's name over the picture's plain left half.
     engine::Text* bannerTitle = Label(bannerObject, "Title", "BRICKFALL", {0, 0.5f}, {250, 0}, LINE_FONT, {440, 120});
     bannerTitle->Color = ACCENT_COLOR.ToColor();
     bannerTitle->Alignment = engine::TextAnchor::MiddleLeft;
-    auto* banners = bannerObject->AddComponent<GameBanners>();
-    banners->Banners.push_back(Banner{OWN_APP_ID, engine::Sprite{"banner_brickfall", {960, 240}}});
-    engine::Handle<GameBanners> bh = banners;
-    bannerButton->OnClick.AddListener([bh] { if (bh) bh->OnClick(); });
+    bannerObject->AddComponent<GameBanners>()->Banners.push_back(
+        Banner{"", engine::Sprite{"banner_brickfall", {960, 240}}});
     o->AddComponent<AboutMenu>();
     o->SetActive(true);
   }
@@ -338,7 +384,12 @@ struct Builder {
         engine::TextAnchor::MiddleLeft;
     GameObject* sliderObject = Element(screen, name + "Slider", CENTER, {ROW_WIDTH, 120}, {0, y});
     sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    return sliderObject->AddComponent<engine::Slider>();
+    auto* slider = sliderObject->AddComponent<engine::Slider>();
+    // Its value, at the right end of the label's row.
+    engine::Text* value = Label(screen, name + "Value", "", CENTER, {ROW_WIDTH / 2 - 120, y + 105}, LINE_FONT, {240, 90});
+    value->Alignment = engine::TextAnchor::MiddleRight;
+    value->Owner().AddComponent<SliderValueText>()->Slider = slider;
+    return slider;
   }
 
   void SettingsScreen() {
@@ -375,6 +426,11 @@ struct Builder {
 
   void LeaderboardScreen() {
     GameObject* o = ScreenObject(canvas, "Leaderboard");
+    // Opened from the game-over screen too, over the wall still standing: its own
+    // backdrop, the menus' gradient made opaque, keeps the bricks from showing through.
+    auto* backdrop = o->GetComponent<engine::Image>();
+    backdrop->Color = engine::Color::White();
+    backdrop->Sprite = engine::Sprite{"backdrop", {1080, 1920}};
     Label(o, "Title", "LEADERBOARD", TOP, {0, -260}, TITLE_FONT);
     Label(o, "NameLabel", "YOUR NAME", TOP, {0, -420}, LINE_FONT);
     GameObject* inputObject = Element(o, "UserName", TOP, {800, 120}, {0, -540});
@@ -418,6 +474,9 @@ struct Builder {
   std::vector<GameObject*> LevelListScreen(const std::vector<std::shared_ptr<LevelProfile>>& levels) {
     GameObject* o = ScreenObject(canvas, "LevelList");
     Label(o, "Title", "LEVELS", TOP, {0, -190}, TITLE_FONT);
+    // What a press on a locked level says, above the back button.
+    engine::Text* lockedHint = Label(o, "LockedHint", "", {0.5f, 0}, {0, 330}, 44, {1000, 90});
+    lockedHint->Color = ACCENT_COLOR.ToColor();
     // The grid holds nothing but the level buttons, in level order: a button's
     // number is its place among its siblings. It shows a page of them at a time.
     GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, LEVEL_ROWS * LEVEL_BUTTON_STEP},
@@ -448,6 +507,7 @@ struct Builder {
       auto* button = b->AddComponent<LevelButton>();
       button->profile = levels[i];
       b->AddComponent<LevelButtonLocker>();
+      b->AddComponent<LockedLevelFeedback>()->Hint = lockedHint;
       if (!levels[i]) {
         // Its file is missing or broken: the place stays, so later levels keep their numbers.
         b->GetComponent<engine::Button>()->Interactable = false;
@@ -610,13 +670,20 @@ struct Builder {
       image->Color = color.ToColor();
       image->RaycastTarget = false;
     }
-    Label(o, "Score", "SCORE:0", {0, 1}, {230, HUD_LINE_Y}, HUD_FONT, {420, 90})->Alignment = engine::TextAnchor::MiddleLeft;
-    Label(o, "LevelNum", "", TOP, {0, HUD_LINE_Y}, HUD_FONT, {300, 90});
-    Label(o, "BestScore", "BEST:0", {1, 1}, {-330, HUD_LINE_Y}, HUD_FONT, {380, 90})->Alignment =
-        engine::TextAnchor::MiddleRight;
-    engine::Text* balls = Label(o, "BallsCount", "BALLS:0", {0, 1}, {230, HUD_LINE_Y - 90}, HUD_FONT, {420, 90});
-    balls->Alignment = engine::TextAnchor::MiddleLeft;
-    MakeButton(o, "PauseButton", "II", {-75, HUD_LINE_Y}, Call(gm, &GameManager::PauseGame), {120, 120}, {1, 1});
+    // Three rows down the left, each wide enough for the widest score an int holds
+    // ("SCORE:-2147483648"); the pause button at the top right, the level line under it.
+    auto line = [&](const char* name, const char* text, Vector2 anchor, float x, int row, float width) {
+      engine::Text* t = Label(o, name, text, anchor, {x, HUD_FIRST_ROW_Y - HUD_ROW_STEP * static_cast<float>(row)},
+                              HUD_FONT, {width, HUD_ROW_STEP});
+      t->Alignment = anchor.x < 0.5f ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight;
+      return t;
+    };
+    line("Score", "SCORE:0", {0, 1}, HUD_MARGIN + HUD_SCORE_WIDTH / 2, 0, HUD_SCORE_WIDTH);
+    line("BestScore", "BEST:0", {0, 1}, HUD_MARGIN + HUD_SCORE_WIDTH / 2, 1, HUD_SCORE_WIDTH);
+    engine::Text* balls = line("BallsCount", "BALLS:0", {0, 1}, HUD_MARGIN + HUD_BALLS_WIDTH / 2, 2, HUD_BALLS_WIDTH);
+    line("LevelNum", "", {1, 1}, -HUD_MARGIN - HUD_LEVEL_WIDTH / 2, 2, HUD_LEVEL_WIDTH);
+    MakeButton(o, "PauseButton", "II", {-HUD_MARGIN - HUD_PAUSE_SIZE / 2, HUD_PAUSE_Y}, Call(gm, &GameManager::PauseGame),
+               {HUD_PAUSE_SIZE, HUD_PAUSE_SIZE}, {1, 1});
     o->AddComponent<GameplayMenu>();
     return balls;
   }
@@ -648,6 +715,7 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.NoBallsScreen();
   b.LevelCompleteScreen();
   b.MoreLevelsScreen();
+  BuildEditorUi(scene, gm, b.canvas);
 
   // The fader covers everything, on its own canvas above the menus.
   GameObject* fadeCanvas = scene.CreateObject("FadeCanvas");

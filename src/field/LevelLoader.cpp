@@ -369,6 +369,7 @@ LevelLoadResult LevelLoader::ParseLevel(const std::string& text, const std::stri
     if (problems.size() > 1) message += " (and " + std::to_string(problems.size() - 1) + " more)";
     LevelLoadResult failed = Failed(message);
     failed.Problems = std::move(problems);
+    failed.Unplayable = std::move(profile);
     return failed;
   } catch (const LevelError& e) {
     return Failed(name + ": " + e.message);

@@ -24,6 +24,8 @@ struct LevelLoadResult {
   std::shared_ptr<LevelProfile> Profile;
   std::string Error;
   std::vector<LevelProblem> Problems;
+  /// The level as read when only those problems refused it, for an editor to mend.
+  std::shared_ptr<LevelProfile> Unplayable;
   bool Ok() const { return Profile != nullptr; }
 };
 

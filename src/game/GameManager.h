@@ -83,8 +83,7 @@ class GameManager : public Singleton<GameManager> {
   static inline StoredInt CurrentLevel{std::string(SaveKeys::CURRENT_LEVEL)};
   static inline StoredInt MaxLevel{std::string(SaveKeys::MAX_LEVEL), SaveKeys::MAX_LEVEL_DEFAULT};
   static inline StoredBool SoundOff{std::string(SaveKeys::SOUND)};
-  /// Name used on the online leaderboard; while none is stored each read makes up
-  /// "Player" and a random number (not stored by the read).
+  /// Name used on the online leaderboard; the first read makes up a default one and stores it.
   static inline StoredPlayerName PlayerName;
   /// Balls left in the puzzle level in progress.
   StoredInt BallsCount{std::string(SaveKeys::BALLS_COUNT)};
@@ -111,7 +110,7 @@ class GameManager : public Singleton<GameManager> {
   void Start() override;
   /// Button: mutes or unmutes the sound effects.
   void ChangeSound();
-  /// Effects volume 0 when SoundOff, else 1.
+  /// Mutes the effects while SoundOff; the chosen effects volume is kept.
   void UpdateSoundState();
 
   // Menu actions (buttons and back keys).
@@ -134,7 +133,10 @@ class GameManager : public Singleton<GameManager> {
   void PauseGame();
   /// Time runs, state Playing, the pause screen hidden.
   void ResumeGame();
-  void OnSharePressed();
+  /// Tells the host, then shares ShareLine(); returns what the platform did (empty: nothing).
+  std::string OnSharePressed();
+  /// The line SHARE hands out: the player's best endless score and stars.
+  std::string ShareLine() const;
   void OnQuitPressed();
   /// Opens the store page of `appId` in the system browser.
   void OnLikePressed(const std::string& appId);

@@ -17,6 +17,7 @@ inline constexpr std::string_view ENDLESS_SCORE = "EndlessScore";         ///< i
 inline constexpr std::string_view ENDLESS_BEST_SCORE = "EndlessBestScore";///< int: best endless score ever
 inline constexpr std::string_view CURRENT_LEVEL = "currentLevel";         ///< int: level in progress, 0 for none
 inline constexpr std::string_view PLAYER_NAME = "playerName";             ///< string: leaderboard name
+inline constexpr std::string_view POSTED_NAMES = "postedNames";           ///< string: names posted under, '|' between
 inline constexpr std::string_view MAX_LEVEL = "MaxLevel";                 ///< int: highest unlocked level
 inline constexpr std::string_view SOUND = "sound";                        ///< bool: effects muted
 inline constexpr std::string_view ORTHOGRAPHIC_CAMERA = "OrthographicCamera";  ///< bool: orthographic projection
@@ -27,6 +28,8 @@ inline constexpr std::string_view MUSIC_VOLUME = "MusicVolume";           ///< f
 inline constexpr std::string_view REDUCE_MOTION = "ReduceMotion";         ///< bool: no shake, short big effects
 inline constexpr std::string_view AIM_GUIDE = "AimGuide";                 ///< bool: the aim guide shows
 inline constexpr std::string_view COLOR_SYMBOLS = "ColorSymbols";         ///< bool: symbols on bricks and balls
+inline constexpr std::string_view WAITING_BALL_PUZZLE = "waitingBallPuzzle";    ///< int: waiting ball's colour, -1 none
+inline constexpr std::string_view WAITING_BALL_ENDLESS = "waitingBallEndless";  ///< int: the same in the endless game
 inline constexpr std::string_view GUIDE_BASICS = "GuideBasics";           ///< bool: the first-level hints were shown
 inline constexpr std::string_view ENDLESS_BEST_AT_START = "EndlessBestAtStart";  ///< int: the endless best when the game began
 
@@ -41,7 +44,7 @@ inline constexpr std::string_view GUIDE_KIND_FORM = "GuideKind{0}";  ///< bool p
 inline constexpr int MAX_LEVEL_DEFAULT = 1;
 inline constexpr float VOLUME_DEFAULT = 1.0f;
 inline constexpr bool AIM_GUIDE_DEFAULT = true;
-/// While "playerName" is absent a read gives this prefix and a random 0..PLAYER_NAME_RANDOM_MAX.
+/// The name made when "playerName" is absent: this prefix and a random 0..PLAYER_NAME_RANDOM_MAX.
 inline constexpr std::string_view PLAYER_NAME_PREFIX = "Player";
 inline constexpr int PLAYER_NAME_RANDOM_MAX = 99998;
 

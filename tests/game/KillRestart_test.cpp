@@ -104,6 +104,8 @@ std::string Invalid(const std::string& key, const Row& row) {
   if (key == CURR_POS_Y) return real(Bricks::LOWEST_POS_Y, Bricks::HIGHEST_POS_Y);
   if (key == SOUND_VOLUME || key == MUSIC_VOLUME) return real(0, 1);
   if (key == PLAYER_NAME) return row.type == "text" ? "" : "not text";
+  if (key == POSTED_NAMES) return row.type == "text" ? "" : "not text";
+  if (key == WAITING_BALL_PUZZLE || key == WAITING_BALL_ENDLESS) return integer(-1, GameManager::ColorsCount - 1);
   if (key == OnlineLeaderboardClient::LOCAL_BOARD_KEY) {
     if (row.type != "text") return "not text";
     for (const exchange::Record& r : exchange::Parse(row.text))
