@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RateLevelsRun.h"
 #include "AssetPaths.h"
 #include "Gallery.h"
 #include "headless/HeadlessRun.h"
@@ -51,6 +52,7 @@ int RunCommandLine(int argc, char** argv) {
     return error.empty() ? 0 : 1;
   }
   if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
+  if (!options.rateLevels.empty()) return RunRateLevels(options);
   if (!options.gallery.empty()) {
     std::string error = WriteGallery(options.gallery, options.seed);
     if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
@@ -74,8 +76,9 @@ int RunCommandLine(int argc, char** argv) {
     const engine::platform::DrawStats& stats = window->Stats();
     double mean = stats.Frames ? stats.FrameUsTotal / static_cast<double>(stats.Frames) : 0.0;
     std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"draw_mean_us\":%.1f,"
-                "\"draw_p99_us\":%.1f}\n",
-                static_cast<long long>(stats.Frames), mean, stats.FrameUsMax, stats.MeanUs(), stats.PercentileUs(99));
+                "\"draw_p99_us\":%.1f,\"seed\":%llu}\n",
+                static_cast<long long>(stats.Frames), mean, stats.FrameUsMax, stats.MeanUs(), stats.PercentileUs(99),
+                static_cast<unsigned long long>(options.seed));
   }
   // The window goes first, so a closed game is not left frozen on screen while a
   // score being posted gets its moment to arrive.

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "AssetPaths.h"
+#include "engine/core/Random.h"
+#include "ui/GameVersion.h"
 #include "ui/OnlineLeaderboardClient.h"
 
 namespace brickfall {
@@ -51,9 +53,11 @@ std::string HelpText() {
          "\n"
          "options:\n"
          "  --help            show this text and exit\n"
+         "  --version         show the version and exit\n"
          "  --headless        run without a window, sound card or network, as fast as possible\n"
          "  --frames N        run N frames (N >= 1), then exit\n"
-         "  --seed N          fix every random draw with the seed N (N >= 0; default 1)\n"
+         "  --seed N          fix every random draw with the seed N (N >= 0; default: a fresh\n"
+         "                    seed at every start, printed so the game can be played again)\n"
          "  --data-dir DIR    keep the saved game in DIR (default: $XDG_DATA_HOME/brickfall,\n"
          "                    or ~/.local/share/brickfall)\n"
          "  --assets DIR      read the game's data (DIR/levels) from DIR (default: assets/ next\n"
@@ -63,6 +67,11 @@ std::string HelpText() {
          "                    http://HOST:PORT/WRITECODE (default: the one line of\n"
          "                    leaderboard.conf in the data directory; without either the\n"
          "                    board is kept on this machine)\n"
+         "  --edit FILE       open the level FILE in the editor (a new level when FILE does\n"
+         "                    not exist yet; SAVE writes it); with --screenshot no --frames\n"
+         "                    is needed\n"
+         "  --play-code CODE  add the level of a share code to MY LEVELS and play it\n"
+         "  --page-address URL  (the browser page's own) shares copy URL?level=CODE\n"
          "\n"
          "window:\n"
          "  --window WxH      window size in screen points (default: 9:16, 85% of the\n"
@@ -87,7 +96,18 @@ std::string HelpText() {
          "  --continue        with --data-dir: keep the store and continue the game in\n"
          "                    progress (puzzle: from the level in progress, else the\n"
          "                    highest unlocked level in the range)\n"
-         "  without --headless the bot plays in the window at real speed\n";
+         "  --bot SKILL       expert (default: the full planner) or casual (plays like a\n"
+         "                    new player: direct shots and one bank, a hand's aim spread)\n"
+         "  without --headless the bot plays in the window at real speed\n"
+         "\n"
+         "level rating:\n"
+         "  --rate-levels DIR play every level of DIR with both bot skills on all cores,\n"
+         "                    print each level's completion, stars, balls used, wall reached\n"
+         "                    and suggested thresholds and supply, and exit\n"
+         "  --seeds N         plays per level and skill (1 to 10000; default 100)\n"
+         "  --plot FILE       also draw the set's curve into FILE as PNG\n"
+         "  --rating-json FILE also write every level's rating, each play's score and\n"
+         "                    balls included, into FILE as JSON\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -96,6 +116,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     r.error = std::move(message);
     return r;
   };
+  bool botGiven = false, seedsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -106,6 +127,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--help" || a == "-h") {
       r.options.help = true;
+    } else if (a == "--version") {
+      r.options.version = true;
     } else if (a == "--headless") {
       r.options.headless = true;
     } else if (a == "--frames") {
@@ -118,6 +141,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--seed needs a number");
       if (!ParseNumber<std::uint64_t>(v, n, 0)) return fail("--seed: " + Quoted(v) + " is not a whole number of at least 0");
       r.options.seed = n;
+      r.options.seedGiven = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return fail("--data-dir needs a directory");
       if (v.empty()) return fail("--data-dir: the directory must not be empty");
@@ -174,6 +198,42 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!LeaderboardService::FromUrl(v))
         return fail("--leaderboard: not a URL of the form http(s)://HOST[:PORT]/WRITECODE");
       r.options.leaderboard = v;
+    } else if (a == "--edit") {
+      if (!value(v)) return fail("--edit needs a level file");
+      if (v.empty()) return fail("--edit: the file name must not be empty");
+      r.options.editFile = v;
+    } else if (a == "--play-code") {
+      if (!value(v)) return fail("--play-code needs a share code");
+      r.options.playCode = v;
+    } else if (a == "--page-address") {
+      if (!value(v)) return fail("--page-address needs an address");
+      r.options.pageAddress = v;
+    } else if (a == "--bot") {
+      if (!value(v)) return fail("--bot needs a skill, expert or casual");
+      if (v == "expert")
+        r.options.bot = BotSkill::Expert;
+      else if (v == "casual")
+        r.options.bot = BotSkill::Casual;
+      else
+        return fail("--bot: " + Quoted(v) + " is not a skill (expert or casual)");
+      botGiven = true;
+    } else if (a == "--rate-levels") {
+      if (!value(v)) return fail("--rate-levels needs a directory");
+      if (v.empty()) return fail("--rate-levels: the directory must not be empty");
+      r.options.rateLevels = v;
+    } else if (a == "--seeds") {
+      if (!value(v)) return fail("--seeds needs a number");
+      if (!ParseNumber<int>(v, r.options.rateSeeds, 1) || r.options.rateSeeds > 10000)
+        return fail("--seeds: " + Quoted(v) + " is not a whole number from 1 to 10000");
+      seedsGiven = true;
+    } else if (a == "--plot") {
+      if (!value(v)) return fail("--plot needs a file name");
+      if (v.empty()) return fail("--plot: the file name must not be empty");
+      r.options.plot = v;
+    } else if (a == "--rating-json") {
+      if (!value(v)) return fail("--rating-json needs a file name");
+      if (v.empty()) return fail("--rating-json: the file name must not be empty");
+      r.options.ratingJson = v;
     } else if (a == "--software") {
       r.options.software = true;
     } else {
@@ -182,8 +242,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!r.options.screenshot.empty() && r.options.headless)
     return fail("--screenshot draws a frame, which --headless never does");
+  // The editor is up within a few frames of the start: a screenshot of it needs no count.
+  if (!r.options.screenshot.empty() && !r.options.frames && !r.options.editFile.empty())
+    r.options.frames = EDIT_SCREENSHOT_FRAMES;
+  if ((!r.options.editFile.empty() || !r.options.playCode.empty()) && r.options.autoplay)
+    return fail(std::string(r.options.editFile.empty() ? "--play-code" : "--edit") + " cannot be used with --autoplay");
   if (!r.options.screenshot.empty() && !r.options.frames && !r.options.autoplay)
     return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
+  if (botGiven && !r.options.autoplay) return fail("--bot needs --autoplay");
+  if ((seedsGiven || !r.options.plot.empty() || !r.options.ratingJson.empty()) && r.options.rateLevels.empty())
+    return fail(std::string(seedsGiven ? "--seeds" : !r.options.plot.empty() ? "--plot" : "--rating-json") +
+                " needs --rate-levels DIR");
+  if (!r.options.rateLevels.empty() && r.options.autoplay)
+    return fail("--rate-levels plays by itself; it cannot be used with --autoplay");
   if (r.options.levels && r.options.endless) return fail("--levels and --endless cannot be used together");
   if (r.options.continueStore && (!r.options.autoplay || r.options.dataDir.empty()))
     return fail("--continue needs --autoplay and --data-dir DIR");
@@ -204,7 +275,24 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& out) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (out.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+  PickSeed(out);
   return std::nullopt;
+}
+
+void PickSeed(Options& options) {
+  // Every game its own; the gallery and the icon are pictures that stay the same.
+  if (!options.seedGiven && options.gallery.empty() && options.writeIcon.empty())
+    options.seed = engine::Random::FreshSeed();
+}
+
+std::string VersionText() { return std::string("brickfall ") + GameVersion::BUILT_IN; }
+
+std::string SeedLogLine(std::uint64_t seed) {
+  return "seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " plays this game again)";
 }
 
 }  // namespace brickfall

@@ -17,13 +17,18 @@
 #include "engine/ui/Toggle.h"
 #include "game/GameManager.h"
 #include "BrickPalette.h"
+#include "GuideContent.h"
+#include "EditorContent.h"
 #include "engine/render/ColorSymbols.h"
 #include "ui/AboutMenu.h"
 #include "ui/ColorBlindSetting.h"
 #include "ui/GameBanners.h"
 #include "ui/GameOverMenu.h"
 #include "ui/GameVersion.h"
+#include "ui/ShareButton.h"
 #include "ui/GameplayMenu.h"
+#include "ui/GuideMenu.h"
+#include "ui/HowToPlayMenu.h"
 #include "ui/Leaderboard.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/LeaderboardMenu.h"
@@ -34,6 +39,7 @@
 #include "ui/LevelCompletedMenu.h"
 #include "ui/LevelListMenu.h"
 #include "ui/LockedLevelFeedback.h"
+#include "ui/LevelListPager.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuSystem.h"
 #include "ui/NoBallsMenu.h"
@@ -84,6 +90,9 @@ constexpr float ROW_WIDTH = 880;
 constexpr Vector2 SWITCH_SIZE{200, 120};
 // The level list's grid.
 constexpr int LEVEL_COLUMNS = 5;
+constexpr int LEVEL_ROWS = 6;  // a page of the list
+constexpr float LEVEL_GRID_Y = 10;
+constexpr float LEVEL_PAGER_Y = -645;
 constexpr float LEVEL_BUTTON_SIZE = 170;
 constexpr float LEVEL_BUTTON_STEP = 196;
 constexpr engine::Color32 UNAVAILABLE_LEVEL_COLOR{70, 70, 78, 255};
@@ -110,8 +119,6 @@ constexpr float BOARD_NAME_WIDTH = 600;
 constexpr float BOARD_SCORE_WIDTH = 220;
 constexpr int BOARD_FONT = 50;
 constexpr engine::Color32 BOARD_COLOR{26, 30, 42, 255};
-// The promoted app of the banner and the app id of the like button.
-constexpr const char* OWN_APP_ID = "game.brickfall";
 
 GameObject* Element(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 pos,
                     bool active = true) {
@@ -225,6 +232,29 @@ struct Builder {
   GameManager* gm;
   GameObject* canvas = nullptr;
 
+  std::function<void()> ShowHowToPlay() {
+    engine::Scene* s = &scene;
+    return [s] {
+      auto* menus = s->FindObjectOfType<MenuSystem>();
+      auto* screen = s->FindObjectOfType<HowToPlayMenu>(true);
+      if (menus && screen) menus->ShowScreen(screen);
+    };
+  }
+
+  // The board with the name field taking keys at once, as a game that just posted its
+  // score offers it.
+  std::function<void()> BoardWithNameField() {
+    engine::Scene* s = &scene;
+    engine::Handle<GameManager> h = gm;
+    return [s, h] {
+      if (!h) return;
+      h->OnShowLederboardPressed();
+      auto* events = engine::EventSystem::Current(*s);
+      auto* board = s->FindObjectOfType<LeaderboardMenu>();
+      if (events && board && board->UserNameInput) events->SetSelectedGameObject(&board->UserNameInput->Owner());
+    };
+  }
+
   std::function<void()> Back() {
     engine::Scene* s = &scene;
     return [s] {
@@ -240,17 +270,27 @@ struct Builder {
     auto* bricksImage = bricks->AddComponent<engine::Image>();
     bricksImage->Sprite = engine::Sprite{"title_bricks", {630, 90}};
     bricksImage->RaycastTarget = false;
-    float y = 380;
-    engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
-    MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
-    MakeButton(o, "EndlessButton", "ENDLESS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnEndlessPressed));
-    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, y -= BUTTON_STEP},
-               Call(gm, &GameManager::OnShowLederboardPressed));
-    MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
-    MakeButton(o, "AboutButton", "ABOUT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowAboutPressed));
+    // Nine buttons between the title's bricks and the sound button: a closer step and
+    // a lower face than the other menus' (still a thumb's height on a phone).
+    constexpr float BUTTON_STEP = 140;
+    constexpr Vector2 MENU_BUTTON_SIZE{BUTTON_SIZE.x, 124};
+    float y = 450;
+    auto menuButton = [&](const char* name, const char* label, std::function<void()> onClick) {
+      engine::Button* button = MakeButton(o, name, label, {0, y}, std::move(onClick), MENU_BUTTON_SIZE);
+      y -= BUTTON_STEP;
+      return button;
+    };
+    engine::Button* cont = menuButton("ContinueButton", "CONTINUE", Call(gm, &GameManager::OnContinuePressed));
+    menuButton("LevelsButton", "LEVELS", Call(gm, &GameManager::OnSelectLevelPressed));
+    menuButton("MyLevelsButton", "MY LEVELS", OpenMyLevels(scene));
+    menuButton("EndlessButton", "ENDLESS", Call(gm, &GameManager::OnEndlessPressed));
+    menuButton("HowToPlayButton", "HOW TO PLAY", ShowHowToPlay());
+    menuButton("LeaderboardButton", "LEADERBOARD", Call(gm, &GameManager::OnShowLederboardPressed));
+    menuButton("SettingsButton", "SETTINGS", Call(gm, &GameManager::OnShowSettingsPressed));
+    menuButton("AboutButton", "ABOUT", Call(gm, &GameManager::OnShowAboutPressed));
 #ifndef __EMSCRIPTEN__
     // A page is left with the browser, not from inside it.
-    MakeButton(o, "QuitButton", "QUIT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnQuitPressed));
+    menuButton("QuitButton", "QUIT", Call(gm, &GameManager::OnQuitPressed));
 #endif
 
     // The sound button: a speaker that sends out waves while sound is on and shows a
@@ -299,22 +339,22 @@ struct Builder {
     Label(o, "Title", "ABOUT", TOP, {0, -260}, TITLE_FONT);
     Label(o, "Body", "Tap to fire a ball of the lowest\nbricks' colour. Burst bricks of its\ncolour, cut the wall loose, and keep\nit from reaching the bottom.",
           CENTER, {0, 420}, 44, {1000, 400});
-    engine::Handle<GameManager> h = gm;
-    MakeButton(o, "LikeButton", "LIKE", {0, 0}, [h] { if (h) h->OnLikePressed(OWN_APP_ID); });
-    MakeButton(o, "ShareButton", "SHARE", {0, -BUTTON_STEP}, Call(gm, &GameManager::OnSharePressed));
-    MakeButton(o, "BackButton", "BACK", {0, -2 * BUTTON_STEP}, Back());
+    // There is no store page to open: no LIKE, and the banner is the game's picture only.
+    engine::Button* share = MakeButton(o, "ShareButton", "SHARE", {0, 0}, nullptr);
+    auto* sharer = share->Owner().AddComponent<ShareButton>();
+    sharer->Label = share->Owner().GetComponentInChildren<engine::Text>(true);
+    engine::Handle<ShareButton> sh = sharer;
+    share->OnClick.AddListener([sh] { if (sh) sh->OnPressed(); });
+    MakeButton(o, "BackButton", "BACK", {0, -BUTTON_STEP}, Back());
 
     GameObject* bannerObject = Element(o, "Banner", {0.5f, 0}, {960, 240}, {0, 220});
-    bannerObject->AddComponent<engine::Image>();
-    auto* bannerButton = bannerObject->AddComponent<engine::Button>();
-    // The promoted game's name over the picture's plain left half.
+    bannerObject->AddComponent<engine::Image>()->RaycastTarget = false;
+    // The game's name over the picture's plain left half.
     engine::Text* bannerTitle = Label(bannerObject, "Title", "BRICKFALL", {0, 0.5f}, {250, 0}, LINE_FONT, {440, 120});
     bannerTitle->Color = ACCENT_COLOR.ToColor();
     bannerTitle->Alignment = engine::TextAnchor::MiddleLeft;
-    auto* banners = bannerObject->AddComponent<GameBanners>();
-    banners->Banners.push_back(Banner{OWN_APP_ID, engine::Sprite{"banner_brickfall", {960, 240}}});
-    engine::Handle<GameBanners> bh = banners;
-    bannerButton->OnClick.AddListener([bh] { if (bh) bh->OnClick(); });
+    bannerObject->AddComponent<GameBanners>()->Banners.push_back(
+        Banner{"", engine::Sprite{"banner_brickfall", {960, 240}}});
     o->AddComponent<AboutMenu>();
     o->SetActive(true);
   }
@@ -433,17 +473,19 @@ struct Builder {
 
   std::vector<GameObject*> LevelListScreen(const std::vector<std::shared_ptr<LevelProfile>>& levels) {
     GameObject* o = ScreenObject(canvas, "LevelList");
-    Label(o, "Title", "LEVELS", TOP, {0, -200}, TITLE_FONT);
+    Label(o, "Title", "LEVELS", TOP, {0, -190}, TITLE_FONT);
     // What a press on a locked level says, above the back button.
     engine::Text* lockedHint = Label(o, "LockedHint", "", {0.5f, 0}, {0, 330}, 44, {1000, 90});
     lockedHint->Color = ACCENT_COLOR.ToColor();
     // The grid holds nothing but the level buttons, in level order: a button's
-    // number is its place among its siblings.
-    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, 1300}, {0, 0});
+    // number is its place among its siblings. It shows a page of them at a time.
+    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, LEVEL_ROWS * LEVEL_BUTTON_STEP},
+                               {0, LEVEL_GRID_Y});
     std::vector<GameObject*> buttons;
     for (std::size_t i = 0; i < levels.size(); ++i) {
       int number = static_cast<int>(i) + 1;
-      int col = static_cast<int>(i) % LEVEL_COLUMNS, row = static_cast<int>(i) / LEVEL_COLUMNS;
+      int place = static_cast<int>(i) % (LEVEL_COLUMNS * LEVEL_ROWS);
+      int col = place % LEVEL_COLUMNS, row = place / LEVEL_COLUMNS;
       Vector2 pos{(col - (LEVEL_COLUMNS - 1) / 2.0f) * LEVEL_BUTTON_STEP, -LEVEL_BUTTON_STEP / 2 - row * LEVEL_BUTTON_STEP};
       GameObject* b = Element(grid, std::to_string(number), TOP, {LEVEL_BUTTON_SIZE, LEVEL_BUTTON_SIZE}, pos, false);
       b->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
@@ -457,6 +499,7 @@ struct Builder {
       starMark->OneStarsTexture = engine::Sprite{"stars_1", {150, 50}};
       starMark->TwoStarsTexture = engine::Sprite{"stars_2", {150, 50}};
       starMark->ThreeStarsTexture = engine::Sprite{"stars_3", {150, 50}};
+      starMark->NoStarsTexture = engine::Sprite{"stars_0", {150, 50}};
       GameObject* lock = Element(b, "Lock", CENTER, {90, 90}, {});
       auto* lockImage = lock->AddComponent<engine::Image>();
       lockImage->Sprite = engine::Sprite{"lock", {90, 90}};
@@ -474,6 +517,20 @@ struct Builder {
       buttons.push_back(b);
     }
     for (GameObject* b : buttons) b->SetActive(true);
+    // After the grid: the buttons register as the screen first comes up, before the
+    // pager puts away the ones off its page.
+    GameObject* pagerObject = Element(o, "Pager", TOP, {1000, 80}, {0, -310});
+    engine::Text* stars = Label(pagerObject, "Stars", "", CENTER, {}, LINE_FONT, {1000, 80});
+    stars->Color = ACCENT_COLOR.ToColor();
+    auto* pager = pagerObject->AddComponent<LevelListPager>();
+    pager->PageSize = LEVEL_COLUMNS * LEVEL_ROWS;
+    for (GameObject* b : buttons) pager->Buttons.emplace_back(b);
+    pager->StarsText = stars;
+    engine::Handle<LevelListPager> ph = pager;
+    pager->PreviousButton = MakeButton(o, "PreviousPage", "<", {-380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->PreviousPage(); },
+                                       {200, 120});
+    pager->NextButton = MakeButton(o, "NextPage", ">", {380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->NextPage(); }, {200, 120});
+    pager->PageText = Label(o, "Page", "1/1", CENTER, {0, LEVEL_PAGER_Y}, LINE_FONT, {400, 100});
     MakeButton(o, "BackButton", "BACK", {0, 180}, Call(gm, &GameManager::OnShowMainMenuPressed), BUTTON_SIZE,
                {0.5f, 0});
     o->AddComponent<LevelListMenu>();
@@ -497,13 +554,22 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "GameOver", OVERLAY_COLOR);
     Card card(o);
     card.Title("GAME OVER");
+    // One line on what happened, in one place: a new best, or what ended the game.
+    float lineY = card.y;
+    engine::Text* reason = card.Line("Reason", "THE WALL REACHED THE BOTTOM", 44);
+    card.y = lineY;
+    engine::Text* newBest = card.Line("NewBest", "NEW BEST!");
+    newBest->Color = ACCENT_COLOR.ToColor();
+    newBest->Owner().AddComponent<PopIn>();
     card.Line("ScoreText", "SCORE:0");
     card.Line("BestScoreText", "BEST:0")->Color = ACCENT_COLOR.ToColor();
     card.Button("RestartButton", "RESTART", Call(gm, &GameManager::OnRestartGamePressed));
-    card.Button("LeaderboardButton", "LEADERBOARD", Call(gm, &GameManager::OnShowLederboardPressed));
+    card.Button("LeaderboardButton", "LEADERBOARD", BoardWithNameField());
     card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
-    o->AddComponent<GameOverMenu>();
+    auto* menu = o->AddComponent<GameOverMenu>();
+    menu->NewBestMark = &newBest->Owner();
+    menu->ReasonMark = &reason->Owner();
     o->SetActive(true);
   }
 
@@ -511,11 +577,16 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "NoBallsMenu", OVERLAY_COLOR);
     Card card(o);
     card.Title("OUT OF BALLS");
-    card.Line("Hint", "THE WALL STILL STANDS", 44);
+    engine::Text* score = card.Line("NoBallsScore", "SCORE:0");
+    engine::Text* left = card.Line("BricksLeft", "BRICKS LEFT:0");
+    left->Color = ACCENT_COLOR.ToColor();
+    card.Line("Hint", "AIM AT CHAINS OF THE BALL'S COLOUR", 40);
     card.Button("RestartButton", "TRY AGAIN", Call(gm, &GameManager::OnRestartGamePressed));
     card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
-    o->AddComponent<NoBallsMenu>();
+    auto* menu = o->AddComponent<NoBallsMenu>();
+    menu->ScoreText = score;
+    menu->BricksLeftText = left;
     o->SetActive(true);
   }
 
@@ -528,6 +599,13 @@ struct Builder {
     card.Space(10);
     GameObject* marks[3];
     for (int i = 0; i < 3; ++i) {
+      // The outline of every star, under the one that lights when it is earned.
+      GameObject* slot = Element(o, "StarSlot" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
+      auto* outline = slot->AddComponent<engine::Image>();
+      outline->Sprite = engine::Sprite{"star_outline", {160, 160}};
+      outline->Color = TEXT_COLOR.ToColor();
+      outline->RaycastTarget = false;
+      card.Place(*slot);
       GameObject* star = Element(o, "Star" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
       auto* img = star->AddComponent<engine::Image>();
       img->Sprite = engine::Sprite{"star", {160, 160}};
@@ -545,6 +623,7 @@ struct Builder {
     engine::Text* best = card.Line("LevelBestScore", "BEST:0");
     engine::Text* balls = card.Line("LevelBalls", "BALLS:0");
     engine::Button* next = card.Button("NextLevelButton", "NEXT LEVEL", Call(gm, &GameManager::PlayNextLevel));
+    engine::Button* retry = card.Button("RetryButton", "RETRY FOR MORE STARS", Call(gm, &GameManager::OnRestartGamePressed));
     engine::Button* menuButton = card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
     auto* stars = o->AddComponent<ScoreStars>();
@@ -555,6 +634,8 @@ struct Builder {
     stars->Third = marks[2];
     stars->MainMenuButton = &menuButton->Owner();
     stars->NextLevelButton = &next->Owner();
+    stars->RetryButton = &retry->Owner();
+    stars->RetryText = retry->Owner().FindChild("Text")->GetComponent<engine::Text>();
     auto* menu = o->AddComponent<LevelCompletedMenu>();
     menu->BallsCountText = balls;
     menu->LevelNumText = levelNum;
@@ -621,8 +702,11 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.canvas = scene.CreateObject("Canvas");
   b.canvas->AddComponent<engine::Canvas>()->MatchWidthOrHeight = 0.5f;
   ui.BallsCountText = b.Hud();
+  // Over the HUD and the game, under the pause screen made later.
+  BuildLevelCard(b.canvas, BuildGuide(b.canvas));
   b.MainMenuScreen();
   b.AboutScreen();
+  BuildHowToPlay(b.canvas, gm);
   b.SettingsScreen();
   b.LeaderboardScreen();
   ui.LevelButtons = b.LevelListScreen(levels);
@@ -631,6 +715,7 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.NoBallsScreen();
   b.LevelCompleteScreen();
   b.MoreLevelsScreen();
+  BuildEditorUi(scene, gm, b.canvas);
 
   // The fader covers everything, on its own canvas above the menus.
   GameObject* fadeCanvas = scene.CreateObject("FadeCanvas");

@@ -348,5 +348,24 @@ TEST_F(PlayTest, AnUnchangedFrameIsNotDrawnAgain) {
   EXPECT_TRUE(window->Draw(*scene));
 }
 
+TEST_F(PlayTest, AGameAtRestIsNotDrawnAgain) {
+  for (bool endless : {true, false}) {
+    SCOPED_TRACE(endless ? "endless" : "level 1");
+    BuildToMainMenu();
+    Open(180, 320);
+    if (endless) Gm().OnEndlessPressed();
+    else StartLevel(1);
+    ASSERT_TRUE(WaitReady(600));
+    Frames(120);  // the wall's step and the ball's growth are over
+    Draw();
+    int drawn = 0;
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      drawn += window->Draw(*scene) ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 0) << "frames drawn again of 60 with nothing moving";
+  }
+}
+
 }  // namespace
 }  // namespace window_test

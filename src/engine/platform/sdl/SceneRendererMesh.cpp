@@ -381,6 +381,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   auto found = looks.find(material);
   if (found == looks.end()) found = looks.emplace(material, LookOf(material)).first;
   const Look* look = &found->second;
+
   const Quaternion q = rotation.Normalized();
   const CubeMesh& cube = BevelledCube();
   const Mat3 toWorld = Mat3::FromRotationScale(q, scale);
@@ -404,6 +405,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     center = center / static_cast<float>(cf.count);
     if (Vector3::Dot(n, view_.ToEye(center)) <= 1e-4f) continue;  // faces away
     Face f;
+    f.layer = meshInLayer_;
     f.count = cf.count;
     float depth = 0;
     bool inFront = true;
@@ -440,6 +442,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     }
     for (std::size_t k = 1; k + 1 < count; ++k) {
       Face f;
+      f.layer = meshInLayer_;
       f.count = 3;
       f.p[0] = {pts[0].x, pts[0].y};
       f.p[1] = {pts[k].x, pts[k].y};
@@ -467,12 +470,28 @@ void SceneRenderer::EmitFaces() {
   std::stable_sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
   faceCount_ = static_cast<int>(faces_.size());
   if (faces_.empty()) return;
-  for (const Face& f : faces_) {
+  // The layer's faces, when they are the farthest ones (fragments fly in front of the
+  // wall), are the list's picture so far: drawn from the layer's texture when unchanged.
+  auto nearer = std::find_if(faces_.begin(), faces_.end(), [](const Face& f) { return !f.layer; });
+  if (!layerRoot_ || nearer == faces_.begin() ||
+      std::any_of(nearer, faces_.end(), [](const Face& f) { return f.layer; })) {
+    EmitFaceList(faces_, {});
+    return;
+  }
+  const std::vector<Face> rest(nearer, faces_.end());
+  faces_.erase(nearer, faces_.end());
+  EmitFaceList(faces_, {});
+  UseLayer();
+  EmitFaceList(rest, {});
+}
+
+void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
+  for (const Face& f : faces) {
     Begin(nullptr, BlendFor(f.color), 0);
-    int a = Vertex(f.p[0].x, f.p[0].y, f.color), b = Vertex(f.p[1].x, f.p[1].y, f.color);
-    int c = Vertex(f.p[2].x, f.p[2].y, f.color);
+    int a = Vertex(f.p[0].x + o.x, f.p[0].y + o.y, f.color), b = Vertex(f.p[1].x + o.x, f.p[1].y + o.y, f.color);
+    int c = Vertex(f.p[2].x + o.x, f.p[2].y + o.y, f.color);
     Triangle(a, b, c);
-    if (f.count == 4) Triangle(a, c, Vertex(f.p[3].x, f.p[3].y, f.color));
+    if (f.count == 4) Triangle(a, c, Vertex(f.p[3].x + o.x, f.p[3].y + o.y, f.color));
   }
 }
 

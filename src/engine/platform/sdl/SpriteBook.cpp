@@ -259,7 +259,9 @@ SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
   if (name == "glow") return Render(size, size, Glow);
   if (name == "star") return Render(size, size, Star);
   if (name == "lock") return Render(size, size, Lock);
-  if (name == "stars_1" || name == "stars_2" || name == "stars_3") {
+  // One unearned star of the row, alone in a square.
+  if (name == "star_outline") return Render(size, size, [](float x, float y, float) { return StarRow(0, (x + 1) / 3, y); });
+  if (name == "stars_0" || name == "stars_1" || name == "stars_2" || name == "stars_3") {
     int filled = name.back() - '0';
     return Render(size * 3, size, [filled](float x, float y, float) { return StarRow(filled, x, y); });
   }
