@@ -206,6 +206,7 @@ Autoplay::Result Autoplay::Run() {
   result.Summary["frames"] = frames;
   result.Summary["mean_frame_us"] = frames ? totalUs / static_cast<double>(frames) : 0.0;
   result.Summary["max_frame_us"] = maxUs;
+  result.Summary["seed"] = options.seed;
   result.Error = error;
   return result;
 }

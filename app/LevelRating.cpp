@@ -30,7 +30,7 @@ constexpr int BALL_BONUS = 50;
 constexpr double SECOND_STAR_QUANTILE = 0.5;
 constexpr double SECOND_STAR_EXPERT_QUANTILE = 0.25;
 constexpr int MIN_CASUAL_CLEARS_FOR_SECOND_STAR = 5;
-constexpr double THIRD_STAR_QUANTILE = 0.9;
+constexpr double THIRD_STAR_MOST = 0.25, THIRD_STAR_LEAST = 0.05, THIRD_STAR_FALLBACK = 0.40;
 constexpr double SUPPLY_QUANTILE = 0.9;
 // How often the caller looks at its workers and at Cancel.
 constexpr auto POLL = std::chrono::milliseconds(5);
@@ -125,7 +125,10 @@ void Add(SkillRating& s, const Slot& slot) {
   ++s.Plays;
   s.StarShare[std::clamp(slot.stars, 0, 3)] += 1;
   s.MeanBallsUsed += slot.ballsUsed;
-  if (slot.wallReached) ++s.WallReached;
+  if (slot.wallReached) {
+    ++s.WallReached;
+    s.WallReachedBallsUsed.push_back(slot.ballsUsed);
+  }
   if (slot.completed) {
     ++s.Completed;
     s.CompletedScores.push_back(slot.score);
@@ -144,6 +147,7 @@ void Finish(SkillRating& s) {
   if (s.Completed > 0) s.MeanBonusShare /= s.Completed;
   std::sort(s.CompletedScores.begin(), s.CompletedScores.end());
   std::sort(s.CompletedBallsUsed.begin(), s.CompletedBallsUsed.end());
+  std::sort(s.WallReachedBallsUsed.begin(), s.WallReachedBallsUsed.end());
 }
 
 }  // namespace
@@ -292,8 +296,25 @@ void SuggestThresholds(LevelRating& r) {
   r.SuggestedFirstStar = r.SuggestedSecondStar = r.SuggestedThirdStar = r.SuggestedBalls = 0;
   const SkillRating& e = r.Expert;
   if (e.CompletedScores.empty()) return;
-  // "Reaching" a score earns the star: thresholds are exceeded, so one point below.
-  int third = Percentile(e.CompletedScores, THIRD_STAR_QUANTILE) - 1;
+  // Thresholds are exceeded, so each candidate is one point below a score. Walking
+  // down the distinct scores from the best, the share of clears that beat the
+  // candidate grows: the last one within THIRD_STAR_MOST is taken, unless ties leave
+  // its share under THIRD_STAR_LEAST and the next one stays within THIRD_STAR_FALLBACK.
+  const std::vector<int>& scores = e.CompletedScores;
+  auto beating = [&](int t) {
+    return static_cast<double>(scores.end() - std::upper_bound(scores.begin(), scores.end(), t)) /
+           static_cast<double>(scores.size());
+  };
+  int third = scores.back();
+  for (auto it = scores.rbegin(); it != scores.rend(); it = std::find_if(it, scores.rend(), [&](int x) { return x != *it; })) {
+    const int t = *it - 1;
+    if (beating(t) <= THIRD_STAR_MOST) {
+      third = t;
+      continue;
+    }
+    if (beating(third) < THIRD_STAR_LEAST && beating(t) <= THIRD_STAR_FALLBACK) third = t;
+    break;
+  }
   int second = r.Casual.Completed >= MIN_CASUAL_CLEARS_FOR_SECOND_STAR
                    ? Percentile(r.Casual.CompletedScores, SECOND_STAR_QUANTILE)
                    : Percentile(e.CompletedScores, SECOND_STAR_EXPERT_QUANTILE);

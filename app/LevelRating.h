@@ -36,6 +36,8 @@ struct SkillRating {
   std::vector<std::pair<int, int>> CompletedPlays;
   /// Balls used by every completed play, ascending.
   std::vector<int> CompletedBallsUsed;
+  /// Balls used when the wall came down, per such play, ascending.
+  std::vector<int> WallReachedBallsUsed;
   int BestScore = 0;
   /// Plays that failed to run (an error in the game); they count in no share.
   int Failed = 0;
@@ -96,7 +98,10 @@ int Percentile(const std::vector<int>& ascending, double q);
 ///   one star:    completion (the first threshold is 1 point; every clear beats it);
 ///   two stars:   beating the casual skill's median score of completed plays (the
 ///                expert's 25th percentile when the casual skill clears fewer than 5);
-///   three stars: reaching the expert's 90th percentile;
+///   three stars: a score about a fifth of the expert's clears beat: the lowest
+///                threshold that at most 25 % of them beat (the 75th percentile, save
+///                for ties), or, when tied scores leave that share under 5 %, the
+///                next one down if at most 40 % beat it;
 ///   supply:      the balls the expert uses in its 90th percentile play, plus one,
 ///                so the expert seldom runs short and few balls are left for bonus.
 /// Fills the Suggested fields of `rating` (left 0 when the expert never clears it).

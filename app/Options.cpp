@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "AssetPaths.h"
+#include "engine/core/Random.h"
+#include "ui/GameVersion.h"
 #include "ui/OnlineLeaderboardClient.h"
 
 namespace brickfall {
@@ -51,9 +53,11 @@ std::string HelpText() {
          "\n"
          "options:\n"
          "  --help            show this text and exit\n"
+         "  --version         show the version and exit\n"
          "  --headless        run without a window, sound card or network, as fast as possible\n"
          "  --frames N        run N frames (N >= 1), then exit\n"
-         "  --seed N          fix every random draw with the seed N (N >= 0; default 1)\n"
+         "  --seed N          fix every random draw with the seed N (N >= 0; default: a fresh\n"
+         "                    seed at every start, printed so the game can be played again)\n"
          "  --data-dir DIR    keep the saved game in DIR (default: $XDG_DATA_HOME/brickfall,\n"
          "                    or ~/.local/share/brickfall)\n"
          "  --assets DIR      read the game's data (DIR/levels) from DIR (default: assets/ next\n"
@@ -101,7 +105,9 @@ std::string HelpText() {
          "                    print each level's completion, stars, balls used, wall reached\n"
          "                    and suggested thresholds and supply, and exit\n"
          "  --seeds N         plays per level and skill (1 to 10000; default 100)\n"
-         "  --plot FILE       also draw the set's curve into FILE as PNG\n";
+         "  --plot FILE       also draw the set's curve into FILE as PNG\n"
+         "  --rating-json FILE also write every level's rating, each play's score and\n"
+         "                    balls included, into FILE as JSON\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -121,6 +127,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     std::string v;
     if (a == "--help" || a == "-h") {
       r.options.help = true;
+    } else if (a == "--version") {
+      r.options.version = true;
     } else if (a == "--headless") {
       r.options.headless = true;
     } else if (a == "--frames") {
@@ -133,6 +141,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--seed needs a number");
       if (!ParseNumber<std::uint64_t>(v, n, 0)) return fail("--seed: " + Quoted(v) + " is not a whole number of at least 0");
       r.options.seed = n;
+      r.options.seedGiven = true;
     } else if (a == "--data-dir") {
       if (!value(v)) return fail("--data-dir needs a directory");
       if (v.empty()) return fail("--data-dir: the directory must not be empty");
@@ -221,6 +230,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--plot needs a file name");
       if (v.empty()) return fail("--plot: the file name must not be empty");
       r.options.plot = v;
+    } else if (a == "--rating-json") {
+      if (!value(v)) return fail("--rating-json needs a file name");
+      if (v.empty()) return fail("--rating-json: the file name must not be empty");
+      r.options.ratingJson = v;
     } else if (a == "--software") {
       r.options.software = true;
     } else {
@@ -237,8 +250,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   if (!r.options.screenshot.empty() && !r.options.frames && !r.options.autoplay)
     return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
   if (botGiven && !r.options.autoplay) return fail("--bot needs --autoplay");
-  if ((seedsGiven || !r.options.plot.empty()) && r.options.rateLevels.empty())
-    return fail(std::string(seedsGiven ? "--seeds" : "--plot") + " needs --rate-levels DIR");
+  if ((seedsGiven || !r.options.plot.empty() || !r.options.ratingJson.empty()) && r.options.rateLevels.empty())
+    return fail(std::string(seedsGiven ? "--seeds" : !r.options.plot.empty() ? "--plot" : "--rating-json") +
+                " needs --rate-levels DIR");
   if (!r.options.rateLevels.empty() && r.options.autoplay)
     return fail("--rate-levels plays by itself; it cannot be used with --autoplay");
   if (r.options.levels && r.options.endless) return fail("--levels and --endless cannot be used together");
@@ -261,7 +275,24 @@ std::optional<int> ReadCommandLine(int argc, char** argv, Options& out) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
   }
+  if (out.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+  PickSeed(out);
   return std::nullopt;
+}
+
+void PickSeed(Options& options) {
+  // Every game its own; the gallery and the icon are pictures that stay the same.
+  if (!options.seedGiven && options.gallery.empty() && options.writeIcon.empty())
+    options.seed = engine::Random::FreshSeed();
+}
+
+std::string VersionText() { return std::string("brickfall ") + GameVersion::BUILT_IN; }
+
+std::string SeedLogLine(std::uint64_t seed) {
+  return "seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) + " plays this game again)";
 }
 
 }  // namespace brickfall

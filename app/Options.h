@@ -20,8 +20,14 @@ struct Options {
   bool headless = false;
   /// Frames to run; none means until the game quits (or SIGINT/SIGTERM).
   std::optional<std::int64_t> frames;
-  /// Fixes every random draw of the run.
+  /// Fixes every random draw of the run. The command line draws a fresh one for
+  /// every start unless --seed is given; code that builds Options itself (tests,
+  /// benchmarks, the gallery) keeps this fixed default.
   std::uint64_t seed = 1;
+  /// --seed was given.
+  bool seedGiven = false;
+  /// Print the version and exit.
+  bool version = false;
   /// Where the persistent store lives; empty means the user's data directory (for
   /// --autoplay: a store in memory only).
   std::string dataDir;
@@ -42,6 +48,8 @@ struct Options {
   /// Rating: seeds per level and skill, and the PNG to draw the set's curve into.
   int rateSeeds = 100;
   std::string plot;
+  /// Rating: every level's rating, each completed play included, as JSON into this file.
+  std::string ratingJson;
   /// Autoplay: the endless game instead of puzzle levels.
   bool endless = false;
   /// Autoplay: play on the store as found (needs --data-dir): the game in progress
@@ -92,11 +100,21 @@ ParseResult ParseOptions(const std::vector<std::string>& args);
 /// --help: the help and 0). Returns that exit code, or none when the run goes on.
 std::optional<int> ReadCommandLine(int argc, char** argv, Options& out);
 
+/// Without --seed, a fresh seed for the run (not for the gallery or the icon, which
+/// keep their fixed one). ReadCommandLine does this; a front end without one calls it.
+void PickSeed(Options& options);
+
 /// `text` in single quotes with control characters and backslashes escaped, so an
 /// error that echoes an argument stays one line.
 std::string Quoted(std::string_view text);
 
 /// The text printed by --help.
 std::string HelpText();
+
+/// "brickfall VERSION", as --version prints it.
+std::string VersionText();
+
+/// The seed line every run logs, so any game can be played again.
+std::string SeedLogLine(std::uint64_t seed);
 
 }  // namespace brickfall

@@ -44,6 +44,38 @@ std::string LoadAverage() {
   return one;
 }
 
+nlohmann::ordered_json SkillJson(const SkillRating& s) {
+  nlohmann::ordered_json j;
+  j["plays"] = s.Plays;
+  j["completed"] = s.Completed;
+  j["wall_reached"] = s.WallReached;
+  j["star_share"] = {s.StarShare[0], s.StarShare[1], s.StarShare[2], s.StarShare[3]};
+  j["mean_balls_used"] = s.MeanBallsUsed;
+  j["mean_bonus_share"] = s.MeanBonusShare;
+  j["best_score"] = s.BestScore;
+  j["failed"] = s.Failed;
+  nlohmann::ordered_json plays = nlohmann::ordered_json::array();
+  for (auto [score, left] : s.CompletedPlays) plays.push_back({score, left});
+  j["completed_plays"] = std::move(plays);  // [level score, balls left]
+  j["wall_reached_balls_used"] = s.WallReachedBallsUsed;
+  return j;
+}
+
+nlohmann::ordered_json RatingJson(const LevelProfile& p, const LevelRating& r) {
+  nlohmann::ordered_json j;
+  j["level"] = p.level;
+  j["balls"] = p.BallsCount;
+  j["thresholds"] = {p.firstStarScore, p.secondStarScore, p.thirdStarScore};
+  j["casual"] = SkillJson(r.Casual);
+  j["expert"] = SkillJson(r.Expert);
+  j["suggested"] = {{"thresholds", {r.SuggestedFirstStar, r.SuggestedSecondStar, r.SuggestedThirdStar}},
+                    {"balls", r.SuggestedBalls}};
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+  for (const LevelProblem& w : r.Warnings) warnings.push_back(LevelLoader::Describe(w));
+  j["warnings"] = std::move(warnings);
+  return j;
+}
+
 }  // namespace
 
 std::string RatingTable(const std::vector<std::shared_ptr<LevelProfile>>& levels,
@@ -171,6 +203,16 @@ int RunRateLevels(const Options& options) {
       return 1;
     }
     summary["plot"] = options.plot;
+  }
+  if (!options.ratingJson.empty()) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < ratings.size(); ++i) all.push_back(RatingJson(*set.Levels[i], ratings[i]));
+    std::ofstream out(options.ratingJson, std::ios::trunc);
+    out << all.dump() << "\n";
+    if (!out) {
+      std::fprintf(stderr, "brickfall: --rating-json: cannot write %s\n", options.ratingJson.c_str());
+      return 1;
+    }
   }
   std::printf("%s\n", summary.dump().c_str());
   return set.Errors.empty() ? 0 : 1;

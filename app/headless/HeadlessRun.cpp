@@ -67,6 +67,15 @@ void RefuseUrls(engine::Scene& scene) {
   });
 }
 
+// Without a window no one can take the saves over: a second copy ends at once.
+bool RefuseSecondCopy(const engine::Scene& scene, const Options& options) {
+  if (!SavesHeldElsewhere(scene)) return false;
+  std::fprintf(stderr, "brickfall: another copy of the game is using the saves in %s; not starting\n",
+               Quoted(options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory().string() : options.dataDir)
+                   .c_str());
+  return true;
+}
+
 }  // namespace
 
 bool NeedsWindowBuild(const Options& options) {
@@ -78,7 +87,7 @@ bool NeedsWindowBuild(const Options& options) {
   std::filesystem::path dir =
       options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
   std::error_code ec;
-  return std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
+  return !dir.empty() && std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
 }
 
 void CatchStopSignals() {
@@ -99,6 +108,7 @@ int RunAutoplay(const Options& options, const AutoplayWindow& window) {
       return 1;
     }
     if (!BuildScene(scene, options)) return 1;
+    if (!watched && RefuseSecondCopy(scene, options)) return 1;
     // The level count is known once the levels are loaded: a range beyond it is a bad value.
     const std::map<int, LevelButton*> buttons = LevelButton::All(scene);
     if (options.levels && !buttons.contains(options.levels->last)) {
@@ -127,11 +137,12 @@ int RunHeadless(const Options& options) {
   engine::Scene scene(options.seed);
   RefuseUrls(scene);
   if (!BuildScene(scene, options)) return 1;
+  if (RefuseSecondCopy(scene, options)) return 1;
   FrameStats stats = RunLoop(scene, options);
   scene.Http().Drain(POST_DRAIN_SECONDS);
   double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
-  std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f}\n",
-              static_cast<long long>(stats.frames), mean, stats.maxUs);
+  std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"seed\":%llu}\n",
+              static_cast<long long>(stats.frames), mean, stats.maxUs, static_cast<unsigned long long>(options.seed));
   return 0;
 }
 

@@ -17,6 +17,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/web/BrowserLoop.h"
+#include "engine/platform/web/WebStoreLock.h"
+#include "game/SaveGuard.h"
 
 namespace {
 
@@ -33,7 +35,17 @@ void Build(const brickfall::Options& options) {
     return true;
   });
   std::unique_ptr<engine::platform::WindowBackend> window = brickfall::OpenGameWindow(*scene, options);
-  if (!window || !brickfall::BuildScene(*scene, options)) {
+  // The phone's share sheet where the browser has one, else the clipboard.
+  scene->App().SetTextSharer([](const std::string& text) {
+    int how = EM_ASM_INT({
+      const text = UTF8ToString($0);
+      if (navigator.share) { navigator.share({text: text}).catch(() => {}); return 1; }
+      if (navigator.clipboard && navigator.clipboard.writeText) { navigator.clipboard.writeText(text).catch(() => {}); return 2; }
+      return 0;
+    }, text.c_str());
+    return how == 1 ? std::string("SHARED") : how == 2 ? std::string("COPIED") : std::string();
+  });
+  if (!window || !brickfall::BuildScene(*scene, options, std::make_shared<engine::platform::web::WebStoreLock>())) {
     EM_ASM({ Module.brickfallFailed = true; });
     return;
   }
@@ -68,8 +80,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   brickfall::Options options = parsed.options;
+  brickfall::PickSeed(options);
   options.assetsDir = PACKED_ASSETS_DIR;
   options.dataDir = engine::platform::web::SAVE_DIR;
-  engine::platform::web::LoadSaves([options] { Start(options); });
+  // The saves' lock first: a tab beside one that has it writes nothing.
+  engine::platform::web::RequestSavesLock(
+      [options] { engine::platform::web::LoadSaves([options] { Start(options); }); },
+      [] {
+        if (!loop) return;
+        if (auto* guard = loop->GetScene().FindObjectOfType<SaveGuard>()) guard->Poll();
+      });
   return 0;
 }

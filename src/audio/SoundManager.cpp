@@ -44,7 +44,7 @@ void SoundManager::SetMusicVolume(float volume) {
 void SoundManager::Awake() {
   for (int n = 0; n < SoundBufferSize; ++n) {
     auto* source = Owner().AddComponent<engine::AudioSource>();
-    source->SetVolume(SoundVolume());
+    source->SetVolume(EffectVolume());
     source->SetPlayOnAwake(false);
     source->SetLoop(false);
     inactiveAudio.push_back(source);
@@ -58,7 +58,7 @@ void SoundManager::Awake() {
 
 void SoundManager::Update() {
   // While effects are muted nothing is taken back, so the pool runs dry.
-  if (SoundVolume() <= 0 || activeAudio.empty()) return;
+  if (EffectVolume() <= 0 || activeAudio.empty()) return;
   for (size_t n = activeAudio.size(); n-- > 0;) {
     engine::Handle<engine::AudioSource> source = activeAudio[n];
     if (source && source->IsPlaying()) continue;
@@ -106,7 +106,7 @@ void SoundManager::PlaySound(const engine::AudioClipRef& clip, engine::AudioSour
   audioOut->SetClip(clip);
   audioOut->SetPitch(pitch);
   // Read at every play, so a changed volume is heard from the next sound on.
-  audioOut->SetVolume(audioOut == musicAudio.Get() ? MusicVolume() : SoundVolume());
+  audioOut->SetVolume(audioOut == musicAudio.Get() ? MusicVolume() : EffectVolume());
   audioOut->Play();
 }
 

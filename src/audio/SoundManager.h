@@ -28,6 +28,7 @@ class SoundManager : public Singleton<SoundManager> {
   engine::Handle<engine::AudioSource> musicAudio;
   std::string wantedMusic;          // what KeepMusicPlaying asked for; started when the volume rises from 0
   bool musicMutedByVolume = false;  // paused because the music volume went to 0
+  bool effectsMuted = false;
   std::vector<engine::Handle<engine::AudioSource>> inactiveAudio;  // free, handed out from the front
   std::vector<engine::Handle<engine::AudioSource>> activeAudio;    // handed out, not yet taken back
 
@@ -39,6 +40,12 @@ class SoundManager : public Singleton<SoundManager> {
   /// from then on; those already playing keep their volume.
   float SoundVolume() const;
   void SetSoundVolume(float volume);
+  /// Mutes the effects without touching the chosen volume, so unmuting brings back
+  /// the level the player picked. Not stored here: the game keeps its own toggle.
+  void SetEffectsMuted(bool muted) { effectsMuted = muted; }
+  bool EffectsMuted() const { return effectsMuted; }
+  /// What an effect plays at: 0 while muted, else SoundVolume.
+  float EffectVolume() const { return effectsMuted ? 0.0f : SoundVolume(); }
   /// Music volume from the store (1 when absent). Setting it applies to the music at once;
   /// at 0 the music is paused, and raising it again carries the music on (or starts
   /// the track KeepMusicPlaying asked for).

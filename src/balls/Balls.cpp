@@ -6,12 +6,14 @@
 
 #include "balls/Ball.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Scene.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
+#include "game/SaveRepair.h"
 
 namespace {
 
@@ -64,13 +66,31 @@ void Balls::Shot(engine::Vector3 touchPos) {
   if (!collider || !body) throw engine::MissingReference("Balls: the ball has no body or no circle collider");
   collider->SetTrigger(false);
   body->SetKinematic(false);
+  if (auto* trail = ball.GetComponent<engine::ParticleSystem>()) trail->Play();
   body->AddImpulse(direction * SHOT_IMPULSE);
   BallForShot = nullptr;
+  GetScene().Store().SetInt(WaitingBallKey(), -1);
+}
+
+std::string_view Balls::WaitingBallKey() const {
+  return limitedBalls ? SaveKeys::WAITING_BALL_PUZZLE : SaveKeys::WAITING_BALL_ENDLESS;
+}
+
+int Balls::SavedWaitingColor() const {
+  const int color = GetScene().Store().GetInt(WaitingBallKey(), -1);
+  for (const Brick* brick : Wall().GetLowerBricks())
+    if (brick->ColorNum == color) return color;
+  return -1;
 }
 
 engine::Routine Balls::Charge() {
   if (!limitedBalls || ballsCount >= 1) {
-    BallForShot = CreateBall(GetNesesaryColorNum());
+    // A continued game gets back the ball it left waiting, so leaving and coming
+    // back is no way to choose a colour.
+    const int color = resumeColor >= 0 ? resumeColor : GetNesesaryColorNum();
+    resumeColor = -1;
+    BallForShot = CreateBall(color);
+    GetScene().Store().SetInt(WaitingBallKey(), color);
     for (int i = 0; i < GROW_STEPS; ++i) {
       // Whatever ball waits now: a second charge may have replaced the first one's.
       const float scale = static_cast<float>(i) / static_cast<float>(GROW_STEPS - 1);
@@ -114,11 +134,15 @@ void Balls::StartNew() {
   } else {
     if (!GameManager::ContinuePuzzle && !gm.Profile)
       throw engine::MissingReference("Balls: no level profile for the supply");
-    // A saved count below zero (damaged or edited) is no balls left.
-    ballsCount = std::max(0, GameManager::ContinuePuzzle ? gm.BallsCount.Get() : gm.Profile->BallsCount);
+    // A saved count below zero (damaged or edited) is no balls left; a missing one is the level's own.
+    ballsCount = GameManager::ContinuePuzzle
+                     ? SaveRepair::ResumedBallsCount(GetScene().Store(), gm.Profile ? gm.Profile->BallsCount : 0)
+                     : std::max(0, gm.Profile->BallsCount);
     gm.BallsCount = ballsCount;
     if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
   }
+  const bool resuming = limitedBalls ? GameManager::ContinuePuzzle : GameManager::ContinueEndless;
+  resumeColor = resuming ? SavedWaitingColor() : -1;
   if (!BallForShot) StartRoutine(Charge());
 }
 
@@ -143,6 +167,9 @@ Ball* Balls::CreateBall(int colorNum) {
   Ball* ball = copy->GetComponent<Ball>();
   if (!ball) throw engine::MissingReference("Balls: the ball template carries no Ball");
   ball->SetColor(colorNum);
+  // The trail is for a ball in flight: one waiting in the launcher would keep the
+  // screen changing (and drawn) every frame of a game at rest.
+  if (auto* trail = copy->GetComponent<engine::ParticleSystem>()) trail->Stop(true);
   return ball;
 }
 

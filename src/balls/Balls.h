@@ -7,6 +7,8 @@
 #pragma once
 
 #include "engine/render/Camera.h"
+#include <string_view>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
@@ -74,4 +76,11 @@ class Balls : public engine::Component {
   // Set while StartNew clears the game being left: those removals are not the
   // ordinary end of a ball (no ball counted off, no reload, no step of the wall).
   bool clearingBalls = false;
+  // The colour the next ball takes instead of a fresh draw: the saved waiting ball's,
+  // once, when a game is continued.
+  int resumeColor = -1;
+  // The mode's key for the waiting ball's colour.
+  std::string_view WaitingBallKey() const;
+  // The saved waiting ball's colour when it can still be a ball of this wall, else -1.
+  int SavedWaitingColor() const;
 };

@@ -52,6 +52,8 @@ void ComfortSettings::Apply() {
     if (t.effect) t.effect->StartLifetime = t.base * time;
   for (auto& t : bolts_)
     if (t.effect) t.effect->LifeTime = t.base * time;
-  if (auto* shake = scene.FindObjectOfType<CameraShake>()) shake->Still = reduce;
-  if (auto* guide = scene.FindObjectOfType<AimGuide>()) guide->On = AimGuideOn;
+  // The field (and with it the guide) is switched off while the menus show, which is
+  // when settings change: look in switched-off objects too.
+  if (auto* shake = scene.FindObjectOfType<CameraShake>(true)) shake->Still = reduce;
+  if (auto* guide = scene.FindObjectOfType<AimGuide>(true)) guide->On = AimGuideOn;
 }

@@ -1,6 +1,8 @@
 #include "game/GameManager.h"
 
+#include "game/OwnNames.h"
 #include "game/Saturating.h"
+#include "game/SaveRepair.h"
 
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -16,6 +18,7 @@
 #include "ui/GameplayMenu.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/LevelButton.h"
+#include "ui/LevelCardMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuSystem.h"
@@ -126,6 +129,8 @@ MenuScreen& GameManager::ScreenOf(const engine::Handle<MenuScreen>& screen, cons
 void GameManager::Start() {
   if (GameCamera) GameCamera->Orthographic = OrthographicCamera();
   if (ClearMemory) GetScene().Store().DeleteAll();
+  SaveRepair::AtStartUp(GetScene().Store());
+  PlayerName.Get();  // a first start makes the default name and stores it
   SetState(GameState::MainMenu);
   UpdateSoundState();
   leaderboardClient = LeaderboardClient::Find(GetScene());
@@ -141,6 +146,7 @@ void GameManager::Start() {
   levelCompleteMenu = menuSystem->GetScreen("LevelComplete");
   MoreLevelsMenu = menuSystem->GetScreen("MoreLevelsMenu");
   NoBallsMenu = menuSystem->GetScreen("NoBallsMenu");
+  levelCardMenu = GetScene().FindObjectOfType<LevelCardMenu>(true);
   engine::GameObject* fade = GetScene().Find("ScreenFade");
   screenFade = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
   if (!screenFade) throw engine::MissingReference("GameManager: no \"ScreenFade\" object with a CanvasGroup");
@@ -157,11 +163,16 @@ void GameManager::SetOrthographicCamera(bool orthographic) {
 
 void GameManager::ChangeSound() {
   SoundOff = !SoundOff;
+  // Earlier versions muted by storing a volume of 0: sound switched on must be heard.
+  if (!SoundOff)
+    if (SoundManager* sound = SoundManager::i(); sound && sound->SoundVolume() <= 0)
+      sound->SetSoundVolume(SaveKeys::VOLUME_DEFAULT);
   UpdateSoundState();
 }
 
 void GameManager::UpdateSoundState() {
-  if (SoundManager* sound = SoundManager::i()) sound->SetSoundVolume(SoundOff ? 0.0f : 1.0f);
+  // The toggle mutes; the volume chosen on the settings screen stays as it was.
+  if (SoundManager* sound = SoundManager::i()) sound->SetEffectsMuted(SoundOff);
 }
 
 // ---- menu actions ----
@@ -231,7 +242,10 @@ void GameManager::OnEndlessPressed() {
   Menus().ExitAll();
   if (Field) Field->SetActive(true);
   Menus().HUD()->Show();
-  if (!ContinueEndless) EndlessScore = 0;
+  if (!ContinueEndless) {
+    EndlessScore = 0;
+    EndlessBestAtStart = EndlessBestScore.Get();
+  }
   Score = EndlessScore;
   BestScore = EndlessBestScore;
   Wall().Init(ContinueEndless, true);
@@ -294,7 +308,22 @@ void GameManager::ResumeGame() {
   ScreenOf(pauseMenu, "Pause").Hide(MenuScreen::TransitionDirection::Back);
 }
 
-void GameManager::OnSharePressed() { WinBridge::Share(); }
+std::string GameManager::OnSharePressed() {
+  WinBridge::Share();
+  return GetScene().App().ShareText(ShareLine());
+}
+
+std::string GameManager::ShareLine() const {
+  int stars = 0;
+  for (const auto& [level, button] : LevelButton::All(GetScene())) stars = SaturatingAdd(stars, GetStarsCount(level));
+  const int best = EndlessBestScore;
+  if (best <= 0 && stars <= 0) return "I'm playing Brickfall, a puzzle of falling bricks. Can you clear the wall?";
+  std::string line = "My best in Brickfall: ";
+  if (best > 0) line += std::to_string(best) + " points in the endless game";
+  if (best > 0 && stars > 0) line += " and ";
+  if (stars > 0) line += std::to_string(stars) + (stars == 1 ? " star" : " stars") + " in the levels";
+  return line + ". Can you beat it?";
+}
 
 void GameManager::OnQuitPressed() { GetScene().App().Quit(); }
 
@@ -304,6 +333,7 @@ void GameManager::OnLikePressed(const std::string& appId) { GetScene().App().Ope
 
 void GameManager::LoadLevel() {
   if (!Profile) throw engine::MissingReference("GameManager: LoadLevel without a current level");
+  const bool fresh = !ContinuePuzzle;
   Menus().ExitAll();
   if (Field) Field->SetActive(true);
   Menus().HUD()->Show();
@@ -318,6 +348,9 @@ void GameManager::LoadLevel() {
   // A level left in the moments after its last brick was hit comes back with no
   // brick to remove; it is complete.
   if (Wall().Count() == 0) OnLevelComplete();
+  // A level started afresh shows what it asks for first; a continued one goes straight on.
+  if (fresh && State() == GameState::Playing && levelCardMenu && levelCardMenu->Enabled)
+    Menus().ShowScreen(levelCardMenu.Get());
 }
 
 void GameManager::GameOver() {
@@ -328,9 +361,9 @@ void GameManager::GameOver() {
     ContinuePuzzle = false;
   }
   if (Endless && EndlessBestScore >= 1) {
-    std::string name = PlayerName;
-    PlayerName = name;  // fixes a made-up default name
+    const std::string name = PlayerName;
     if (leaderboardClient) leaderboardClient->AddScore(name, EndlessBestScore);
+    OwnNames::Remember(name);
   }
   SetState(GameState::GameOver);
   Menus().HUD()->Hide();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ class Balls;
 class Bricks;
 class LevelProfile;
 class LeaderboardClient;
+class LevelCardMenu;
 class MenuScreen;
 class MenuSystem;
 class Particles;
@@ -74,11 +76,14 @@ class GameManager : public Singleton<GameManager> {
   static inline StoredInt PuzzleScore{std::string(SaveKeys::PUZZLE_SCORE)};
   static inline StoredInt EndlessScore{std::string(SaveKeys::ENDLESS_SCORE)};
   static inline StoredInt EndlessBestScore{std::string(SaveKeys::ENDLESS_BEST_SCORE)};
+  /// The endless best when the endless game in progress began (a score above it is a
+  /// new best); unknown for a game begun before it was kept, which then celebrates nothing.
+  static inline StoredInt EndlessBestAtStart{std::string(SaveKeys::ENDLESS_BEST_AT_START),
+                                             std::numeric_limits<int>::max()};
   static inline StoredInt CurrentLevel{std::string(SaveKeys::CURRENT_LEVEL)};
   static inline StoredInt MaxLevel{std::string(SaveKeys::MAX_LEVEL), SaveKeys::MAX_LEVEL_DEFAULT};
   static inline StoredBool SoundOff{std::string(SaveKeys::SOUND)};
-  /// Name used on the online leaderboard; while none is stored each read makes up
-  /// "Player" and a random number (not stored by the read).
+  /// Name used on the online leaderboard; the first read makes up a default one and stores it.
   static inline StoredPlayerName PlayerName;
   /// Balls left in the puzzle level in progress.
   StoredInt BallsCount{std::string(SaveKeys::BALLS_COUNT)};
@@ -105,7 +110,7 @@ class GameManager : public Singleton<GameManager> {
   void Start() override;
   /// Button: mutes or unmutes the sound effects.
   void ChangeSound();
-  /// Effects volume 0 when SoundOff, else 1.
+  /// Mutes the effects while SoundOff; the chosen effects volume is kept.
   void UpdateSoundState();
 
   // Menu actions (buttons and back keys).
@@ -128,7 +133,10 @@ class GameManager : public Singleton<GameManager> {
   void PauseGame();
   /// Time runs, state Playing, the pause screen hidden.
   void ResumeGame();
-  void OnSharePressed();
+  /// Tells the host, then shares ShareLine(); returns what the platform did (empty: nothing).
+  std::string OnSharePressed();
+  /// The line SHARE hands out: the player's best endless score and stars.
+  std::string ShareLine() const;
   void OnQuitPressed();
   /// Opens the store page of `appId` in the system browser.
   void OnLikePressed(const std::string& appId);
@@ -196,5 +204,7 @@ class GameManager : public Singleton<GameManager> {
   engine::Handle<MenuScreen> aboutMenu, gameOverMenu, leaderboardMenu, mainMenu, pauseMenu, settingsMenu,
       levelListMenu, levelCompleteMenu, MoreLevelsMenu, NoBallsMenu;
   engine::Handle<engine::CanvasGroup> screenFade;
+  /// Shown over a puzzle level started afresh; the scene may have none.
+  engine::Handle<LevelCardMenu> levelCardMenu;
   engine::Handle<::LeaderboardClient> leaderboardClient;
 };

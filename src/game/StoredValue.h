@@ -83,16 +83,21 @@ using StoredBool = StoredValue<bool>;
 using StoredFloat = StoredValue<float>;
 using StoredString = StoredValue<std::string>;
 
-/// The leaderboard name: stored under "playerName"; while absent, every read makes up
-/// "Player" followed by a random 0..99998, which the read does not store.
+/// The leaderboard name, stored under "playerName". The first read of a store without
+/// one makes up "Player" and a random 0..99998 and stores it, so the name in the field,
+/// the name posted and the name marked on the board are one and the same. The number
+/// is the scene's draw: a run's seed is fresh unless --seed fixes it.
 class StoredPlayerName {
  public:
   std::string Get() const {
     engine::Scene& scene = *engine::Scene::Current();
+    engine::KeyValueStore& store = scene.Store();
     const std::string key(SaveKeys::PLAYER_NAME);
-    if (scene.Store().HasKey(key)) return scene.Store().GetString(key, "");
-    return std::string(SaveKeys::PLAYER_NAME_PREFIX) +
-           std::to_string(scene.GetRandom().Range(0, SaveKeys::PLAYER_NAME_RANDOM_MAX + 1));
+    if (store.HasKey(key)) return store.GetString(key, "");
+    std::string made = std::string(SaveKeys::PLAYER_NAME_PREFIX) +
+                       std::to_string(scene.GetRandom().Range(0, SaveKeys::PLAYER_NAME_RANDOM_MAX + 1));
+    store.SetString(key, made);
+    return made;
   }
   void Set(const std::string& name) { engine::Scene::Current()->Store().SetString(std::string(SaveKeys::PLAYER_NAME), name); }
   operator std::string() const { return Get(); }
@@ -101,4 +106,3 @@ class StoredPlayerName {
     return *this;
   }
 };
-

@@ -7,6 +7,9 @@
 
 class GameVersion : public engine::Component {
  public:
+  /// The game's own version (the label and --version show it).
+  static constexpr const char* BUILT_IN = "1.1.0.0";
+
   /// Writes "V " and the host's version, or the built-in version.
   void Start() override;
 

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
+#include "game/OwnNames.h"
 #include "game/SaveKeys.h"
 
 namespace {
@@ -32,17 +33,13 @@ void Leaderboard::OnGUI() {
   ShowLoadingText(false);
   if (LoadingText) LoadingText->SetActive(false);
   records.clear();
-  // A name never stored is made up afresh at each read and was never posted: no row
-  // is the player's then (and reading it would spend a random draw).
-  std::optional<std::string> own;
-  if (GetScene().Store().HasKey(SaveKeys::PLAYER_NAME)) own = std::string(GameManager::PlayerName);
   engine::GameObject& tmpl = *ScoreItem;
   for (std::size_t i = 0; i < list.size(); ++i) {
     engine::GameObject* row = GetScene().Instantiate(tmpl, tmpl.Position(), tmpl.Rotation(), &Owner());
     row->SetLocalScale({1, 1, 1});
     if (auto* item = row->GetComponent<::ScoreItem>()) {
       const LeaderboardRecord& r = list[i];
-      if (own && r.name == *own) {
+      if (OwnNames::IsOwn(r.name)) {
         if (item->Player) item->Player->Color = OWN_ENTRY_COLOR;
         if (item->Score) item->Score->Color = OWN_ENTRY_COLOR;
       }

@@ -9,7 +9,7 @@ void LeaderboardMenu::UdpatePlayerName() {
 
 void LeaderboardMenu::Start() {
   if (!UserNameInput) throw engine::MissingReference("LeaderboardMenu: no name input set");
-  // Without notifying: a made-up default name must not be stored by showing it.
+  // Without notifying: showing the name is not an edit.
   UserNameInput->SetTextWithoutNotify(GameManager::PlayerName);
 }
 

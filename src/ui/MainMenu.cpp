@@ -21,6 +21,9 @@ void MainMenu::SetActiveContinueButton(bool isActive) {
   auto* image = continueBtn->GetComponent<engine::Image>();
   auto* text = continueBtn->Owner().GetComponentInChildren<engine::Text>();
   continueBtn->SetEnabled(isActive);
+  // It resumes the puzzle level, not the endless game: say which.
+  if (text)
+    text->SetText(isActive ? "CONTINUE LEVEL " + std::to_string(GameManager::CurrentLevel.Get()) : std::string("CONTINUE"));
   if (image) image->Color = (isActive ? enabledBtnColor : disabledBtnColor).ToColor();
   if (text) text->Color = (isActive ? enabledTextColor : disabledTextColor).ToColor();
 }

@@ -16,7 +16,8 @@ class MainMenu : public MenuScreen {
   engine::Color32 enabledTextColor{255, 204, 0, 255};
   engine::Color32 disabledTextColor{128, 128, 128, 255};
 
-  /// Enables or disables the continue button and colours its image and text.
+  /// Enables or disables the continue button, colours its image and text, and names
+  /// the level it continues ("CONTINUE LEVEL 7").
   void SetActiveContinueButton(bool isActive);
 
   /// The continue button follows whether a level is in progress.

@@ -9,12 +9,18 @@
 #include <memory>
 #include <string>
 
+#include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
+
+#include <map>
+#include <vector>
 
 #include "CommandLine.h"
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/SaveKeys.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
 #include "ui/LevelButton.h"
@@ -153,6 +159,53 @@ TEST(Autoplay, CommandLinePrintsOneJsonLine) {
   EXPECT_EQ(j["levels_played"], 1);
   for (const char* key : {"levels_completed", "stars", "score", "frames", "mean_frame_us", "max_frame_us"})
     EXPECT_TRUE(j.contains(key)) << key;
+}
+
+// The bot's endless game run as the command line runs it, on a store in `dir`: its
+// JSON line, and the wall and the player name it left in the store.
+struct CommandLineGame {
+  nlohmann::json summary;
+  std::map<std::string, std::string> wall;
+  std::string name;
+};
+CommandLineGame PlayEndlessFromTheCommandLine(const std::filesystem::path& dir, std::vector<std::string> extra) {
+  std::vector<std::string> args = {"brickfall", "--headless", "--autoplay", "--endless",
+                                   "--frames",  "120",        "--data-dir", dir.string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  FreshSingletons();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(brickfall::RunCommandLine(static_cast<int>(argv.size()), argv.data()), 0);
+  CommandLineGame game;
+  game.summary = nlohmann::json::parse(testing::internal::GetCapturedStdout());
+  FreshSingletons();
+  auto store = engine::KeyValueStore::OpenInDirectory(dir);
+  for (int x = 0; x < 10; ++x)
+    for (int y = 0; y < 20; ++y) game.wall[SaveKeys::EndlessBrick(x, y)] = store->GetString(SaveKeys::EndlessBrick(x, y), "");
+  game.name = store->GetString(SaveKeys::PLAYER_NAME, "");
+  return game;
+}
+
+TEST(Autoplay, EveryStartWithoutASeedIsItsOwnGameAndAGivenSeedPlaysTheSameGameAgain) {
+  const auto tmp = std::filesystem::temp_directory_path() / ("brickfall-seeds-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(tmp);
+  CommandLineGame a = PlayEndlessFromTheCommandLine(tmp / "a", {});
+  CommandLineGame b = PlayEndlessFromTheCommandLine(tmp / "b", {});
+  ASSERT_TRUE(a.summary.contains("seed") && b.summary.contains("seed"));
+  EXPECT_NE(a.summary["seed"], b.summary["seed"]);
+  EXPECT_NE(a.wall, b.wall);
+  EXPECT_NE(a.name, b.name);
+  EXPECT_THAT(a.name, ::testing::MatchesRegex("Player[0-9]+"));
+
+  // The printed seed plays the first game again: the same wall and the same results.
+  const std::string seed = std::to_string(a.summary["seed"].get<std::uint64_t>());
+  CommandLineGame again = PlayEndlessFromTheCommandLine(tmp / "c", {"--seed", seed});
+  EXPECT_EQ(again.wall, a.wall);
+  for (nlohmann::json* j : {&a.summary, &again.summary})
+    for (const char* timing : {"mean_frame_us", "max_frame_us"}) j->erase(timing);
+  EXPECT_EQ(again.summary, a.summary);
+  std::filesystem::remove_all(tmp);
 }
 
 }  // namespace

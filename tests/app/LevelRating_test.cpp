@@ -94,7 +94,7 @@ TEST(LevelRating, ThresholdsFollowTheStatedQuantiles) {
   SuggestThresholds(r);
   EXPECT_EQ(r.SuggestedFirstStar, 1);
   EXPECT_EQ(r.SuggestedSecondStar, 270);       // the casual median: the 23rd of 45
-  EXPECT_EQ(r.SuggestedThirdStar, 910 - 1);    // reaching the expert's 90th percentile earns it
+  EXPECT_EQ(r.SuggestedThirdStar, 790 - 1);    // the top 22 of 91 clears (24 %) beat it
   EXPECT_EQ(r.SuggestedBalls, 91 + 1);
 
   // Too few casual clears: the expert's quarter mark instead.
@@ -103,7 +103,23 @@ TEST(LevelRating, ThresholdsFollowTheStatedQuantiles) {
   SuggestThresholds(r);
   EXPECT_EQ(r.SuggestedSecondStar, 320);
 
-  // A casual median above the expert's 90th percentile still leaves them rising.
+  // Ties: the share that beats the third threshold stays within 5..25 % where it can.
+  struct Tie {
+    std::vector<std::pair<int, int>> counts;  // score, clears
+    int third;
+  } ties[] = {{{{500, 60}, {700, 30}, {900, 10}}, 899},  // 10 % beat 899; 40 % would beat 699
+              {{{500, 80}, {600, 20}}, 599},
+              {{{500, 65}, {600, 32}, {700, 3}}, 599},   // 3 % is too few, 35 % will do
+              {{{500, 97}, {510, 3}}, 509}};             // 3 %, as every clear would beat 499
+  for (const Tie& tie : ties) {
+    LevelRating t;
+    for (auto [score, n] : tie.counts) t.Expert.CompletedScores.insert(t.Expert.CompletedScores.end(), n, score);
+    t.Expert.CompletedBallsUsed.assign(t.Expert.CompletedScores.size(), 5);
+    SuggestThresholds(t);
+    EXPECT_EQ(t.SuggestedThirdStar, tie.third) << tie.counts.front().first << " x " << tie.counts.front().second;
+  }
+
+  // A casual median above the expert's quarter mark still leaves them rising.
   r.Casual.CompletedScores.assign(9, 5000);
   r.Casual.Completed = 9;
   SuggestThresholds(r);

@@ -22,14 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int MIN_LEVELS = 30;
+constexpr int MIN_LEVELS = 100;
 // The wall creeps down this far each time a ball leaves play.
 constexpr float WALL_STEP = 0.25f;
-// The waiting ball sits near y -5.5 (its top, at radius 0.25, near -5.25) and a
-// hanging brick that touches it ends the game. The wall's lower edge must stay above
-// -4.5 even after one step per ball of the supply, so a level never becomes lost by
-// its ball count alone and keeps almost one brick of slack for the last slide.
-constexpr float MUST_STAY_ABOVE_Y = -4.5f;
+// The waiting ball's top sits at -5.25, and a hanging brick that touches it ends the
+// game. Later levels use the descending wall as their pressure, but every level
+// leaves at least this many balls before the wall can reach the ball.
+constexpr int MIN_BALLS_BEFORE_THE_WALL = 8;
+constexpr float BALL_TOP_Y = -5.25f;
 
 const int METALL = static_cast<int>(BrickType::Metall);
 
@@ -105,7 +105,7 @@ const std::vector<LevelRule>& Rules() {
            }
          return "";
        }},
-      {"the ball supply fits above the launcher",
+      {"the wall starts well above the launcher",
        [](const LevelProfile& p) -> std::string {
          if (p.BallsCount <= 0) return "no balls";
          int lowest = -1;
@@ -113,10 +113,9 @@ const std::vector<LevelRule>& Rules() {
            for (int x = 0; x < p.width; ++x)
              if (IsBrick(p, x, y)) lowest = y;
          const float lowerEdge = Bricks::PUZZLE_TOP_OFFSET - p.BrickSize * (static_cast<float>(lowest) + 0.5f);
-         const float afterAllBalls = lowerEdge - WALL_STEP * static_cast<float>(p.BallsCount);
-         if (afterAllBalls > MUST_STAY_ABOVE_Y) return "";
-         return "lowest row ends at y " + std::to_string(afterAllBalls) + " after " + std::to_string(p.BallsCount) +
-                " balls";
+         const float steps = (lowerEdge - BALL_TOP_Y) / WALL_STEP;
+         if (steps >= MIN_BALLS_BEFORE_THE_WALL) return "";
+         return "lowest row starts " + std::to_string(steps) + " steps above the ball";
        }},
       {"fits the field's width",
        [](const LevelProfile& p) -> std::string {
@@ -214,10 +213,11 @@ TEST(LevelRules, CatchBrokenWalls) {
       {"metal can be cut off the base", {"###", "#m#", "#mm"}, 4, 0.5f, true},
       {"metal can be cut off the base", {"#.m", "##m"}, 4, 0.5f, false},  // metal-only column to the base
       {"metal can be cut off the base", {"#", "#", "#"}, 4, 0.5f, true},
-      // Lower edge at 8 - 1.0 * 2.5 = 5.5; 39 steps end at -4.25, 40 at -4.5.
-      {"the ball supply fits above the launcher", {"#", "#", "#"}, 39, 1.0f, true},
-      {"the ball supply fits above the launcher", {"#", "#", "#"}, 40, 1.0f, false},
-      {"the ball supply fits above the launcher", {"#", "#", "#"}, 0, 1.0f, false},
+      // Eleven rows of 1.0 end at 8 - 10.5 = -2.5, 11 steps above the ball's top;
+      // twelve end at -3.5, 7 steps.
+      {"the wall starts well above the launcher", std::vector<std::string>(11, "#"), 40, 1.0f, true},
+      {"the wall starts well above the launcher", std::vector<std::string>(12, "#"), 40, 1.0f, false},
+      {"the wall starts well above the launcher", {"#", "#", "#"}, 0, 1.0f, false},
       {"fits the field's width", {"##########"}, 4, 1.0f, true},
       {"fits the field's width", {"##########"}, 4, 1.2f, false},
   };

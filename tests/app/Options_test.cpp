@@ -129,7 +129,7 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
 
   // Levels that do not exist are a bad value too, found once the levels are loaded.
-  char beyond[] = "99-100";
+  char beyond[] = "998-999";
   char* missing[] = {prog, headless, autoplay, levels, beyond};
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -147,5 +147,5 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
     if (line.compare(at, 1, "[") != 0) untagged.push_back(line.substr(at, end - at));
   }
   ASSERT_EQ(untagged.size(), 1u) << line;
-  EXPECT_NE(untagged[0].find("99-100"), std::string::npos) << line;
+  EXPECT_NE(untagged[0].find("998-999"), std::string::npos) << line;
 }

@@ -139,7 +139,8 @@ TEST_F(MainMenuTest, ASliderFollowsADragAndTheNameFieldTakesAnyTypedName) {
   ASSERT_NE(sliderObject, nullptr);
   auto* slider = sliderObject->GetComponent<engine::Slider>();
   Rect r = RectOf(*sliderObject);
-  Drag({r.x + r.width * 0.8f, r.y + r.height / 2}, {r.x + r.width * 0.25f, r.y + r.height / 2});
+  // Dragged to where the knob stands at a quarter of its travel.
+  Drag({r.x + r.width * 0.8f, r.y + r.height / 2}, {engine::Slider::KnobX(r, 0.25f), r.y + r.height / 2});
   EXPECT_NEAR(slider->NormalizedValue(), 0.25f, 0.03f);
   EXPECT_NEAR(SoundManager::i()->SoundVolume(), slider->Value(), 1e-4f) << "the game took the new volume";
 
@@ -345,6 +346,25 @@ TEST_F(PlayTest, AnUnchangedFrameIsNotDrawnAgain) {
   StartLevel(1);
   Frames(1);
   EXPECT_TRUE(window->Draw(*scene));
+}
+
+TEST_F(PlayTest, AGameAtRestIsNotDrawnAgain) {
+  for (bool endless : {true, false}) {
+    SCOPED_TRACE(endless ? "endless" : "level 1");
+    BuildToMainMenu();
+    Open(180, 320);
+    if (endless) Gm().OnEndlessPressed();
+    else StartLevel(1);
+    ASSERT_TRUE(WaitReady(600));
+    Frames(120);  // the wall's step and the ball's growth are over
+    Draw();
+    int drawn = 0;
+    for (int i = 0; i < 60; ++i) {
+      Frames(1);
+      drawn += window->Draw(*scene) ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 0) << "frames drawn again of 60 with nothing moving";
+  }
 }
 
 }  // namespace

@@ -24,7 +24,45 @@ class GameSoundTest : public game_test::GameSceneTest {
     EXPECT_NE(o, nullptr) << name;
     return *o->GetComponent<engine::Slider>();
   }
+  /// The volume the next effect plays at.
+  float EffectPlaysAt() const {
+    SoundManager& sound = *SoundManager::i();
+    engine::AudioSource* source = sound.GetAudioSource();
+    EXPECT_NE(source, nullptr);
+    if (!source) return -1;
+    sound.PlaySound("collision", sound.sounds, source, 1.0f);
+    return source->Volume();
+  }
 };
+
+TEST_F(GameSoundTest, TheChosenEffectsVolumeIsKeptAcrossStartsAndThroughMuteAndUnmute) {
+  Build();
+  Gm().OnShowSettingsPressed();
+  Frames(30);
+  Slider("SoundSlider").SetValue(0.6f);
+  EXPECT_FLOAT_EQ(EffectPlaysAt(), 0.6f);
+  Build();
+  EXPECT_FLOAT_EQ(EffectPlaysAt(), 0.6f) << "a start keeps the chosen volume";
+  Gm().OnShowSettingsPressed();
+  Frames(30);
+  EXPECT_FLOAT_EQ(Slider("SoundSlider").Value(), 0.6f);
+
+  Gm().ChangeSound();
+  EXPECT_TRUE(GameManager::SoundOff);
+  EXPECT_FLOAT_EQ(EffectPlaysAt(), 0.0f);
+  Build();
+  EXPECT_FLOAT_EQ(EffectPlaysAt(), 0.0f) << "muted stays muted after a start";
+  Gm().ChangeSound();
+  EXPECT_FLOAT_EQ(EffectPlaysAt(), 0.6f) << "unmuted, the chosen level is back";
+  EXPECT_FLOAT_EQ(scene->Store().GetFloat(SaveKeys::SOUND_VOLUME, -1), 0.6f);
+
+  // A store muted by writing 0 into the volume is heard again once switched on.
+  Gm().ChangeSound();
+  scene->Store().SetFloat(SaveKeys::SOUND_VOLUME, 0);
+  Build();
+  Gm().ChangeSound();
+  EXPECT_FLOAT_EQ(EffectPlaysAt(), 1.0f);
+}
 
 TEST_F(GameSoundTest, MenuMusicPlaysOnAndTheSettingsSlidersSetTheStoredVolumes) {
   Build();
@@ -54,9 +92,8 @@ TEST_F(GameSoundTest, MenuMusicPlaysOnAndTheSettingsSlidersSetTheStoredVolumes) 
   ASSERT_TRUE(Shown("MainMenu"));
   EXPECT_GT(Music().Time(), playedFor) << "back on the main menu the music plays on, not from its start";
 
-  // The next start reads the stored music volume (the effects volume is set again from
-  // the sound button's setting at every start): at 0 the main menu is silent until the
-  // slider is raised.
+  // The next start reads the stored music volume: at 0 the main menu is silent until
+  // the slider is raised.
   Slider("MusicSlider").SetValue(0);
   Frames(1);
   Build();

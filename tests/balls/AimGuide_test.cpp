@@ -10,8 +10,10 @@
 #include "balls/Balls.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Toggle.h"
 #include "game/ComfortSettings.h"
 #include "game/GameSceneFixture.h"
+#include "ui/SettingsMenu.h"
 
 namespace {
 
@@ -122,6 +124,27 @@ TEST_F(AimGuideTest, ShowsOnlyOverTheFieldInPlayWithTheSettingOn) {
   Gm().PauseGame();
   Frames(1);
   EXPECT_FALSE(Guide().Showing());
+}
+
+TEST_F(AimGuideTest, TheSettingsScreensToggleAppliesToTheNextGameOfTheSameRun) {
+  Build(5);
+  auto* settings = dynamic_cast<SettingsMenu*>(Menus().GetScreen("Settings"));
+  ASSERT_TRUE(settings && settings->AimGuideToggle);
+  engine::Toggle* toggle = settings->AimGuideToggle.Get();
+  for (bool on : {false, true, false}) {
+    SCOPED_TRACE(on ? "switched on" : "switched off");
+    Gm().OnShowSettingsPressed();
+    Frames(30);
+    toggle->SetIsOn(on);
+    Gm().OnShowMainMenuPressed();
+    Frames(30);
+    Gm().OnEndlessPressed();
+    ASSERT_TRUE(WaitReady(400));
+    Hover(Screen({1, 5}));
+    EXPECT_EQ(Guide().Showing(), on);
+    Gm().OnShowMainMenuPressed();
+    Frames(30);
+  }
 }
 
 TEST_F(AimGuideTest, TheBallFliesTheSameWithOrWithoutTheGuide) {

@@ -56,6 +56,7 @@ class GameSceneTest : public ::testing::Test {
     brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(seed);
     brickfall::Options options;
+    options.seed = seed;
     options.headless = true;
     options.dataDir = dir.string();
     options.assetsDir = assetsDir.string();

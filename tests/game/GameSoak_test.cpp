@@ -565,8 +565,9 @@ class GameSoakTest : public GameSceneTest {
       case GameState::MainMenu:
         if (hud != 0) return Fail("the HUD is visible in the menus");
         if (fader) break;
-        // The player's own levels and the editor are menus of the main menu too.
-        if (!isTop({"MainMenu", "About", "Settings", "Leaderboard", "MyLevels", "Editor"})) return Fail("main menu state" + where);
+        // The player's own levels, the editor and how to play are menus of the main menu too.
+        if (!isTop({"MainMenu", "About", "Settings", "Leaderboard", "HowToPlay", "MyLevels", "Editor"}))
+          return Fail("main menu state" + where);
         // The editor's preview shows the wall over the field, built for display only.
         if (fieldActive && !(top == "Editor" && scene->FindObjectOfType<EditorMenu>(true)->Previewing()))
           return Fail("the field is shown in the main menu");

@@ -28,6 +28,7 @@
 #include "field/BrickType.h"
 #include "game/BrickSave.h"
 #include "game/SaveKeys.h"
+#include "ui/GuideMenu.h"
 #include "ui/OnlineLeaderboardClient.h"
 
 namespace game_test {
@@ -103,12 +104,17 @@ std::string Invalid(const std::string& key, const Row& row) {
   if (key == CURR_POS_Y) return real(Bricks::LOWEST_POS_Y, Bricks::HIGHEST_POS_Y);
   if (key == SOUND_VOLUME || key == MUSIC_VOLUME) return real(0, 1);
   if (key == PLAYER_NAME) return row.type == "text" ? "" : "not text";
+  if (key == POSTED_NAMES) return row.type == "text" ? "" : "not text";
+  if (key == WAITING_BALL_PUZZLE || key == WAITING_BALL_ENDLESS) return integer(-1, GameManager::ColorsCount - 1);
   if (key == OnlineLeaderboardClient::LOCAL_BOARD_KEY) {
     if (row.type != "text") return "not text";
     for (const exchange::Record& r : exchange::Parse(row.text))
       if (r.name.empty() || r.score <= 0) return "a board line with no name or no score";
     return "";
   }
+  if (key == ENDLESS_BEST_AT_START) return integer(0, (1LL << 31) - 1);
+  if (key == GUIDE_BASICS) return integer(0, (1 << GuideMenu::BASIC_HINTS) - 1);
+  if (StartsWith(key, "GuideKind")) return integer(0, 1);
   if (StartsWith(key, STARS_PREFIX)) return integer(0, 3);
   if (StartsWith(key, "BestScore")) return integer(0, 1LL << 31);
   if (StartsWith(key, "P") || StartsWith(key, "E")) {

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 #include "engine/platform/curl/CurlHttpTransport.h"
+#include "game/OwnNames.h"
 #include "game/SaveKeys.h"
 #include "ui/Leaderboard.h"
 #include "ui/OnlineLeaderboardClient.h"
@@ -101,6 +102,29 @@ TEST_F(LeaderboardScreenTest, RowsComeHighestFirstNumberedFromOneWithOnlyTheExac
     EXPECT_EQ(row->LocalScale(), engine::Vector3::One());
     EXPECT_TRUE(row->ActiveInHierarchy());
   }
+}
+
+TEST_F(LeaderboardScreenTest, AfterARenameTheNamesPostedUnderStayMarkedAsTheBoardKeepsThem) {
+  OwnNames::Remember("Ann");
+  OwnNames::Remember("Bo/b");  // the board keeps it as "Bob"
+  scene.Store().SetString(SaveKeys::PLAYER_NAME, "Cy|d");
+  server.Reply("Ann|50\nBob|40\nBo/b|35\nCyd|30\nann|20\nDee|10\n");
+  screen->SetActive(true);
+  ASSERT_TRUE(Drawn());
+  std::vector<std::string> red;
+  for (engine::GameObject* row : board->Owner().Children()) {
+    auto* item = row->GetComponent<ScoreItem>();
+    EXPECT_EQ(Red(*item->Player), Red(*item->Score));
+    if (Red(*item->Player)) red.push_back(item->Player->GetText());
+  }
+  EXPECT_EQ(red, (std::vector<std::string>{"1. Ann", "2. Bob", "4. Cyd"}));
+
+  for (int i = 0; i < 10; ++i) OwnNames::Remember("n" + std::to_string(i));
+  EXPECT_EQ(OwnNames::Posted().size(), OwnNames::MAX_KEPT);
+  EXPECT_EQ(OwnNames::Posted().back(), "n9");
+  OwnNames::Remember("n5");  // posted again: moved to the newest, not kept twice
+  EXPECT_EQ(OwnNames::Posted().size(), OwnNames::MAX_KEPT);
+  EXPECT_EQ(OwnNames::Posted().back(), "n5");
 }
 
 TEST_F(LeaderboardScreenTest, CountTwoWithTenRecordsMakesThreeRows) {

@@ -30,6 +30,7 @@ TEST_F(ScreensTest, ContinueButtonFollowsTheLevelInProgressOnEveryShow) {
   EXPECT_FALSE(button->Enabled());
   EXPECT_EQ(continueImage->Color, (engine::Color32{64, 64, 64, 255}.ToColor()));
   EXPECT_EQ(continueText->Color, (engine::Color32{128, 128, 128, 255}.ToColor()));
+  EXPECT_EQ(continueText->GetText(), "CONTINUE");
 
   GameManager::CurrentLevel = 2;
   gm->OnShowAboutPressed();
@@ -38,12 +39,14 @@ TEST_F(ScreensTest, ContinueButtonFollowsTheLevelInProgressOnEveryShow) {
   EXPECT_TRUE(button->Enabled());
   EXPECT_EQ(continueImage->Color, (engine::Color32{108, 196, 253, 255}.ToColor()));
   EXPECT_EQ(continueText->Color, (engine::Color32{255, 204, 0, 255}.ToColor()));
+  EXPECT_EQ(continueText->GetText(), "CONTINUE LEVEL 2") << "it says what it continues";
 
   GameManager::CurrentLevel = 0;
   gm->OnShowSettingsPressed();
   menus->GoBack();
   EXPECT_FALSE(button->Enabled());
   EXPECT_EQ(continueImage->Color, (engine::Color32{64, 64, 64, 255}.ToColor()));
+  EXPECT_EQ(continueText->GetText(), "CONTINUE");
 }
 
 TEST_F(ScreensTest, GameOverLinesFollowTheScoresWhileShown) {

@@ -12,6 +12,12 @@ class Random {
  public:
   explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
   void Seed(std::uint64_t seed) { gen_.seed(seed); }
+  /// 64 bits from the system's entropy source, different on every call and every
+  /// start: for what must not repeat between runs (a run's seed, a player's name).
+  static std::uint64_t FreshSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  }
 
   /// Integer in [minInclusive, maxExclusive); returns minInclusive when the range is empty.
   int Range(int minInclusive, int maxExclusive) {

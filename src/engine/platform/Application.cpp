@@ -30,6 +30,11 @@ bool IsWebAddress(const std::string& url) {
 
 Application::Application() : opener_(SpawnBrowser) {}
 
+std::string Application::ShareText(const std::string& text) {
+  lastShared_ = text;
+  return sharer_ ? sharer_(text) : std::string();
+}
+
 bool Application::CopyText(const std::string& text) {
   lastCopied_ = text;
   return copier_ && copier_(text);

@@ -1,4 +1,5 @@
-// Application: quitting, and opening an address in the system browser.
+// Application: quitting, opening an address in the system browser, and handing a
+// line of text to the platform to share (the clipboard, a browser's share sheet).
 #pragma once
 
 #include <functional>
@@ -35,10 +36,19 @@ class Application {
   /// The default opener: runs xdg-open with the address as its only argument.
   static bool SpawnBrowser(const std::string& url);
 
+  /// Shares `text` as the platform can; returns a word for the player saying what was
+  /// done ("COPIED"), or empty when nothing could be (no sharer: headless runs).
+  using TextSharer = std::function<std::string(const std::string&)>;
+  std::string ShareText(const std::string& text);
+  void SetTextSharer(TextSharer sharer) { sharer_ = std::move(sharer); }
+  const std::string& LastSharedText() const { return lastShared_; }
+
  private:
   bool quitRequested_ = false;
   UrlOpener opener_;
   std::string lastUrl_;
+  TextSharer sharer_;
+  std::string lastShared_;
   TextCopier copier_;
   std::string lastCopied_;
 };
