@@ -722,7 +722,7 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.NoBallsScreen();
   b.LevelCompleteScreen();
   b.MoreLevelsScreen();
-  BuildEditorUi(scene, gm, b.canvas);
+  BuildEditorUi(scene, b.canvas);
 
   // The fader covers everything, on its own canvas above the menus.
   GameObject* fadeCanvas = scene.CreateObject("FadeCanvas");
