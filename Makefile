@@ -2,7 +2,7 @@
 # make test  - install what is missing, build, run every test (normal and sanitizer builds)
 # make install - build, then install the game under PREFIX (default /usr/local)
 # make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service
-# make web   - the game as a static web page in build-web/ (WebAssembly)
+# make web   - the game as a static web page in build-web/site/ (WebAssembly)
 # make serve-web [WEB_PORT=8080] - serve that page on 127.0.0.1 for a local try
 # make test-web - build the page and play it in headless chromium
 # make fuzz [FUZZ_SECONDS=600] [FUZZ_JOBS=N] - build the fuzz targets with clang and run each
@@ -85,19 +85,24 @@ web-deps:
 	@JOBS=$(JOBS) bash tools/build-web-deps.sh
 
 # Optimised emscripten links run its JS tools with node, which needs Debian's modules.
-web: web-deps
+# The site (only what is served, precompressed) goes to $(WEB_BUILD)/site; its install
+# icons are drawn by the desktop game, so that is built too.
+web: web-deps deps
 	@NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_PREFIX_PATH=$(BRICKFALL_WEB_CACHE)/prefix -DCMAKE_FIND_ROOT_PATH=$(BRICKFALL_WEB_CACHE)/prefix >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
-	@echo "web: $(WEB_BUILD)/index.html (make serve-web to play it)"
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target brickfall_web_icons
+	@node tools/web/make-site.mjs $(WEB_BUILD) $(BUILD)/web-icons $(WEB_BUILD)/site
+	@echo "web: $(WEB_BUILD)/site/ (make serve-web to play it)"
 
 serve-web: web
 	@echo "open http://127.0.0.1:$(WEB_PORT)/"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	node tools/web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
 # The desktop build brings the leaderboard service the page's board is fetched from.
 test-web: web build
-	node tools/web/test-web.mjs $(WEB_BUILD) $(BUILD)/server/brickfall-board
+	node tools/web/test-web.mjs $(WEB_BUILD) $(BUILD)/server/brickfall-board $(BUILD)/web-icons
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

@@ -46,7 +46,7 @@ int RunCommandLine(int argc, char** argv) {
   Options options;
   if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
   if (!options.writeIcon.empty()) {
-    std::string error = WriteIcon(options.writeIcon);
+    std::string error = WriteIcon(options.writeIcon, options.iconSize);
     if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
     return error.empty() ? 0 : 1;
   }

@@ -75,6 +75,7 @@ std::string HelpText() {
          "                    FILE as PNG; use with --frames N\n"
          "  --software        draw with the software renderer\n"
          "  --write-icon FILE draw the game's icon (256x256 PNG) into FILE and exit\n"
+         "  --icon-size N     with --write-icon: N x N pixels instead (16 to 1024)\n"
          "  --write-sounds DIR write every sound of the game into DIR as NAME.wav, print\n"
          "                    their levels and exit\n"
          "  --gallery DIR     draw every screen, brick kind and effect offscreen into DIR\n"
@@ -167,6 +168,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!value(v)) return fail("--write-icon needs a file name");
       if (v.empty()) return fail("--write-icon: the file name must not be empty");
       r.options.writeIcon = v;
+    } else if (a == "--icon-size") {
+      if (!value(v)) return fail("--icon-size needs a number");
+      if (!ParseNumber<int>(v, r.options.iconSize, 16) || r.options.iconSize > 1024)
+        return fail("--icon-size: " + Quoted(v) + " is not a whole number from 16 to 1024");
     } else if (a == "--write-sounds") {
       if (!value(v)) return fail("--write-sounds needs a directory");
       if (v.empty()) return fail("--write-sounds: the directory name must not be empty");

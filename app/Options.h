@@ -58,6 +58,8 @@ struct Options {
   std::string leaderboard;
   /// Draws the game's icon into this PNG file and exits (the build makes the installed icon so).
   std::string writeIcon;
+  /// The icon's width and height in pixels (the page's install icons need several).
+  int iconSize = 256;
   /// Writes every synthesised sound into this directory as NAME.wav, prints each one's
   /// levels, and exits.
   std::string writeSounds;

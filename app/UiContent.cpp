@@ -231,7 +231,10 @@ struct Builder {
                Call(gm, &GameManager::OnShowLederboardPressed));
     MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
     MakeButton(o, "AboutButton", "ABOUT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowAboutPressed));
+#ifndef __EMSCRIPTEN__
+    // A page is left with the browser, not from inside it.
     MakeButton(o, "QuitButton", "QUIT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnQuitPressed));
+#endif
 
     engine::Button* sound =
         MakeButton(o, "SoundButton", "SOUND", {-380, 120}, Call(gm, &GameManager::ChangeSound), {220, 120}, {0.5f, 0});

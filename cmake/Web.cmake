@@ -48,8 +48,10 @@ add_library(brickfall_app STATIC ${APP_SOURCES})
 target_include_directories(brickfall_app PUBLIC app)
 target_link_libraries(brickfall_app PUBLIC brickfall_game brickfall_window)
 
-# The typeface the desktop finds on the system travels in the page's data file.
-set(WEB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "Where DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
+# The typeface the desktop finds on the system travels in the page's data file, cut
+# down to the glyphs a page needs by tools/build-web-deps.sh.
+find_path(WEB_FONT_DIR DejaVuSans.ttf PATHS ${CMAKE_PREFIX_PATH}/fonts NO_DEFAULT_PATH REQUIRED
+  DOC "Where the page's DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
 file(GLOB_RECURSE LEVEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/levels/*)
 
 add_executable(brickfall app/web/main.cpp)

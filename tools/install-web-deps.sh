@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs: the emscripten toolchain, tclsh (SQLite's
 # amalgamation is generated natively), a deb-src entry so the dependencies can be
-# built from Debian's own sources, chromium for the browser test and puppeteer-core.
+# built from Debian's own sources, fonttools to cut the page's fonts down, chromium for the
+# browser test and puppeteer-core.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 
-packages=(emscripten tcl chromium dpkg-dev xz-utils cmake make python3)
+packages=(emscripten tcl chromium dpkg-dev xz-utils cmake make python3 python3-fonttools fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -44,6 +44,11 @@ TEST(Options, TakesTheLeaderboardServiceUrl) {
   EXPECT_EQ(ParseOptions({}).options.leaderboard, "");
 }
 
+TEST(Options, TakesTheIconSize) {
+  EXPECT_EQ(ParseOptions({"--write-icon", "i.png", "--icon-size", "192"}).options.iconSize, 192);
+  EXPECT_EQ(ParseOptions({}).options.iconSize, 256);
+}
+
 TEST(Options, TakesTheSoundsDirectory) {
   EXPECT_EQ(ParseOptions({"--write-sounds", "out/sounds"}).options.writeSounds, "out/sounds");
   EXPECT_EQ(ParseOptions({}).options.writeSounds, "");
@@ -76,6 +81,9 @@ TEST(Options, RejectsBadInputWithOneLine) {
       {{"--frames", "1\n2"}, "'1\\n2'"},
       {{"--seed", "\r7"}, "'\\r7'"},
       {{"--window", "9x\x1b[2J"}, "'9x\\x1b[2J'"},
+      {{"--icon-size"}, "--icon-size"},
+      {{"--icon-size", "8"}, "'8'"},
+      {{"--icon-size", "2048"}, "'2048'"},
       {{"--bad\noption"}, "'--bad\\noption'"},
   };
   for (const auto& c : cases) {

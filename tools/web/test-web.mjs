@@ -1,38 +1,36 @@
-// Plays the browser build in headless chromium, as a player would, and checks what
-// they see: the main menu drawn, Endless started with a tap, a tap on the field
-// firing a ball that changes the score, a reload continuing the same game, and no
-// error in the console. Usage: node tools/web/test-web.mjs BUILD_DIR
-import { createServer, get } from 'node:http';
-import { spawn } from 'node:child_process';
+// Plays the browser build in headless chromium, as a phone player would, and checks
+// what they see: the main menu drawn, Endless started with a tap (which also starts
+// the sound), a tap on the field firing a ball that changes the score, a reload
+// continuing the same game, the board fetched from a service, the name typed through
+// the page's own input, the back gesture at the root of the tab's history leaving
+// the game alive, the site installable and playing offline, a second deploy
+// replacing the cached site, and no error in the console.
+// Usage: node tools/web/test-web.mjs BUILD_DIR BOARD_EXE ICON_DIR
+import { get } from 'node:http';
+import { execFileSync, spawn } from 'node:child_process';
 import { createServer as createNetServer } from 'node:net';
 import { readFile, stat } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import puppeteer from 'puppeteer-core';
 import { PNG } from 'pngjs';
+import { serveSite } from './serve.mjs';
 
 const root = process.argv[2] || 'build-web';
 // The leaderboard service of the desktop build, for the page's board.
 const boardExe = process.argv[3] || 'build/server/brickfall-board';
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream' };
+const iconDir = process.argv[4] || 'build/web-icons';
+const here = dirname(fileURLToPath(import.meta.url));
 
-// A plain static server on loopback, on a port the system picks.
-function serve(dir) {
-  const server = createServer(async (req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    const file = join(dir, path.endsWith('/') ? path + 'index.html' : path);
-    try {
-      const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': TYPES[extname(file)] || 'application/octet-stream' });
-      res.end(body);
-    } catch {
-      res.writeHead(404);
-      res.end();
-    }
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+// The site as make web assembles it, into a folder of the test's own (a second
+// deploy is made into it later).
+function makeSite(out, stamp = '') {
+  const args = [join(here, 'make-site.mjs'), root, iconDir, out];
+  if (stamp) args.push('--stamp', stamp);
+  const printed = execFileSync(process.execPath, args, { encoding: 'utf8' });
+  return printed.match(/^site (\w+)/m)[1];
 }
 
 const failures = [];
@@ -106,10 +104,13 @@ function freePort() {
   });
 }
 
-function httpGet(url) {
+function httpGet(url, headers = {}, full = false) {
   return new Promise((resolve, reject) => {
-    get(url, (res) => { let body = ''; res.on('data', (d) => (body += d)); res.on('end', () => resolve(body)); })
-      .on('error', reject);
+    get(url, { headers }, (res) => {
+      const chunks = [];
+      res.on('data', (d) => chunks.push(d));
+      res.on('end', () => resolve(full ? { res, body: Buffer.concat(chunks) } : Buffer.concat(chunks).toString()));
+    }).on('error', reject);
   });
 }
 
@@ -131,9 +132,19 @@ async function startBoard(pageOrigin) {
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function main() {
-  await stat(join(root, 'index.html'));
-  const server = await serve(root);
+  await stat(join(root, 'brickfall.wasm'));
+  const siteDir = join(await mkdtemp(join(tmpdir(), 'brickfall-site-')), 'site');
+  const firstVersion = makeSite(siteDir);
+  const server = await serveSite(siteDir);
   const url = `http://127.0.0.1:${server.address().port}/`;
+
+  // The server sends the precompressed copies to a browser that takes them.
+  {
+    const { res, body } = await httpGet(url + 'brickfall.wasm', { 'Accept-Encoding': 'gzip, deflate, br' }, true);
+    const raw = (await stat(join(siteDir, 'brickfall.wasm'))).size;
+    check(res.headers['content-encoding'] === 'br' && res.headers['content-type'] === 'application/wasm' &&
+      body.length < raw / 2, `the site sends the wasm as brotli (${body.length} of ${raw} bytes)`);
+  }
   const profile = await mkdtemp(join(tmpdir(), 'brickfall-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -171,6 +182,11 @@ async function main() {
     const e = at(540, 920);
     await page.touchscreen.tap(e.x, e.y);
     await sleep(2000);
+    // The browser counts that tap as the gesture that may start sound (chromium is told
+    // to enforce the rule).
+    const audio = await page.evaluate(() => Module.brickfallAudioContexts.map((c) => c.state));
+    check(audio.length > 0 && audio.every((state) => state === 'running'),
+      `the sound runs after one tap (audio contexts: ${audio.join(', ') || 'none'})`);
     const menuTitle = await region(page, 140, 200, 940, 320);
     check(countPixels(menuTitle, [255, 204, 0], 60) < 0.02, 'a tap on Endless leaves the menu');
     const scoreBox = [20, 25, 440, 115];
@@ -229,6 +245,33 @@ async function main() {
       check(rows.every((r) => countPixels(r, [236, 238, 244], 80) > 0.03) && countPixels(empty, [236, 238, 244], 80) < 0.005,
         'the leaderboard screen shows the two entries fetched from the service');
 
+      // The name typed through the page's own input (what opens a phone's keyboard)
+      // becomes the player's: ann's row is marked as the player's own once the board
+      // comes again.
+      const red = async () => countPixels(await region(page, 100, 660, 1000, 740), [255, 0, 0], 90);
+      const redBefore = await red();
+      const nameField = at(540, 540);
+      await page.touchscreen.tap(nameField.x, nameField.y);
+      await sleep(800);
+      const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+      await page.screenshot({ path: join(root, 'test-name-input.png') });
+      check(focused === 'text', `a tap on the name field focuses the page's text input (${focused})`);
+      await page.keyboard.down('Control');
+      await page.keyboard.press('KeyA');
+      await page.keyboard.up('Control');
+      await page.keyboard.type('ann');
+      await sleep(500);
+      await page.keyboard.press('Enter');
+      await sleep(800);
+      const closed = await page.evaluate(() => document.activeElement && document.activeElement.id);
+      await page.keyboard.press('Escape');
+      await sleep(1500);
+      await page.touchscreen.tap(b.x, b.y);
+      await sleep(3000);
+      const redAfter = await red();
+      check(redBefore < 0.005 && redAfter > 0.01 && closed !== 'text',
+        `the name typed in the page's input is the player's on the board (own mark ${(redBefore * 100).toFixed(1)} % -> ${(redAfter * 100).toFixed(1)} %)`);
+
       // The browser's back gesture and Escape are the game's back key; the page stays.
       const menuShown = async () => countPixels(await region(page, 140, 200, 940, 320), [255, 204, 0], 60) > 0.08;
       await page.goBack();
@@ -263,11 +306,87 @@ async function main() {
       `without browser storage the game starts from defaults and says so (${bareErrors.join(' | ')})`);
     await bare.close();
 
+    // The back gesture on the main menu of a tab that has no page before the game
+    // (opened from a bookmark or a new tab): nothing to go back to, and the game
+    // stays alive.
+    const first = await browser.newPage();
+    first.on('pageerror', (err) => consoleErrors.push(String(err)));
+    first.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
+    first.on('dialog', (d) => d.dismiss());
+    await first.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await first.goto(url, { waitUntil: 'load' });
+    await first.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(1500);
+    const onMenu = async (p) => countPixels(await region(p, 140, 200, 940, 320), [255, 204, 0], 60) > 0.08;
+    await first.goBack();
+    await sleep(1500);
+    const stayed = await onMenu(first);
+    await first.touchscreen.tap(e.x, e.y);
+    await sleep(2000);
+    check(stayed && !(await onMenu(first)), 'back on the menu at the root of the history leaves the game alive (a tap still starts Endless)');
+    await first.close();
+
+    // Installable: the manifest and its icons are what the browser asks for, and the
+    // service worker is running.
+    const client = await page.target().createCDPSession();
+    await page.goto(url, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const installErrors = (await client.send('Page.getInstallabilityErrors')).installabilityErrors;
+    const manifest = await client.send('Page.getAppManifest');
+    check(installErrors.length === 0 && manifest.errors.length === 0 && manifest.url.endsWith('manifest.webmanifest'),
+      `the site can be installed (${JSON.stringify(installErrors)} ${JSON.stringify(manifest.errors)})`);
+
+    // Offline: the worker's copy starts the game and plays it.
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(1500);
+    const offlineMenu = await onMenu(page);
+    await page.touchscreen.tap(e.x, e.y);
+    await sleep(2000);
+    const offlineScore = await region(page, ...scoreBox);
+    let offlinePlays = false;
+    for (let shot = 0; shot < 8 && !offlinePlays; ++shot) {
+      const p = at(240 + (shot % 4) * 200, 700 + (shot % 3) * 80);
+      await page.touchscreen.tap(p.x, p.y);
+      for (let wait = 0; wait < 12 && !offlinePlays; ++wait) {
+        await sleep(500);
+        offlinePlays = differing(offlineScore, await region(page, ...scoreBox)) > 0.01;
+      }
+    }
+    check(offlineMenu && offlinePlays, 'offline, a reload starts the game from the cached site and it plays');
+    await page.setOfflineMode(false);
+
+    // A second deploy: the new worker takes over and its cache replaces the old one.
+    const secondVersion = makeSite(siteDir, 'second deploy');
+    let served = '';
+    for (let i = 0; i < 6 && served !== secondVersion; ++i) {
+      await page.reload({ waitUntil: 'load' });
+      await sleep(1000);
+      served = await page.evaluate(() => SITE.version);
+    }
+    const cacheNames = await page.evaluate(() => caches.keys());
+    check(served === secondVersion && served !== firstVersion && cacheNames.length === 1,
+      `a second deploy replaces the cached site (${firstVersion} -> ${served}; caches: ${cacheNames.join(', ')})`);
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+
+    // A modern phone's screen (390 x 844) upright and held sideways, for the eye.
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await sleep(1500);
+    await page.screenshot({ path: join(root, 'test-phone-menu.png') });
+    await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await sleep(1000);
+    await page.screenshot({ path: join(root, 'test-phone-landscape.png') });
+    const hint = await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display);
+    check(hint === 'flex', `held sideways, the page asks to turn the phone upright (${hint})`);
+
     check(consoleErrors.length === 0, 'no error in the console' + (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
   } finally {
     await browser.close();
     server.close();
     await rm(profile, { recursive: true, force: true });
+    await rm(dirname(siteDir), { recursive: true, force: true });
   }
   if (failures.length) {
     console.log(`test-web: ${failures.length} check(s) failed`);

@@ -16,6 +16,8 @@ class Application {
   /// Asks the frame loop to stop after the current frame.
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+  /// Forgets a quit that the frame loop could not carry out (a web page can't close itself).
+  void CancelQuit() { quitRequested_ = false; }
 
   /// Opens an http(s) address in the system browser. The address is passed as one
   /// argument to the opener program, never through a shell; other schemes are refused.

@@ -81,6 +81,12 @@ void InputField::KeepCaretInText() {
   anchor_ = clamp(anchor_);
 }
 
+void InputField::SetSelection(int anchor, int caret) {
+  anchor_ = anchor;
+  caret_ = caret;
+  KeepCaretInText();
+}
+
 void InputField::SetTextWithoutNotify(std::string text) {
   text_ = Fit(std::move(text));
   KeepCaretInText();

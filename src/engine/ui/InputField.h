@@ -39,6 +39,10 @@ class InputField : public Selectable {
   int CaretPosition() const { return caret_; }
   /// Byte offset of the selection's other end; the caret's when nothing is selected.
   int SelectionAnchor() const { return anchor_; }
+  /// Puts the caret at byte `caret` and the selection's other end at `anchor` (a text
+  /// input of the platform's own edits the text): each kept within the text and moved
+  /// back to the start of the character it falls in.
+  void SetSelection(int anchor, int caret);
   /// Some text is selected (between the anchor and the caret).
   bool HasSelection() const { return anchor_ != caret_; }
 

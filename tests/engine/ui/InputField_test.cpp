@@ -149,6 +149,18 @@ TEST_F(InputFixture, CaretAndSelectionMoveByWholeCharacters) {
   }
 }
 
+// A platform's own text input (the page's, for a phone's keyboard) sets the selection
+// in bytes; it never splits a character or leaves the text.
+TEST_F(InputFixture, SelectionSetFromOutsideKeepsWholeCharacters) {
+  field->SetText("a\xC3\xB1" "b");  // a, n with tilde (two bytes), b
+  field->SetSelection(2, 99);
+  EXPECT_EQ(field->SelectionAnchor(), 1);
+  EXPECT_EQ(field->CaretPosition(), 4);
+  field->SetSelection(-5, 3);
+  EXPECT_EQ(field->SelectionAnchor(), 0);
+  EXPECT_EQ(field->CaretPosition(), 3);
+}
+
 TEST_F(InputFixture, KeysReportChangesAndSubmit) {
   field->SetText("Bob");
   changed.clear();

@@ -147,7 +147,8 @@ bool WindowBackend::Open(const WindowSettings& settings) {
     error_ = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 180, 240);
+  // A player can't shrink the window past use; an offscreen picture (a small icon) may be any size.
+  if (!settings.Offscreen) SDL_SetWindowMinimumSize(window_, 180, 240);
 
   bool software = settings.Software || settings.Offscreen || !HasGpuDevice();
   // The software renderer draws into the window's own framebuffer; uploading that to a
@@ -339,13 +340,17 @@ bool WindowBackend::PumpEvents(Scene& scene) {
   return !closeRequested_;
 }
 
-void WindowBackend::UpdateTextInput(Scene& scene) {
-  // The keyboard (on a phone, the on-screen one) is up only while a field is edited.
-  bool editing = false;
-  (void)scene;
+InputField* WindowBackend::EditedField() const {
   if (EventSystem* events = scene_->Events())
     if (GameObject* selected = events->CurrentSelected())
-      if (auto* field = selected->GetComponent<InputField>()) editing = field->IsFocused();
+      if (auto* field = selected->GetComponent<InputField>(); field && field->IsFocused()) return field;
+  return nullptr;
+}
+
+void WindowBackend::UpdateTextInput(Scene& scene) {
+  // The keyboard (on a phone, the on-screen one) is up only while a field is edited.
+  (void)scene;
+  bool editing = EditedField() != nullptr;
   if (editing == textInput_) return;
   textInput_ = editing;
   if (editing)

@@ -28,6 +28,7 @@ union SDL_Event;
 
 namespace engine {
 class Scene;
+class InputField;
 }
 
 namespace engine::platform {
@@ -120,6 +121,8 @@ class WindowBackend {
 
   bool CloseRequested() const { return closeRequested_; }
   const Viewport& GetViewport() const { return viewport_; }
+  /// The text field being edited (the selected control, focused), or nullptr.
+  InputField* EditedField() const;
   const DrawStats& Stats() const { return stats_; }
   TextCache& Text() { return *text_; }
   SceneRenderer& Renderer() { return *scene_; }

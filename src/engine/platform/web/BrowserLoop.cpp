@@ -15,6 +15,8 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine::platform::web {
 
@@ -88,6 +90,7 @@ void BrowserLoop::Start() {
 bool BrowserLoop::Frame(double nowMs) {
   Scene& scene = *scene_;
   window_->PumpEvents(scene);
+  SyncTextField();
   if (lastMs_ < 0) lastMs_ = nowMs;
   accumulator_ = std::min(accumulator_ + (nowMs - lastMs_) / 1000.0, MAX_CATCH_UP_SECONDS);
   lastMs_ = nowMs;
@@ -103,13 +106,79 @@ bool BrowserLoop::Frame(double nowMs) {
     EM_ASM({ Module.brickfallFirstFrameMs = performance.now(); });
   }
   if (scene.App().QuitRequested()) {
-    // Quitting a page is leaving it: back past our own history entry.
-    Save();
-    EM_ASM({ history.go(-2); });
-    return false;
+    scene.App().CancelQuit();
+    Leave();
   }
   SaveIfChanged(nowMs);
   return true;
+}
+
+void BrowserLoop::Leave() {
+  // Quitting a page is going back past our own history entry, which only works when
+  // the tab had a page before ours (a link, not a bookmark or a new tab); the frames
+  // go on in any case, so a page that stays is never a dead picture.
+  scene_->Store().Flush();
+  Save();
+  EM_ASM({
+    if (Module.brickfallCanLeave && window.confirm('Leave Brickfall? Your game is saved.')) history.go(-2);
+  });
+}
+
+void BrowserLoop::SyncTextField() {
+  InputField* field = window_->EditedField();
+  if (!field) {
+    if (editing_) EM_ASM({ Module.brickfallEndEdit && Module.brickfallEndEdit(); });
+    editing_ = false;
+    return;
+  }
+  if (!editing_) {
+    // The field's box in the canvas's pixels from its top left, for the page's input.
+    const Viewport& v = window_->GetViewport();
+    Rect r = RectTransform::ScreenRectOf(field->Owner());
+    float top = static_cast<float>(v.Y) + static_cast<float>(v.Height) - (r.y + r.height);
+    typedSeq_ = EM_ASM_INT({ return Module.brickfallTyped ? Module.brickfallTyped.seq : 0; });
+    EM_ASM({ Module.brickfallEditText && Module.brickfallEditText(UTF8ToString($0), [ $1, $2, $3, $4 ]); },
+           field->GetText().c_str(), static_cast<float>(v.X) + r.x, top, r.width, r.height);
+    editing_ = true;
+    return;
+  }
+  int seq = EM_ASM_INT({ return Module.brickfallTyped ? Module.brickfallTyped.seq : 0; });
+  if (seq == typedSeq_) return;
+  typedSeq_ = seq;
+  int bytes = EM_ASM_INT({ return lengthBytesUTF8(Module.brickfallTyped.text) + 1; });
+  std::string text(static_cast<std::size_t>(std::max(1, bytes)), '\0');
+  EM_ASM({ stringToUTF8(Module.brickfallTyped.text, $0, $1); }, text.data(), bytes);
+  text.resize(std::char_traits<char>::length(text.c_str()));
+  field->SetText(text);
+  // The page counts the caret in UTF-16 units, the field in bytes.
+  int anchor = EM_ASM_INT({
+    const t = Module.brickfallTyped;
+    return lengthBytesUTF8(t.text.slice(0, t.anchor || 0));
+  });
+  int caret = EM_ASM_INT({
+    const t = Module.brickfallTyped;
+    return lengthBytesUTF8(t.text.slice(0, t.caret || 0));
+  });
+  field->SetSelection(anchor, caret);
+  // The field may cut or clean what was typed: the page shows what the game keeps.
+  if (field->GetText() != text)
+    EM_ASM({ Module.brickfallEditText && Module.brickfallEditText(UTF8ToString($0), null); }, field->GetText().c_str());
+  bool submit = EM_ASM_INT({
+    const t = Module.brickfallTyped;
+    const s = t.submit;
+    t.submit = false;
+    return s ? 1 : 0;
+  });
+  bool blur = EM_ASM_INT({
+    const t = Module.brickfallTyped;
+    const b = t.blur;
+    t.blur = false;
+    return b ? 1 : 0;
+  });
+  if (submit)
+    field->Submit();
+  else if (blur)
+    field->DeactivateInputField();
 }
 
 void BrowserLoop::FocusLost() {

@@ -4,15 +4,17 @@
 //
 // Platform: emscripten (any browser with WebGL and IndexedDB).
 // Depends on: the SDL2 window backend, emscripten's html5 API and IDBFS.
-// Limitations: one page, one scene; the process never ends (closing the tab is the
-// only quit); saves reach the browser's storage asynchronously, so a tab closed in
+// Limitations: one page, one scene; the process never ends (closing the tab or going
+// back past the game's first page is the only quit); saves reach the browser's storage asynchronously, so a tab closed in
 // the same moment as a write may lose that last write, never an older one.
 //
 // The scene still runs in fixed 1/60 s steps from an accumulator, whatever the
 // display's rate. The page losing visibility, the browser's back gesture and Escape
 // reach the game as focus loss and the back key; the store's file lives in the
 // page's persistent file system (SAVE_DIR) and is copied to the browser's storage in
-// the background after writes, and at once when the page is hidden or left.
+// the background after writes, and at once when the page is hidden or left. While a
+// text field is edited, the page's own input element (which opens a phone's
+// on-screen keyboard) holds the focus and its text is mirrored into the field.
 #pragma once
 
 #include <functional>
@@ -41,7 +43,9 @@ class BrowserLoop {
   void Start();
 
   /// One animation frame: input, the steps due since the last one, drawing (public
-  /// for the browser's callbacks). False once the game quit (the page is left).
+  /// for the browser's callbacks). Always true: the frames go on until the page is
+  /// closed, since a page can't close itself (a quit leaves it only when there is a
+  /// page to go back to, and the player agrees).
   bool Frame(double nowMs);
   /// The page is hidden or left: pause and save now.
   void Hidden();
@@ -50,6 +54,8 @@ class BrowserLoop {
 
  private:
   void FocusLost();
+  void Leave();
+  void SyncTextField();
   void SaveIfChanged(double nowMs);
   void Save();
 
@@ -60,6 +66,9 @@ class BrowserLoop {
   double lastSaveMs_ = 0;
   long long savedStamp_ = 0;
   bool firstFrame_ = true;
+  // The page's input element is up for the field being edited.
+  bool editing_ = false;
+  int typedSeq_ = 0;
 };
 
 /// Mounts the persistent file system and reads the browser's copy into it; `ready`
