@@ -1,12 +1,13 @@
 # make run   - install what is missing, build the game alone (no tests, no benchmarks), play
 # make test  - install what is missing, build, run every test (normal and sanitizer builds)
 # make install - build, then install the game under PREFIX (default /usr/local)
-# make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service
+# make board ARGS="--port N --write-code W --read-code R" - build and start the leaderboard service (codes of 16+ characters)
 # make web   - the game as a static web page in build-web/site/ (WebAssembly)
 # make serve-web [WEB_PORT=8080] - serve that page on 127.0.0.1 for a local try
 # make test-web - build the page and play it in headless chromium
 # make fuzz [FUZZ_SECONDS=600] [FUZZ_JOBS=N] - build the fuzz targets with clang and run each
 # make kill-test [KILLS=1000] - the game killed at random moments of bot play, the store checked each time
+# make test-cluster - the leaderboard's cluster in network namespaces (root): failover, partition, restart
 # make soak  - a million frames of bot and random play, under the sanitizers and in the normal build
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -25,7 +26,7 @@ BRICKFALL_WEB_CACHE ?= $(HOME)/.cache/brickfall-web
 export BRICKFALL_WEB_CACHE
 
 .PHONY: deps configure build game run board install test test-fast test-asan bench clean web-deps web serve-web test-web \
-  fuzz fuzz-build kill-test soak
+  fuzz fuzz-build kill-test soak test-cluster
 
 deps:
 	@bash tools/install-deps.sh
@@ -61,6 +62,10 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test: test-fast test-asan
+
+test-cluster: build
+	@bash tools/install-deps.sh --cluster
+	bash server/cluster/run-test.sh $(BUILD)
 
 fuzz-build:
 	@bash tools/install-deps.sh --fuzz

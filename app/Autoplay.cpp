@@ -190,7 +190,7 @@ Autoplay::Result Autoplay::Run() {
                                return GameManager::State() == GameState::MainMenu && !scene.Find("ScreenFade");
                              },
                              MENU_FRAME_LIMIT, "the main menu did not show")) {
-      Bot::CreateFor(scene);
+      Bot::CreateFor(scene)->Skill = options.bot;
       if (options.endless) {
         PlayEndless(result);
       } else {

@@ -7,9 +7,11 @@ namespace brickfall {
 
 namespace {
 
-// Behind the bricks' back faces, so the perspective camera sees it behind them too.
-constexpr float LANE_Z = 0.6f;
+// In the walls' plane, so both projections show it where the balls bounce; the
+// background layer is drawn before the wall whatever its depth.
+constexpr float LANE_Z = 0;
 constexpr float EDGE_WIDTH = 0.05f;
+constexpr float RAIL_HEIGHT = 0.16f;
 // Opaque: a see-through quad this size costs the software renderer a blend of every pixel.
 constexpr engine::Color LANE_COLOR = engine::Color32{0x16, 0x1A, 0x26, 0xFF}.ToColor();
 constexpr engine::Color EDGE_COLOR{0.55f, 0.62f, 0.8f, 0.22f};
@@ -29,14 +31,19 @@ void Quad(engine::Scene& scene, engine::GameObject* parent, const char* name, fl
 
 void BuildBackdrop(engine::Scene& scene, engine::GameObject* playfield) {
   // The wall's top rail goes with the playfield too: the menus over the put-away
-  // field draw no panel of their own.
-  if (engine::GameObject* rail = scene.Find("TopObject"); rail && !rail->Parent()) rail->SetParent(playfield, true);
+  // field draw no panel of their own. It lies along the ceiling, where a ball bounces.
+  if (engine::GameObject* rail = scene.Find("TopObject"); rail && !rail->Parent()) {
+    rail->SetParent(playfield, true);
+    rail->SetPosition({0, LANE_TOP + RAIL_HEIGHT / 2, 0});
+    rail->SetLocalScale({2 * (LANE_HALF_WIDTH + EDGE_WIDTH), RAIL_HEIGHT, 1});
+  }
   engine::GameObject* root = scene.CreateObject("Backdrop", playfield);
   const float w = LANE_HALF_WIDTH;
   Quad(scene, root, "Lane", -w, LANE_BOTTOM, w, LANE_TOP, LANE_COLOR, 0);
   Quad(scene, root, "LeftEdge", -w - EDGE_WIDTH, LANE_BOTTOM, -w, LANE_TOP, EDGE_COLOR, 1);
   Quad(scene, root, "RightEdge", w, LANE_BOTTOM, w + EDGE_WIDTH, LANE_TOP, EDGE_COLOR, 1);
   Quad(scene, root, "BottomEdge", -w - EDGE_WIDTH, LANE_BOTTOM - EDGE_WIDTH, w + EDGE_WIDTH, LANE_BOTTOM, EDGE_COLOR, 1);
+  Quad(scene, root, "TopEdge", -w - EDGE_WIDTH, LANE_TOP, w + EDGE_WIDTH, LANE_TOP + EDGE_WIDTH, EDGE_COLOR, 1);
 }
 
 }  // namespace brickfall

@@ -6,8 +6,13 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "field/LevelLoader.h"
 
 namespace brickfall {
+
+// The loader refuses levels that do not fit this playfield.
+static_assert(LevelLoader::FIELD_HALF_WIDTH == VISIBLE_HALF_WIDTH);
+static_assert(LevelLoader::LAUNCHER_BALL_TOP_Y == LAUNCHER_Y + BALL_DIAMETER / 2);
 
 namespace {
 

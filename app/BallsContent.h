@@ -25,7 +25,8 @@ struct BallsContent {
   engine::GameObject* Ceiling = nullptr;
 };
 
-/// Field geometry seen by the game camera (0, 2.5, -20), orthographic size 10, 1080 x 1920.
+/// The field's geometry: the walls' inner faces (the sides and the ceiling) and the
+/// lowest height the game camera shows, under the launcher and the collector's top.
 inline constexpr float VISIBLE_HALF_WIDTH = 5.625f;
 inline constexpr float VISIBLE_BOTTOM = -7.5f;
 inline constexpr float VISIBLE_TOP = 12.5f;

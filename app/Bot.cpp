@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,7 @@ Bot::Plan Bot::PlanShot() const {
   shot.rightX = RightWallX;
   shot.ceilingY = CeilingY;
   shot.cell = field->Scale();
+  if (Skill == BotSkill::Casual) shot.banksForeseen = CASUAL_BANKS;
 
   // Every brick hanging in the wall is an obstacle; those the ball can kill are targets.
   planner.ClearWall();
@@ -194,6 +196,15 @@ Bot::Plan Bot::PlanShot() const {
   return plan;
 }
 
+Vector2 Bot::Turned(Vector2 direction, float degrees) {
+  // Flatter than this only skims the side walls, and a tap can never aim down.
+  constexpr float LOWEST_DEGREES = 8, HIGHEST_DEGREES = 172;
+  const float toRadians = std::numbers::pi_v<float> / 180;
+  float angle = std::atan2(direction.y, direction.x) / toRadians + degrees;
+  angle = std::clamp(angle, LOWEST_DEGREES, HIGHEST_DEGREES);
+  return {std::cos(angle * toRadians), std::sin(angle * toRadians)};
+}
+
 Vector2 Bot::TapFor(Vector2 direction) const {
   const engine::Screen screen = GetScene().GetScreen();
   const float limitY = static_cast<float>(screen.height) / Balls::SHOT_LIMIT_DIVISOR - TAP_MARGIN_PIXELS;
@@ -239,10 +250,24 @@ void Bot::Update() {
   const std::int64_t frame = scene.GetTime().frameCount();
   if (frame - lastTapFrame < RETAP_FRAMES) return;
 
-  Vector2 tap = TapFor(PlanShot().Direction);
   engine::Random& random = scene.GetRandom();
-  tap.x += random.Range(-JitterPixels, JitterPixels);
-  tap.y += random.Range(-JitterPixels, JitterPixels);
+  Vector2 tap;
+  if (Skill == BotSkill::Casual) {
+    if (thinkLeft < 0) thinkLeft = random.Range(CASUAL_THINK_MIN_FRAMES, CASUAL_THINK_MAX_FRAMES + 1);
+    if (thinkLeft > 0) {
+      --thinkLeft;
+      return;
+    }
+    // A normal spread around the meant shot (Box-Muller).
+    const float u = std::max(random.Value(), 1e-7f), v = random.Value();
+    const float spread = std::sqrt(-2 * std::log(u)) * std::cos(2 * std::numbers::pi_v<float> * v);
+    tap = TapFor(Turned(PlanShot().Direction, spread * CASUAL_AIM_SPREAD_DEGREES));
+    thinkLeft = -1;
+  } else {
+    tap = TapFor(PlanShot().Direction);
+    tap.x += random.Range(-JitterPixels, JitterPixels);
+    tap.y += random.Range(-JitterPixels, JitterPixels);
+  }
   const float limitY = static_cast<float>(scene.GetScreen().height) / Balls::SHOT_LIMIT_DIVISOR - 1;
   tap.x = std::clamp(tap.x, 0.0f, static_cast<float>(scene.GetScreen().width) - 1);
   tap.y = std::clamp(tap.y, 0.0f, limitY);

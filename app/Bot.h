@@ -18,6 +18,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "BotSkill.h"
 #include "ShotPlanner.h"
 
 class Balls;
@@ -38,6 +39,17 @@ class Bot : public engine::Component {
   /// falling) to leave the field.
   static constexpr int LOOSE_WAIT_FRAMES = 90;
 
+  // The casual skill, a new player's play.
+  /// Spread (one standard deviation) of its aim around the shot it means, in
+  /// degrees: a thumb on a phone, a few millimetres off at the wall.
+  static constexpr float CASUAL_AIM_SPREAD_DEGREES = 2.5f;
+  /// Banks off the walls it plans at most; it never plans ricochets off bricks.
+  static constexpr int CASUAL_BANKS = 1;
+  /// Frames it looks at the still wall before each shot, drawn evenly from this range
+  /// (0.5 to 1.25 seconds).
+  static constexpr int CASUAL_THINK_MIN_FRAMES = 30;
+  static constexpr int CASUAL_THINK_MAX_FRAMES = 75;
+
   // Settings, filled in with the scene.
   /// The launcher the bot fires.
   engine::Handle<::Balls> Launcher;
@@ -52,6 +64,8 @@ class Bot : public engine::Component {
   float CeilingY = std::numeric_limits<float>::infinity();
   /// Half the range of the random offset added to each tap, in pixels.
   float JitterPixels = 3;
+  /// How well it plays.
+  BotSkill Skill = BotSkill::Expert;
 
   /// What the bot would do with the ball now.
   struct Plan {
@@ -65,8 +79,11 @@ class Bot : public engine::Component {
     bool ClearLine = false;
   };
 
-  /// Chooses a shot for the waiting ball; no random draws.
+  /// Chooses a shot for the waiting ball with the bot's skill; no random draws.
   Plan PlanShot() const;
+  /// `direction` turned by `degrees` (counter-clockwise), kept within the upward fan
+  /// a player can tap.
+  static engine::Vector2 Turned(engine::Vector2 direction, float degrees);
   /// The screen point (pixels, origin bottom-left) to tap for a world direction from
   /// the launcher: on the screen, under the no-shot line, as far out as it goes.
   engine::Vector2 TapFor(engine::Vector2 direction) const;
@@ -95,6 +112,8 @@ class Bot : public engine::Component {
 
   int taps = 0;
   std::int64_t lastTapFrame = -1000;
+  // Casual: frames still to think before the next shot (-1: not yet drawn).
+  int thinkLeft = -1;
   double lastSignature = 0;
   int stillFrames = 0;
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RateLevelsRun.h"
 #include "AssetPaths.h"
 #include "Gallery.h"
 #include "headless/HeadlessRun.h"
@@ -51,6 +52,7 @@ int RunCommandLine(int argc, char** argv) {
     return error.empty() ? 0 : 1;
   }
   if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
+  if (!options.rateLevels.empty()) return RunRateLevels(options);
   if (!options.gallery.empty()) {
     std::string error = WriteGallery(options.gallery, options.seed);
     if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -58,6 +59,8 @@ FieldContent BuildField(engine::Scene& scene, engine::GameObject* templates, std
   top->SetLocalScale({12, 0.2f, 1});
 
   ::Bricks* bricks = out.Field->AddComponent<::Bricks>();
+  // The wall is drawn from a picture of its own while it holds still or only slides.
+  out.Field->AddComponent<engine::CachedLayer>();
   bricks->BrickTemplate = BuildBrickTemplate(scene, templates);
   bricks->TopObject = top;
   bricks->BrickColors = std::move(palette);

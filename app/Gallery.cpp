@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "BrickPalette.h"
+#include "EditorContent.h"
+#include "EditorVerdict.h"
 #include "FieldContent.h"
 #include "Options.h"
 #include "SceneBuilder.h"
@@ -21,13 +24,22 @@
 #include "engine/render/ColorSymbols.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/store/StoreLock.h"
 #include "engine/ui/Text.h"
 #include "field/Brick.h"
+#include "field/BrickType.h"
 #include "field/Bricks.h"
+#include "field/LevelLoader.h"
 #include "game/GameManager.h"
+#include "game/SaveGuard.h"
 #include "game/SaveKeys.h"
 #include "ui/ColorBlindSetting.h"
+#include "ui/GuideMenu.h"
+#include "ui/HowToPlayMenu.h"
+#include "ui/EditorMenu.h"
 #include "ui/LevelButton.h"
+#include "ui/LevelCardMenu.h"
+#include "ui/LevelListPager.h"
 #include "ui/MenuSystem.h"
 
 namespace brickfall {
@@ -112,6 +124,51 @@ void RunFrames(engine::platform::WindowBackend& window, engine::Scene& scene, in
     window.Layout(scene);
     scene.RunFrame();
   }
+}
+
+// The level editor: a level being painted, a problem on its cell, the bots' verdict
+// and the preview; then the player's own levels.
+template <class Shot, class Frames>
+void EditorShots(engine::Scene& scene, Shot& shot, Frames frames) {
+  auto* editor = scene.FindObjectOfType<EditorMenu>(true);
+  auto* menus = scene.FindObjectOfType<MenuSystem>();
+  LevelButton* seventh = LevelButton::Find(scene, 7);
+  if (!editor || !menus || !seventh || !seventh->profile) return;
+  std::error_code ec;
+  fs::create_directories(editor->LevelsDir, ec);
+  const fs::path file = editor->LevelsDir / "my_level_001.json";
+  LevelLoader::SaveLevelFile(*seventh->profile, file);
+  GameManager::i()->OnShowMainMenuPressed();
+  frames(40);
+  editor->Open(file);
+  menus->ExitAll();
+  menus->ShowScreen(editor);
+  editor->SelectColor(6);
+  editor->SelectKind(static_cast<int>(BrickType::Bomb));
+  editor->ToggleMirror();
+  LevelEdit& edit = editor->Edit();
+  edit.BeginStroke();
+  for (int x = 1; x < 3; ++x) edit.Paint(x, edit.Level().height - 1);
+  edit.EndStroke();
+  editor->Refresh();
+  editor->Say("PAINTING WITH THE MIRROR ON");
+  shot("screen_editor", 30);
+  editor->SelectKind(static_cast<int>(BrickType::Metall));
+  editor->ToggleMirror();
+  edit.Paint(2, 0);
+  editor->Refresh();
+  shot("screen_editor_error", 5);
+  editor->Undo();
+  if (auto* runner = editor->Owner().GetComponent<EditorVerdict>()) {
+    editor->Rate();
+    runner->Wait(300);
+  }
+  shot("screen_editor_verdict", 5);
+  editor->Preview();
+  shot("screen_editor_preview", 30);
+  editor->EndPreview();
+  OpenMyLevels(scene)();
+  shot("screen_my_levels", 30);
 }
 
 }  // namespace
@@ -228,6 +285,10 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     shot("screen_main_menu", 90);
     gm->OnSelectLevelPressed();
     shot("screen_level_list", 60);
+    if (auto* pager = scene.FindObjectOfType<LevelListPager>(); pager && pager->PageCount() > 1) {
+      pager->NextPage();
+      shot("screen_level_list_page2", 10);
+    }
     gm->OnShowMainMenuPressed();
     RunFrames(window, scene, 40);
     gm->OnShowSettingsPressed();
@@ -242,6 +303,33 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     shot("screen_leaderboard", 60);
     gm->OnShowMainMenuPressed();
     RunFrames(window, scene, 40);
+    if (auto* howTo = scene.FindObjectOfType<HowToPlayMenu>(true)) {
+      menus->ShowScreen(howTo);
+      shot("screen_how_to_play", 60);
+      gm->OnShowMainMenuPressed();
+      RunFrames(window, scene, 40);
+    }
+    // A new player's first level: its card, then each first-time hint; then the
+    // first level with a bomb, whose hint is the only one left.
+    auto* card = scene.FindObjectOfType<LevelCardMenu>(true);
+    auto* guide = scene.FindObjectOfType<GuideMenu>(true);
+    if (card && guide) {
+      card->Enabled = guide->Enabled = true;
+      for (int level : {1, 6})
+        if (LevelButton* button = LevelButton::Find(scene, level)) {
+          button->LoadLevel();
+          if (level == 1) shot("screen_level_card", 60);
+          else RunFrames(window, scene, 60);
+          card->StartPressed();
+          for (int i = 1; guide->Owner().ActiveSelf() && i <= 8; ++i) {
+            shot("screen_guide_level" + std::to_string(level) + "_" + std::to_string(i), 30);
+            guide->Next();
+          }
+          gm->OnShowMainMenuPressed();
+          RunFrames(window, scene, 40);
+        }
+      card->Enabled = guide->Enabled = false;
+    }
 
     gm->OnEndlessPressed();
     shot("screen_hud_endless", 150);
@@ -317,14 +405,28 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     shot("screen_pause", 40);
     gm->ResumeGame();
     RunFrames(window, scene, 20);
+    // An endless game that beat the best it began with.
+    gm->AddPoints(1230);
     gm->GameOver();
     shot("screen_game_over", 90);
 
+    gm->OnShowLederboardPressed();
+    shot("screen_leaderboard_after_game_over", 60);
+
     gm->OnShowMainMenuPressed();
+    RunFrames(window, scene, 40);
+    // Through the level list, as a player goes: it leaves the endless mode.
+    gm->OnSelectLevelPressed();
     RunFrames(window, scene, 40);
     if (LevelButton* first = LevelButton::Find(scene, 1)) {
       first->OnClick();
       RunFrames(window, scene, 120);
+      // The HUD at the widest scores it can be asked to show.
+      const int score = GameManager::Score, best = GameManager::BestScore;
+      GameManager::Score = GameManager::BestScore = std::numeric_limits<int>::max();
+      shot("screen_hud_largest_scores", 2);
+      GameManager::Score = score;
+      GameManager::BestScore = best;
       gm->NoBalls();
       shot("screen_no_balls", 90);
       gm->OnRestartGamePressed();
@@ -337,6 +439,19 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     }
     gm->OnShowMoreLevelsComingSoon();
     shot("screen_more_levels", 60);
+
+    // Another copy of the game takes the saves over in the middle of a game: this one
+    // says so; under that screen, the pause screen with the cannot-save notice.
+    if (auto* guard = scene.FindObjectOfType<SaveGuard>()) {
+      gm->OnEndlessPressed();
+      RunFrames(window, scene, 60);
+      engine::FileStoreLock(store).RequestTakeover();
+      RunFrames(window, scene, SaveGuard::POLL_FRAMES + 1);
+      shot("screen_saves_taken_over", 30);
+      if (guard->Screen) guard->Screen->SetActive(false);
+      shot("screen_pause_cannot_save", 10);
+    }
+    EditorShots(scene, shot, [&](int n) { RunFrames(window, scene, n); });
   }
 
   for (const Shot& s : shots)

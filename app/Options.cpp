@@ -67,6 +67,11 @@ std::string HelpText() {
          "                    http://HOST:PORT/WRITECODE (default: the one line of\n"
          "                    leaderboard.conf in the data directory; without either the\n"
          "                    board is kept on this machine)\n"
+         "  --edit FILE       open the level FILE in the editor (a new level when FILE does\n"
+         "                    not exist yet; SAVE writes it); with --screenshot no --frames\n"
+         "                    is needed\n"
+         "  --play-code CODE  add the level of a share code to MY LEVELS and play it\n"
+         "  --page-address URL  (the browser page's own) shares copy URL?level=CODE\n"
          "\n"
          "window:\n"
          "  --window WxH      window size in screen points (default: 9:16, 85% of the\n"
@@ -91,7 +96,18 @@ std::string HelpText() {
          "  --continue        with --data-dir: keep the store and continue the game in\n"
          "                    progress (puzzle: from the level in progress, else the\n"
          "                    highest unlocked level in the range)\n"
-         "  without --headless the bot plays in the window at real speed\n";
+         "  --bot SKILL       expert (default: the full planner) or casual (plays like a\n"
+         "                    new player: direct shots and one bank, a hand's aim spread)\n"
+         "  without --headless the bot plays in the window at real speed\n"
+         "\n"
+         "level rating:\n"
+         "  --rate-levels DIR play every level of DIR with both bot skills on all cores,\n"
+         "                    print each level's completion, stars, balls used, wall reached\n"
+         "                    and suggested thresholds and supply, and exit\n"
+         "  --seeds N         plays per level and skill (1 to 10000; default 100)\n"
+         "  --plot FILE       also draw the set's curve into FILE as PNG\n"
+         "  --rating-json FILE also write every level's rating, each play's score and\n"
+         "                    balls included, into FILE as JSON\n";
 }
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
@@ -100,6 +116,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     r.error = std::move(message);
     return r;
   };
+  bool botGiven = false, seedsGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) {
@@ -181,6 +198,42 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!LeaderboardService::FromUrl(v))
         return fail("--leaderboard: not a URL of the form http(s)://HOST[:PORT]/WRITECODE");
       r.options.leaderboard = v;
+    } else if (a == "--edit") {
+      if (!value(v)) return fail("--edit needs a level file");
+      if (v.empty()) return fail("--edit: the file name must not be empty");
+      r.options.editFile = v;
+    } else if (a == "--play-code") {
+      if (!value(v)) return fail("--play-code needs a share code");
+      r.options.playCode = v;
+    } else if (a == "--page-address") {
+      if (!value(v)) return fail("--page-address needs an address");
+      r.options.pageAddress = v;
+    } else if (a == "--bot") {
+      if (!value(v)) return fail("--bot needs a skill, expert or casual");
+      if (v == "expert")
+        r.options.bot = BotSkill::Expert;
+      else if (v == "casual")
+        r.options.bot = BotSkill::Casual;
+      else
+        return fail("--bot: " + Quoted(v) + " is not a skill (expert or casual)");
+      botGiven = true;
+    } else if (a == "--rate-levels") {
+      if (!value(v)) return fail("--rate-levels needs a directory");
+      if (v.empty()) return fail("--rate-levels: the directory must not be empty");
+      r.options.rateLevels = v;
+    } else if (a == "--seeds") {
+      if (!value(v)) return fail("--seeds needs a number");
+      if (!ParseNumber<int>(v, r.options.rateSeeds, 1) || r.options.rateSeeds > 10000)
+        return fail("--seeds: " + Quoted(v) + " is not a whole number from 1 to 10000");
+      seedsGiven = true;
+    } else if (a == "--plot") {
+      if (!value(v)) return fail("--plot needs a file name");
+      if (v.empty()) return fail("--plot: the file name must not be empty");
+      r.options.plot = v;
+    } else if (a == "--rating-json") {
+      if (!value(v)) return fail("--rating-json needs a file name");
+      if (v.empty()) return fail("--rating-json: the file name must not be empty");
+      r.options.ratingJson = v;
     } else if (a == "--software") {
       r.options.software = true;
     } else {
@@ -189,8 +242,19 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!r.options.screenshot.empty() && r.options.headless)
     return fail("--screenshot draws a frame, which --headless never does");
+  // The editor is up within a few frames of the start: a screenshot of it needs no count.
+  if (!r.options.screenshot.empty() && !r.options.frames && !r.options.editFile.empty())
+    r.options.frames = EDIT_SCREENSHOT_FRAMES;
+  if ((!r.options.editFile.empty() || !r.options.playCode.empty()) && r.options.autoplay)
+    return fail(std::string(r.options.editFile.empty() ? "--play-code" : "--edit") + " cannot be used with --autoplay");
   if (!r.options.screenshot.empty() && !r.options.frames && !r.options.autoplay)
     return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
+  if (botGiven && !r.options.autoplay) return fail("--bot needs --autoplay");
+  if ((seedsGiven || !r.options.plot.empty() || !r.options.ratingJson.empty()) && r.options.rateLevels.empty())
+    return fail(std::string(seedsGiven ? "--seeds" : !r.options.plot.empty() ? "--plot" : "--rating-json") +
+                " needs --rate-levels DIR");
+  if (!r.options.rateLevels.empty() && r.options.autoplay)
+    return fail("--rate-levels plays by itself; it cannot be used with --autoplay");
   if (r.options.levels && r.options.endless) return fail("--levels and --endless cannot be used together");
   if (r.options.continueStore && (!r.options.autoplay || r.options.dataDir.empty()))
     return fail("--continue needs --autoplay and --data-dir DIR");

@@ -7,7 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "BotSkill.h"
+
 namespace brickfall {
+
+/// Frames a screenshot of the editor (--edit) runs when --frames is not given.
+inline constexpr std::int64_t EDIT_SCREENSHOT_FRAMES = 40;
 
 struct Options {
   bool help = false;
@@ -36,6 +41,15 @@ struct Options {
     int last = 1;
   };
   std::optional<LevelRange> levels;
+  /// Autoplay: how well the bot plays.
+  BotSkill bot = BotSkill::Expert;
+  /// Rates every level of this directory with both bot skills and exits.
+  std::string rateLevels;
+  /// Rating: seeds per level and skill, and the PNG to draw the set's curve into.
+  int rateSeeds = 100;
+  std::string plot;
+  /// Rating: every level's rating, each completed play included, as JSON into this file.
+  std::string ratingJson;
   /// Autoplay: the endless game instead of puzzle levels.
   bool endless = false;
   /// Autoplay: play on the store as found (needs --data-dir): the game in progress
@@ -63,6 +77,12 @@ struct Options {
   /// Writes every synthesised sound into this directory as NAME.wav, prints each one's
   /// levels, and exits.
   std::string writeSounds;
+  /// Opens this level file in the editor once the game is up (created when saved).
+  std::string editFile;
+  /// Adds the level of this share code to the player's levels and plays it.
+  std::string playCode;
+  /// The page's own address in the browser (the page passes it): shares are links to it.
+  std::string pageAddress;
   /// Draws the gallery (every screen, brick kind and effect) into this directory and exits.
   std::string gallery;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -10,8 +11,10 @@
 #include "Backdrop.h"
 #include "BallsContent.h"
 #include "BrickPalette.h"
+#include "EditorContent.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "SaveContent.h"
 #include "UiContent.h"
 #include "ads/AdManager.h"
 #include "balls/AimGuide.h"
@@ -23,6 +26,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "game/GameManager.h"
+#include "game/SaveGuard.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "engine/audio/AudioSystem.h"
@@ -31,15 +35,26 @@
 #include "engine/platform/NetworkTransport.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
+#include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
+#include "ui/LevelCardMenu.h"
+#include "ui/PlayerLevels.h"
 
 namespace brickfall {
 
 namespace {
-// The portrait view: the wall hangs from y = 10, the launcher waits near the bottom.
-constexpr float CAMERA_Y = 2.5f;
+// The portrait view frames the lane: the ceiling's face just under the HUD's plate
+// (with room for the puzzle rail between them), the bottom of the view under
+// the collector's top. The perspective camera sees the walls' plane as the flat one
+// does, so the drawn frame is where the balls bounce in both.
 constexpr float CAMERA_Z = -20.0f;
-constexpr float CAMERA_ORTHOGRAPHIC_SIZE = 10.0f;
+constexpr float HUD_GAP = 20;
+constexpr float HUD_SHARE = (HUD_PLATE_HEIGHT + HUD_GAP) / CANVAS_REFERENCE_HEIGHT;
+constexpr float CAMERA_HALF_HEIGHT = (VISIBLE_TOP - VISIBLE_BOTTOM) / (2 * (1 - HUD_SHARE));
+constexpr float CAMERA_Y = VISIBLE_TOP - CAMERA_HALF_HEIGHT * (1 - 2 * HUD_SHARE);
+// The portrait screen shows the walls with a little of the gradient beside them.
+static_assert(CAMERA_HALF_HEIGHT * 9 / 16 > VISIBLE_HALF_WIDTH + 0.3f);
+constexpr float RADIANS_TO_DEGREES = 57.29577951f;
 // Where the key light shines towards (into the wall, down and to the right).
 constexpr engine::Vector3 KEY_LIGHT_DIRECTION{0.35f, -0.5f, 1.0f};
 // Faint enough to read as a hint, not as part of the wall.
@@ -86,7 +101,12 @@ std::vector<std::shared_ptr<LevelProfile>> LevelSlots(const LevelSetLoadResult& 
   return slots;
 }
 
-bool BuildScene(engine::Scene& scene, const Options& options) {
+bool SavesHeldElsewhere(const engine::Scene& scene) {
+  const SaveGuard* guard = scene.FindObjectOfType<SaveGuard>();
+  return guard && guard->Current() != SaveGuard::Standing::Holder;
+}
+
+bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<engine::StoreLock> lock) {
   // Data first: a run without its levels should not create a store on the way out.
   AssetLookup assets = FindAssets(ExecutablePath(ProgramName()), options.assetsDir);
   if (!assets.error.empty()) {
@@ -95,7 +115,15 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   }
   engine::Log::Info("assets: " + assets.dir.string());
   engine::Log::Info(SeedLogLine(options.seed));
+  // The authored levels; a bad file is logged (naming file and field) and skipped.
+  LevelSetLoadResult levels = LevelLoader::LoadLevels(assets.dir / "levels");
+  engine::Log::Info("levels loaded: " + std::to_string(levels.Levels.size()));
+  return BuildSceneWithLevels(scene, options, LevelSlots(levels), std::move(lock));
+}
 
+bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
+                          std::vector<std::shared_ptr<LevelProfile>> levelSlots,
+                          std::shared_ptr<engine::StoreLock> lock) {
   // The bot without --data-dir plays on a store in memory: nothing on disk to leave
   // behind, even when the run is killed.
   const bool inMemory = options.autoplay && options.dataDir.empty();
@@ -104,12 +132,17 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
     scene.SetStore(engine::KeyValueStore::OpenInMemory());
   } else {
     dir = options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
-    scene.SetStore(engine::KeyValueStore::OpenInDirectory(dir));
+    if (dir.empty()) {
+      // Never the current folder: a game started inside a project would leave its saves there.
+      engine::Log::Error("no folder for the saved game: XDG_DATA_HOME and HOME are unset and the user has no home "
+                         "directory; start with --data-dir DIR");
+      return false;
+    }
+    // One copy of the game writes the saves; another one keeps to memory until it takes over.
+    if (!lock) lock = std::make_shared<engine::FileStoreLock>(dir);
+    scene.SetStore(lock->TryAcquire() ? engine::KeyValueStore::OpenInDirectory(dir)
+                                      : engine::KeyValueStore::OpenInMemory());
   }
-
-  // The authored levels; a bad file is logged (naming file and field) and skipped.
-  LevelSetLoadResult levels = LevelLoader::LoadLevels(assets.dir / "levels");
-  engine::Log::Info("levels loaded: " + std::to_string(levels.Levels.size()));
 
   // Sound: a device only for a window run; headless stays silent with honest timing.
   if (!options.headless) scene.Audio().OpenDevice();
@@ -131,7 +164,8 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   cameraObject->SetTag(std::string(engine::Camera::MAIN_CAMERA_TAG));
   cameraObject->SetPosition({0, CAMERA_Y, CAMERA_Z});
   auto* camera = cameraObject->AddComponent<engine::Camera>();
-  camera->OrthographicSize = CAMERA_ORTHOGRAPHIC_SIZE;
+  camera->OrthographicSize = CAMERA_HALF_HEIGHT;
+  camera->FieldOfView = 2 * std::atan(CAMERA_HALF_HEIGHT / -CAMERA_Z) * RADIANS_TO_DEGREES;
   camera->BackgroundColor = FIELD_BACKGROUND_TOP.ToColor();
   camera->BackgroundBottomColor = FIELD_BACKGROUND_BOTTOM.ToColor();
   cameraObject->AddComponent<CameraShake>();
@@ -154,7 +188,13 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   gm->Particles = effects->GetComponent<Particles>();
   gm->GameCamera = camera;
 
-  UiContent ui = BuildUi(scene, gm, LevelSlots(levels), LeaderboardFor(scene, options, dir));
+  UiContent ui = BuildUi(scene, gm, std::move(levelSlots), LeaderboardFor(scene, options, dir));
+  BuildSaveUi(scene, gm, inMemory ? nullptr : lock, [dir] { return engine::KeyValueStore::OpenInDirectory(dir); },
+              "the saves in '" + dir.string() + "'");
+  // The card before a level and the first-time hints wait for a player to tap them away.
+  const bool player = !options.headless && !options.autoplay;
+  if (auto* card = scene.FindObjectOfType<LevelCardMenu>(true)) card->Enabled = player;
+  if (auto* guide = scene.FindObjectOfType<GuideMenu>(true)) guide->Enabled = player;
 
   // The walls, launcher and collector share one root with the brick field, so they
   // are shown and put away with it.
@@ -184,6 +224,11 @@ bool BuildScene(engine::Scene& scene, const Options& options) {
   ghost->SetActive(false);
   guide->Ghost = ghostSprite;
   gm->Owner().AddComponent<ComfortSettings>();
+
+  // The player's own levels live beside the saved game, never among the numbered ones.
+  SetPlayerLevelsDir(scene, dir.empty() ? std::filesystem::path() : dir / PlayerLevels::FOLDER);
+  if (!options.editFile.empty()) OpenEditorAtStart(scene, options.editFile);
+  if (!options.playCode.empty()) OpenShareCodeAtStart(scene, options.playCode);
   return true;
 }
 

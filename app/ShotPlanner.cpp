@@ -372,6 +372,9 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
       } else if (!killable[hitBox] && b.type == BrickType::Destroyer && !b.destroyed) {
         break;  // swallowed
       }
+      if (ball->banksForeseen >= 0) break;  // a short-sighted plan ends at the first brick
+    } else if (ball->banksForeseen >= 0 && bounces >= ball->banksForeseen) {
+      break;  // one bank more than it can picture
     }
     ++bounces;
     weight *= BOUNCE_FACTOR;

@@ -59,6 +59,10 @@ class ShotPlanner {
     /// Side of a grid cell (the bricks' pitch).
     float cell = 1, inverseCell = 1;
   bool cellIsPowerOfTwo = true;
+    /// How far the plan looks ahead: -1 follows the whole flight; n >= 0 follows it
+    /// to its first brick contact only, and only through n banks off the walls and
+    /// ceiling before it (a person's view: where the ball lands, not the ricochets).
+    int banksForeseen = -1;
   };
 
   struct Result {

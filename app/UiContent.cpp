@@ -17,6 +17,8 @@
 #include "engine/ui/Toggle.h"
 #include "game/GameManager.h"
 #include "BrickPalette.h"
+#include "GuideContent.h"
+#include "EditorContent.h"
 #include "engine/render/ColorSymbols.h"
 #include "ui/AboutMenu.h"
 #include "ui/ColorBlindSetting.h"
@@ -25,6 +27,8 @@
 #include "ui/GameVersion.h"
 #include "ui/ShareButton.h"
 #include "ui/GameplayMenu.h"
+#include "ui/GuideMenu.h"
+#include "ui/HowToPlayMenu.h"
 #include "ui/Leaderboard.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/LeaderboardMenu.h"
@@ -34,6 +38,8 @@
 #include "ui/LevelButtonStars.h"
 #include "ui/LevelCompletedMenu.h"
 #include "ui/LevelListMenu.h"
+#include "ui/LockedLevelFeedback.h"
+#include "ui/LevelListPager.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuSystem.h"
 #include "ui/NoBallsMenu.h"
@@ -42,6 +48,7 @@
 #include "ui/ScoreStars.h"
 #include "ui/ScreenIntro.h"
 #include "ui/SettingsMenu.h"
+#include "ui/SliderValueText.h"
 #include "ui/SoundButton.h"
 
 namespace brickfall {
@@ -67,6 +74,11 @@ constexpr engine::Color32 OVERLAY_COLOR{10, 12, 18, 214};
 constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
 constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
 constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
+constexpr engine::Color32 CONTINUE_TEXT_COLOR{22, 26, 38, 255};
+constexpr engine::Color32 CONTINUE_DISABLED_COLOR{64, 64, 64, 255};
+constexpr engine::Color32 CONTINUE_DISABLED_TEXT_COLOR{178, 180, 188, 255};
+constexpr Vector2 SOUND_BUTTON_SIZE{240, 120};
+constexpr int SOUND_FONT = 34;
 // The card that holds a dimmed screen's title, lines and buttons, with a faint edge.
 constexpr engine::Color32 CARD_COLOR{22, 26, 38, 245};
 constexpr engine::Color32 EDGE_COLOR{140, 158, 204, 56};
@@ -78,14 +90,26 @@ constexpr float ROW_WIDTH = 880;
 constexpr Vector2 SWITCH_SIZE{200, 120};
 // The level list's grid.
 constexpr int LEVEL_COLUMNS = 5;
+constexpr int LEVEL_ROWS = 6;  // a page of the list
+constexpr float LEVEL_GRID_Y = 10;
+constexpr float LEVEL_PAGER_Y = -645;
 constexpr float LEVEL_BUTTON_SIZE = 170;
 constexpr float LEVEL_BUTTON_STEP = 196;
 constexpr engine::Color32 UNAVAILABLE_LEVEL_COLOR{70, 70, 78, 255};
 // The HUD keeps its controls in the top sixth of the screen, where taps never shoot.
-constexpr float HUD_LINE_Y = -70;
+// Its lines keep a margin from the screen's sides; the rows and widths hold the widest
+// texts they can get, and leave room between the columns on a screen narrower than
+// the reference (a tall phone's canvas is about 960 wide).
+constexpr float HUD_MARGIN = 48;
+constexpr float HUD_FIRST_ROW_Y = -48;
+constexpr float HUD_ROW_STEP = 66;
+constexpr float HUD_SCORE_WIDTH = 610;
+constexpr float HUD_BALLS_WIDTH = 470;
+constexpr float HUD_LEVEL_WIDTH = 340;
+constexpr float HUD_PAUSE_SIZE = 120;
+constexpr float HUD_PAUSE_Y = -78;
 // The HUD's plate: a dark band under its lines, so they read over whatever flies
 // behind them (bright bricks, fragments, pop-ups).
-constexpr float HUD_PLATE_HEIGHT = 230;
 constexpr engine::Color32 HUD_PLATE_COLOR{10, 12, 18, 230};
 // The leaderboard's list: ten rows in view, scrolled by dragging.
 constexpr Vector2 BOARD_SIZE{900, 960};
@@ -208,6 +232,29 @@ struct Builder {
   GameManager* gm;
   GameObject* canvas = nullptr;
 
+  std::function<void()> ShowHowToPlay() {
+    engine::Scene* s = &scene;
+    return [s] {
+      auto* menus = s->FindObjectOfType<MenuSystem>();
+      auto* screen = s->FindObjectOfType<HowToPlayMenu>(true);
+      if (menus && screen) menus->ShowScreen(screen);
+    };
+  }
+
+  // The board with the name field taking keys at once, as a game that just posted its
+  // score offers it.
+  std::function<void()> BoardWithNameField() {
+    engine::Scene* s = &scene;
+    engine::Handle<GameManager> h = gm;
+    return [s, h] {
+      if (!h) return;
+      h->OnShowLederboardPressed();
+      auto* events = engine::EventSystem::Current(*s);
+      auto* board = s->FindObjectOfType<LeaderboardMenu>();
+      if (events && board && board->UserNameInput) events->SetSelectedGameObject(&board->UserNameInput->Owner());
+    };
+  }
+
   std::function<void()> Back() {
     engine::Scene* s = &scene;
     return [s] {
@@ -223,24 +270,51 @@ struct Builder {
     auto* bricksImage = bricks->AddComponent<engine::Image>();
     bricksImage->Sprite = engine::Sprite{"title_bricks", {630, 90}};
     bricksImage->RaycastTarget = false;
-    float y = 380;
-    engine::Button* cont = MakeButton(o, "ContinueButton", "CONTINUE", {0, y}, Call(gm, &GameManager::OnContinuePressed));
-    MakeButton(o, "LevelsButton", "LEVELS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnSelectLevelPressed));
-    MakeButton(o, "EndlessButton", "ENDLESS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnEndlessPressed));
-    MakeButton(o, "LeaderboardButton", "LEADERBOARD", {0, y -= BUTTON_STEP},
-               Call(gm, &GameManager::OnShowLederboardPressed));
-    MakeButton(o, "SettingsButton", "SETTINGS", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowSettingsPressed));
-    MakeButton(o, "AboutButton", "ABOUT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnShowAboutPressed));
+    // Nine buttons between the title's bricks and the sound button: a closer step and
+    // a lower face than the other menus' (still a thumb's height on a phone).
+    constexpr float BUTTON_STEP = 140;
+    constexpr Vector2 MENU_BUTTON_SIZE{BUTTON_SIZE.x, 124};
+    float y = 450;
+    auto menuButton = [&](const char* name, const char* label, std::function<void()> onClick) {
+      engine::Button* button = MakeButton(o, name, label, {0, y}, std::move(onClick), MENU_BUTTON_SIZE);
+      y -= BUTTON_STEP;
+      return button;
+    };
+    engine::Button* cont = menuButton("ContinueButton", "CONTINUE", Call(gm, &GameManager::OnContinuePressed));
+    menuButton("LevelsButton", "LEVELS", Call(gm, &GameManager::OnSelectLevelPressed));
+    menuButton("MyLevelsButton", "MY LEVELS", OpenMyLevels(scene));
+    menuButton("EndlessButton", "ENDLESS", Call(gm, &GameManager::OnEndlessPressed));
+    menuButton("HowToPlayButton", "HOW TO PLAY", ShowHowToPlay());
+    menuButton("LeaderboardButton", "LEADERBOARD", Call(gm, &GameManager::OnShowLederboardPressed));
+    menuButton("SettingsButton", "SETTINGS", Call(gm, &GameManager::OnShowSettingsPressed));
+    menuButton("AboutButton", "ABOUT", Call(gm, &GameManager::OnShowAboutPressed));
 #ifndef __EMSCRIPTEN__
     // A page is left with the browser, not from inside it.
-    MakeButton(o, "QuitButton", "QUIT", {0, y -= BUTTON_STEP}, Call(gm, &GameManager::OnQuitPressed));
+    menuButton("QuitButton", "QUIT", Call(gm, &GameManager::OnQuitPressed));
 #endif
 
-    engine::Button* sound =
-        MakeButton(o, "SoundButton", "SOUND", {-380, 120}, Call(gm, &GameManager::ChangeSound), {220, 120}, {0.5f, 0});
-    GameObject* lock = Element(&sound->Owner(), "Lock", CENTER, {220, 120}, {});
-    lock->AddComponent<engine::Image>()->Color = engine::Color{0.8f, 0.1f, 0.1f, 0.6f};
-    sound->Owner().AddComponent<SoundButton>()->Lock = lock;
+    // The sound button: a speaker that sends out waves while sound is on and shows a
+    // cross beside it while off, with its word at a size that leaves the face its edges.
+    engine::Button* sound = MakeButton(o, "SoundButton", "", {SOUND_BUTTON_SIZE.x / 2 + 60, 120},
+                                       Call(gm, &GameManager::ChangeSound), SOUND_BUTTON_SIZE, {0, 0});
+    engine::Text* soundText = sound->Owner().FindChild("Text")->GetComponent<engine::Text>();
+    soundText->SetText("SOUND");
+    soundText->FontSize = SOUND_FONT;
+    soundText->Owner().GetComponent<engine::RectTransform>()->SetFixed({1, 0.5f}, {140, 100}, {-78, 0});
+    auto icon = [&](const char* name, const char* sprite) {
+      GameObject* mark = Element(&sound->Owner(), name, {0, 0.5f}, {76, 76}, {52, 0});
+      auto* image = mark->AddComponent<engine::Image>();
+      image->Sprite = engine::Sprite{sprite, {76, 76}};
+      image->Color = TEXT_COLOR.ToColor();
+      image->RaycastTarget = false;
+      return mark;
+    };
+    icon("Icon", "speaker");
+    GameObject* waves = icon("Waves", "speaker_waves");
+    GameObject* lock = icon("Lock", "speaker_muted");
+    auto* soundButton = sound->Owner().AddComponent<SoundButton>();
+    soundButton->Lock = lock;
+    soundButton->Unlock = waves;
 
     GameObject* version = Element(o, "Version", {1, 0}, {400, 80}, {-220, 60});
     auto* versionText = version->AddComponent<engine::Text>();
@@ -250,6 +324,12 @@ struct Builder {
 
     auto* menu = o->AddComponent<MainMenu>();
     menu->continueBtn = cont;
+    // The way on, once there is one, lit in the accent with dark text; while there is
+    // none, a grey face whose grey text still reads.
+    menu->enabledBtnColor = ACCENT_COLOR;
+    menu->enabledTextColor = CONTINUE_TEXT_COLOR;
+    menu->disabledBtnColor = CONTINUE_DISABLED_COLOR;
+    menu->disabledTextColor = CONTINUE_DISABLED_TEXT_COLOR;
     menu->defaultUIItem = &cont->Owner();
     o->SetActive(true);
   }
@@ -304,7 +384,12 @@ struct Builder {
         engine::TextAnchor::MiddleLeft;
     GameObject* sliderObject = Element(screen, name + "Slider", CENTER, {ROW_WIDTH, 120}, {0, y});
     sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
-    return sliderObject->AddComponent<engine::Slider>();
+    auto* slider = sliderObject->AddComponent<engine::Slider>();
+    // Its value, at the right end of the label's row.
+    engine::Text* value = Label(screen, name + "Value", "", CENTER, {ROW_WIDTH / 2 - 120, y + 105}, LINE_FONT, {240, 90});
+    value->Alignment = engine::TextAnchor::MiddleRight;
+    value->Owner().AddComponent<SliderValueText>()->Slider = slider;
+    return slider;
   }
 
   void SettingsScreen() {
@@ -341,6 +426,11 @@ struct Builder {
 
   void LeaderboardScreen() {
     GameObject* o = ScreenObject(canvas, "Leaderboard");
+    // Opened from the game-over screen too, over the wall still standing: its own
+    // backdrop, the menus' gradient made opaque, keeps the bricks from showing through.
+    auto* backdrop = o->GetComponent<engine::Image>();
+    backdrop->Color = engine::Color::White();
+    backdrop->Sprite = engine::Sprite{"backdrop", {1080, 1920}};
     Label(o, "Title", "LEADERBOARD", TOP, {0, -260}, TITLE_FONT);
     Label(o, "NameLabel", "YOUR NAME", TOP, {0, -420}, LINE_FONT);
     GameObject* inputObject = Element(o, "UserName", TOP, {800, 120}, {0, -540});
@@ -383,14 +473,19 @@ struct Builder {
 
   std::vector<GameObject*> LevelListScreen(const std::vector<std::shared_ptr<LevelProfile>>& levels) {
     GameObject* o = ScreenObject(canvas, "LevelList");
-    Label(o, "Title", "LEVELS", TOP, {0, -200}, TITLE_FONT);
+    Label(o, "Title", "LEVELS", TOP, {0, -190}, TITLE_FONT);
+    // What a press on a locked level says, above the back button.
+    engine::Text* lockedHint = Label(o, "LockedHint", "", {0.5f, 0}, {0, 330}, 44, {1000, 90});
+    lockedHint->Color = ACCENT_COLOR.ToColor();
     // The grid holds nothing but the level buttons, in level order: a button's
-    // number is its place among its siblings.
-    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, 1300}, {0, 0});
+    // number is its place among its siblings. It shows a page of them at a time.
+    GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, LEVEL_ROWS * LEVEL_BUTTON_STEP},
+                               {0, LEVEL_GRID_Y});
     std::vector<GameObject*> buttons;
     for (std::size_t i = 0; i < levels.size(); ++i) {
       int number = static_cast<int>(i) + 1;
-      int col = static_cast<int>(i) % LEVEL_COLUMNS, row = static_cast<int>(i) / LEVEL_COLUMNS;
+      int place = static_cast<int>(i) % (LEVEL_COLUMNS * LEVEL_ROWS);
+      int col = place % LEVEL_COLUMNS, row = place / LEVEL_COLUMNS;
       Vector2 pos{(col - (LEVEL_COLUMNS - 1) / 2.0f) * LEVEL_BUTTON_STEP, -LEVEL_BUTTON_STEP / 2 - row * LEVEL_BUTTON_STEP};
       GameObject* b = Element(grid, std::to_string(number), TOP, {LEVEL_BUTTON_SIZE, LEVEL_BUTTON_SIZE}, pos, false);
       b->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
@@ -404,6 +499,7 @@ struct Builder {
       starMark->OneStarsTexture = engine::Sprite{"stars_1", {150, 50}};
       starMark->TwoStarsTexture = engine::Sprite{"stars_2", {150, 50}};
       starMark->ThreeStarsTexture = engine::Sprite{"stars_3", {150, 50}};
+      starMark->NoStarsTexture = engine::Sprite{"stars_0", {150, 50}};
       GameObject* lock = Element(b, "Lock", CENTER, {90, 90}, {});
       auto* lockImage = lock->AddComponent<engine::Image>();
       lockImage->Sprite = engine::Sprite{"lock", {90, 90}};
@@ -411,6 +507,7 @@ struct Builder {
       auto* button = b->AddComponent<LevelButton>();
       button->profile = levels[i];
       b->AddComponent<LevelButtonLocker>();
+      b->AddComponent<LockedLevelFeedback>()->Hint = lockedHint;
       if (!levels[i]) {
         // Its file is missing or broken: the place stays, so later levels keep their numbers.
         b->GetComponent<engine::Button>()->Interactable = false;
@@ -420,6 +517,20 @@ struct Builder {
       buttons.push_back(b);
     }
     for (GameObject* b : buttons) b->SetActive(true);
+    // After the grid: the buttons register as the screen first comes up, before the
+    // pager puts away the ones off its page.
+    GameObject* pagerObject = Element(o, "Pager", TOP, {1000, 80}, {0, -310});
+    engine::Text* stars = Label(pagerObject, "Stars", "", CENTER, {}, LINE_FONT, {1000, 80});
+    stars->Color = ACCENT_COLOR.ToColor();
+    auto* pager = pagerObject->AddComponent<LevelListPager>();
+    pager->PageSize = LEVEL_COLUMNS * LEVEL_ROWS;
+    for (GameObject* b : buttons) pager->Buttons.emplace_back(b);
+    pager->StarsText = stars;
+    engine::Handle<LevelListPager> ph = pager;
+    pager->PreviousButton = MakeButton(o, "PreviousPage", "<", {-380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->PreviousPage(); },
+                                       {200, 120});
+    pager->NextButton = MakeButton(o, "NextPage", ">", {380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->NextPage(); }, {200, 120});
+    pager->PageText = Label(o, "Page", "1/1", CENTER, {0, LEVEL_PAGER_Y}, LINE_FONT, {400, 100});
     MakeButton(o, "BackButton", "BACK", {0, 180}, Call(gm, &GameManager::OnShowMainMenuPressed), BUTTON_SIZE,
                {0.5f, 0});
     o->AddComponent<LevelListMenu>();
@@ -443,13 +554,22 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "GameOver", OVERLAY_COLOR);
     Card card(o);
     card.Title("GAME OVER");
+    // One line on what happened, in one place: a new best, or what ended the game.
+    float lineY = card.y;
+    engine::Text* reason = card.Line("Reason", "THE WALL REACHED THE BOTTOM", 44);
+    card.y = lineY;
+    engine::Text* newBest = card.Line("NewBest", "NEW BEST!");
+    newBest->Color = ACCENT_COLOR.ToColor();
+    newBest->Owner().AddComponent<PopIn>();
     card.Line("ScoreText", "SCORE:0");
     card.Line("BestScoreText", "BEST:0")->Color = ACCENT_COLOR.ToColor();
     card.Button("RestartButton", "RESTART", Call(gm, &GameManager::OnRestartGamePressed));
-    card.Button("LeaderboardButton", "LEADERBOARD", Call(gm, &GameManager::OnShowLederboardPressed));
+    card.Button("LeaderboardButton", "LEADERBOARD", BoardWithNameField());
     card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
-    o->AddComponent<GameOverMenu>();
+    auto* menu = o->AddComponent<GameOverMenu>();
+    menu->NewBestMark = &newBest->Owner();
+    menu->ReasonMark = &reason->Owner();
     o->SetActive(true);
   }
 
@@ -457,11 +577,16 @@ struct Builder {
     GameObject* o = ScreenObject(canvas, "NoBallsMenu", OVERLAY_COLOR);
     Card card(o);
     card.Title("OUT OF BALLS");
-    card.Line("Hint", "THE WALL STILL STANDS", 44);
+    engine::Text* score = card.Line("NoBallsScore", "SCORE:0");
+    engine::Text* left = card.Line("BricksLeft", "BRICKS LEFT:0");
+    left->Color = ACCENT_COLOR.ToColor();
+    card.Line("Hint", "AIM AT CHAINS OF THE BALL'S COLOUR", 40);
     card.Button("RestartButton", "TRY AGAIN", Call(gm, &GameManager::OnRestartGamePressed));
     card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
-    o->AddComponent<NoBallsMenu>();
+    auto* menu = o->AddComponent<NoBallsMenu>();
+    menu->ScoreText = score;
+    menu->BricksLeftText = left;
     o->SetActive(true);
   }
 
@@ -474,6 +599,13 @@ struct Builder {
     card.Space(10);
     GameObject* marks[3];
     for (int i = 0; i < 3; ++i) {
+      // The outline of every star, under the one that lights when it is earned.
+      GameObject* slot = Element(o, "StarSlot" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
+      auto* outline = slot->AddComponent<engine::Image>();
+      outline->Sprite = engine::Sprite{"star_outline", {160, 160}};
+      outline->Color = TEXT_COLOR.ToColor();
+      outline->RaycastTarget = false;
+      card.Place(*slot);
       GameObject* star = Element(o, "Star" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
       auto* img = star->AddComponent<engine::Image>();
       img->Sprite = engine::Sprite{"star", {160, 160}};
@@ -491,6 +623,7 @@ struct Builder {
     engine::Text* best = card.Line("LevelBestScore", "BEST:0");
     engine::Text* balls = card.Line("LevelBalls", "BALLS:0");
     engine::Button* next = card.Button("NextLevelButton", "NEXT LEVEL", Call(gm, &GameManager::PlayNextLevel));
+    engine::Button* retry = card.Button("RetryButton", "RETRY FOR MORE STARS", Call(gm, &GameManager::OnRestartGamePressed));
     engine::Button* menuButton = card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
     auto* stars = o->AddComponent<ScoreStars>();
@@ -501,6 +634,8 @@ struct Builder {
     stars->Third = marks[2];
     stars->MainMenuButton = &menuButton->Owner();
     stars->NextLevelButton = &next->Owner();
+    stars->RetryButton = &retry->Owner();
+    stars->RetryText = retry->Owner().FindChild("Text")->GetComponent<engine::Text>();
     auto* menu = o->AddComponent<LevelCompletedMenu>();
     menu->BallsCountText = balls;
     menu->LevelNumText = levelNum;
@@ -535,13 +670,20 @@ struct Builder {
       image->Color = color.ToColor();
       image->RaycastTarget = false;
     }
-    Label(o, "Score", "SCORE:0", {0, 1}, {230, HUD_LINE_Y}, HUD_FONT, {420, 90})->Alignment = engine::TextAnchor::MiddleLeft;
-    Label(o, "LevelNum", "", TOP, {0, HUD_LINE_Y}, HUD_FONT, {300, 90});
-    Label(o, "BestScore", "BEST:0", {1, 1}, {-330, HUD_LINE_Y}, HUD_FONT, {380, 90})->Alignment =
-        engine::TextAnchor::MiddleRight;
-    engine::Text* balls = Label(o, "BallsCount", "BALLS:0", {0, 1}, {230, HUD_LINE_Y - 90}, HUD_FONT, {420, 90});
-    balls->Alignment = engine::TextAnchor::MiddleLeft;
-    MakeButton(o, "PauseButton", "II", {-75, HUD_LINE_Y}, Call(gm, &GameManager::PauseGame), {120, 120}, {1, 1});
+    // Three rows down the left, each wide enough for the widest score an int holds
+    // ("SCORE:-2147483648"); the pause button at the top right, the level line under it.
+    auto line = [&](const char* name, const char* text, Vector2 anchor, float x, int row, float width) {
+      engine::Text* t = Label(o, name, text, anchor, {x, HUD_FIRST_ROW_Y - HUD_ROW_STEP * static_cast<float>(row)},
+                              HUD_FONT, {width, HUD_ROW_STEP});
+      t->Alignment = anchor.x < 0.5f ? engine::TextAnchor::MiddleLeft : engine::TextAnchor::MiddleRight;
+      return t;
+    };
+    line("Score", "SCORE:0", {0, 1}, HUD_MARGIN + HUD_SCORE_WIDTH / 2, 0, HUD_SCORE_WIDTH);
+    line("BestScore", "BEST:0", {0, 1}, HUD_MARGIN + HUD_SCORE_WIDTH / 2, 1, HUD_SCORE_WIDTH);
+    engine::Text* balls = line("BallsCount", "BALLS:0", {0, 1}, HUD_MARGIN + HUD_BALLS_WIDTH / 2, 2, HUD_BALLS_WIDTH);
+    line("LevelNum", "", {1, 1}, -HUD_MARGIN - HUD_LEVEL_WIDTH / 2, 2, HUD_LEVEL_WIDTH);
+    MakeButton(o, "PauseButton", "II", {-HUD_MARGIN - HUD_PAUSE_SIZE / 2, HUD_PAUSE_Y}, Call(gm, &GameManager::PauseGame),
+               {HUD_PAUSE_SIZE, HUD_PAUSE_SIZE}, {1, 1});
     o->AddComponent<GameplayMenu>();
     return balls;
   }
@@ -560,8 +702,11 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.canvas = scene.CreateObject("Canvas");
   b.canvas->AddComponent<engine::Canvas>()->MatchWidthOrHeight = 0.5f;
   ui.BallsCountText = b.Hud();
+  // Over the HUD and the game, under the pause screen made later.
+  BuildLevelCard(b.canvas, BuildGuide(b.canvas));
   b.MainMenuScreen();
   b.AboutScreen();
+  BuildHowToPlay(b.canvas, gm);
   b.SettingsScreen();
   b.LeaderboardScreen();
   ui.LevelButtons = b.LevelListScreen(levels);
@@ -570,6 +715,7 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.NoBallsScreen();
   b.LevelCompleteScreen();
   b.MoreLevelsScreen();
+  BuildEditorUi(scene, gm, b.canvas);
 
   // The fader covers everything, on its own canvas above the menus.
   GameObject* fadeCanvas = scene.CreateObject("FadeCanvas");

@@ -18,6 +18,11 @@ class MenuSystem;
 
 namespace brickfall {
 
+/// The HUD's dark band across the top of the screen, in units of the portrait
+/// reference canvas (1080 x 1920): the field is framed below it.
+inline constexpr float HUD_PLATE_HEIGHT = 230;
+inline constexpr float CANVAS_REFERENCE_HEIGHT = 1920;
+
 struct UiContent {
   ::MenuSystem* Menus = nullptr;
   /// The HUD's line for the launcher's ball supply.

@@ -39,6 +39,7 @@ std::unique_ptr<engine::platform::WindowBackend> OpenGameWindow(engine::Scene& s
   scene.App().SetTextSharer([](const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0 ? std::string("COPIED") : std::string();
   });
+  scene.App().SetTextCopier([](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
   window->Layout(scene);
   return window;
 }

@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int CLIENTS = 16;
 constexpr int REQUESTS_PER_CLIENT = 200;
 constexpr int BOARD_PLAYERS = 1000;  // a full reply of 1000 lines, about 20 KB
-const std::string WRITE = "bench-write";
-const std::string READ = "bench-read";
+const std::string WRITE = "bench-write-0123456789";
+const std::string READ = "bench-read-0123456789";
 
 enum class Kind { Sqlite, Redis };
 

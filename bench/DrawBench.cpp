@@ -104,6 +104,42 @@ void BM_DrawEndlessFrame720x1280(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawEndlessFrame720x1280)->Unit(benchmark::kMicrosecond);
 
+// Frames of endless play, each run and then drawn (only the drawing is timed), with a
+// ball kept in flight by fixed taps: the wall slides after each shot and holds still
+// in between, bricks break and fall. Reported beside the mean: the 99th percentile and
+// the shares of frames that drew the wall from its cached layer (copied) or into it.
+void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
+  DrawnGame game;
+  game.Gm().OnEndlessPressed();
+  game.scene->RunFrames(40);
+  std::vector<double> us;
+  std::int64_t copied = 0, redrawn = 0;
+  using LayerUse = engine::platform::SceneRenderer::LayerUse;
+  for (auto _ : state) {
+    if (GameManager::State() != GameState::Playing) game.Gm().OnRestartGamePressed();
+    Balls& launcher = *game.Gm().Balls;
+    if (launcher.CanShot()) {
+      engine::Vector3 s = launcher.Camera->WorldToScreenPoint(launcher.Owner().Position());
+      game.scene->GetInput().QueuePointerPress({s.x + 120, static_cast<float>(game.scene->GetScreen().height) / 1.3f});
+    }
+    game.scene->RunFrame();
+    auto begin = Clock::now();
+    game.window.Draw(*game.scene, true);
+    const std::chrono::duration<double> took = Clock::now() - begin;
+    state.SetIterationTime(took.count());
+    us.push_back(took.count() * 1e6);
+    const LayerUse use = game.window.Renderer().LastLayerUse();
+    copied += use == LayerUse::Copied;
+    redrawn += use == LayerUse::Redrawn;
+  }
+  std::sort(us.begin(), us.end());
+  if (!us.empty()) state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+  const double n = us.empty() ? 1.0 : static_cast<double>(us.size());
+  state.counters["layer_copied"] = static_cast<double>(copied) / n;
+  state.counters["layer_redrawn"] = static_cast<double>(redrawn) / n;
+}
+BENCHMARK(BM_DrawEndlessPlay720x1280)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000);
+
 // The main menu at rest, as an idle game draws it when it has to (an exposed window).
 void BM_DrawIdleMainMenu720x1280(benchmark::State& state) {
   DrawnGame game;

@@ -15,16 +15,29 @@ const char* const USAGE =
     "\n"
     "options:\n"
     "  --port N            port to listen on (1-65535)\n"
-    "  --write-code W      the board's private code for adds (letters, digits, - _ . ~)\n"
-    "  --read-code R       the code for reading only (same characters)\n"
+    "  --write-code W      the board's private code for adds: at least 16 letters,\n"
+    "                      digits or - _ . ~ (such as the output of: openssl rand -hex 16)\n"
+    "  --read-code R       the code for reading only (the same rules)\n"
     "  --db FILE           keep the board in the SQLite file FILE (default board.db)\n"
     "  --redis HOST:PORT   keep the board in Redis instead, so that several servers share it\n"
+    "  --sentinel HOST:PORT  find the Redis primary through this Sentinel, and again\n"
+    "                      after a failover; repeat for each Sentinel\n"
+    "  --primary-name NAME the primary's name at the Sentinels (default brickfall)\n"
+    "  --replicas N        acknowledge an add only once N Redis replicas have it\n"
+    "                      (default 1 with --sentinel, else 0)\n"
     "  --board NAME        the board's name in Redis (default endless)\n"
     "  --bind ADDR         address to listen on (default 127.0.0.1; 0.0.0.0 for all)\n"
     "  --max-entries N     keep the best N players (default 10000)\n"
     "  --reply-lines N     reply with at most N lines (default 1000)\n"
     "  --add-limit N/S     at most N adds per S seconds per address (default 20/10, 0 = off)\n"
-    "  --threads N         request threads (default 64)\n"
+    "  --threads N         event threads (default 4)\n"
+    "  --max-connections N open connections at most (default 8192)\n"
+    "  --per-address N     open connections per client address at most (default 64)\n"
+    "  --idle-timeout S    close a connection that sent nothing for S seconds (default 10)\n"
+    "  --header-timeout S  close a connection whose request line and headers take\n"
+    "                      longer than S seconds to arrive (default 10)\n"
+    "  --trust-proxy ADDR  take the client's address from the X-Forwarded-For that the\n"
+    "                      proxy at ADDR appends; repeatable\n"
     "  --allow-origin O    let the web page at origin O (scheme://host[:port], or * for\n"
     "                      any) read the replies; repeat for more pages\n"
     "  --help              this text\n"
@@ -44,6 +57,9 @@ long long Number(const std::string& option, const std::string& text, long long m
 
 void CheckCode(const std::string& option, const std::string& code) {
   if (code.empty()) throw std::invalid_argument(option + " is required");
+  if (code.size() < MIN_CODE_LENGTH)
+    throw std::invalid_argument(option + " must be at least " + std::to_string(MIN_CODE_LENGTH) +
+                                " characters long, so that it cannot be guessed");
   // The code is a path segment as it is: keep it to characters that need no escaping.
   for (char c : code) {
     bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -56,7 +72,7 @@ void CheckCode(const std::string& option, const std::string& code) {
 
 BoardOptions ParseBoardOptions(const std::vector<std::string>& args) {
   BoardOptions o;
-  bool havePort = false, haveDb = false;
+  bool havePort = false, haveDb = false, haveReplicas = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -78,8 +94,27 @@ BoardOptions ParseBoardOptions(const std::vector<std::string>& args) {
       o.dbFile = value();
       haveDb = true;
     } else if (a == "--redis") {
-      o.redis = value();
-      if (o.redis.find(':') == std::string::npos) throw std::invalid_argument("--redis wants HOST:PORT");
+      o.redis.hostPort = value();
+      if (o.redis.hostPort.find(':') == std::string::npos) throw std::invalid_argument("--redis wants HOST:PORT");
+    } else if (a == "--sentinel") {
+      const std::string& v = value();
+      if (v.find(':') == std::string::npos) throw std::invalid_argument("--sentinel wants HOST:PORT");
+      o.redis.sentinels.push_back(v);
+    } else if (a == "--primary-name") {
+      o.redis.primaryName = value();
+    } else if (a == "--replicas") {
+      o.redis.replicas = static_cast<int>(Number(a, value(), 0, 100));
+      haveReplicas = true;
+    } else if (a == "--max-connections") {
+      o.server.maxConnections = static_cast<int>(Number(a, value(), 1, 1'000'000));
+    } else if (a == "--per-address") {
+      o.server.connectionsPerAddress = static_cast<int>(Number(a, value(), 1, 1'000'000));
+    } else if (a == "--idle-timeout") {
+      o.server.idleSeconds = static_cast<int>(Number(a, value(), 1, 3600));
+    } else if (a == "--header-timeout") {
+      o.server.headerSeconds = static_cast<int>(Number(a, value(), 1, 3600));
+    } else if (a == "--trust-proxy") {
+      o.server.trustedProxies.push_back(value());
     } else if (a == "--board") {
       o.boardName = value();
     } else if (a == "--bind") {
@@ -113,7 +148,10 @@ BoardOptions ParseBoardOptions(const std::vector<std::string>& args) {
   if (!havePort) throw std::invalid_argument("--port is required (see --help)");
   CheckCode("--write-code", o.server.writeCode);
   CheckCode("--read-code", o.server.readCode);
-  if (haveDb && !o.redis.empty()) throw std::invalid_argument("--db and --redis do not go together");
+  if (haveDb && o.UsesRedis()) throw std::invalid_argument("--db and --redis/--sentinel do not go together");
+  if (!o.redis.hostPort.empty() && !o.redis.sentinels.empty())
+    throw std::invalid_argument("--redis and --sentinel do not go together: the Sentinels name the primary");
+  if (!haveReplicas && !o.redis.sentinels.empty()) o.redis.replicas = 1;
   return o;
 }
 

@@ -8,13 +8,17 @@
 
 namespace board {
 
+// A code shorter than this could be guessed; the service refuses to start with one.
+constexpr size_t MIN_CODE_LENGTH = 16;
+
 struct BoardOptions {
   ServerSettings server;
   std::string dbFile = "board.db";
-  std::string redis;  // HOST:PORT; empty for SQLite
+  RedisTarget redis;  // empty address and no sentinels: SQLite
   std::string boardName = "endless";
   size_t maxEntries = 10'000;
   bool help = false;
+  bool UsesRedis() const { return !redis.hostPort.empty() || !redis.sentinels.empty(); }
 };
 
 extern const char* const USAGE;

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/BoardText.h"
+
 namespace board {
 
 constexpr size_t MAX_NAME_CODE_POINTS = 32;
-constexpr int64_t MAX_SCORE = 100'000'000;
+constexpr int64_t MAX_SCORE = exchange::MAX_SCORE;
 
 // Percent-decodes a path segment; "+" stays "+" in a path. A broken escape is kept as text.
 std::string DecodePathSegment(std::string_view segment);

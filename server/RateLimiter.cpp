@@ -13,6 +13,15 @@ constexpr size_t MAX_TRACKED = 50'000;
 RateLimiter::RateLimiter(int burst, std::chrono::duration<double> window)
     : burst(burst), perSecond(window.count() > 0 ? burst / window.count() : 0) {}
 
+bool RateLimiter::Has(const std::string& address, Clock::time_point now) {
+  if (burst <= 0) return true;
+  std::lock_guard lock(mutex);
+  auto it = buckets.find(address);
+  if (it == buckets.end()) return true;
+  double elapsed = std::chrono::duration<double>(now - it->second.last).count();
+  return it->second.tokens + std::max(0.0, elapsed) * perSecond >= 1;
+}
+
 bool RateLimiter::Take(const std::string& address, Clock::time_point now) {
   if (burst <= 0) return true;
   std::lock_guard lock(mutex);

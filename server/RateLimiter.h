@@ -16,6 +16,8 @@ class RateLimiter {
 
   // Takes one token for address; false when its bucket is empty.
   bool Take(const std::string& address, Clock::time_point now = Clock::now());
+  // Whether address has a token left, taking none.
+  bool Has(const std::string& address, Clock::time_point now = Clock::now());
 
  private:
   struct Bucket {

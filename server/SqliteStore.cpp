@@ -30,32 +30,60 @@ class SqliteStore final : public BoardStore {
   void Add(const std::string& name, int score) override {
     // One connection, one caller at a time: SQLite serialises writes anyway.
     std::lock_guard lock(mutex);
-    sqlite3_reset(upsert);
-    sqlite3_bind_text(upsert, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(upsert, 2, score);
-    Step(upsert);
-    int64_t rows = Count();
-    if (rows > static_cast<int64_t>(capacity)) {
-      sqlite3_reset(trim);
-      sqlite3_bind_int64(trim, 1, rows - static_cast<int64_t>(capacity));
-      Step(trim);
+    AddLocked(name, score);
+  }
+
+  // One transaction for the lot: one commit instead of one per add.
+  void AddAll(const std::vector<std::pair<std::string, int>>& adds) override {
+    std::lock_guard lock(mutex);
+    int64_t rowsBefore = rows;
+    Exec("BEGIN IMMEDIATE");
+    try {
+      for (const auto& [name, score] : adds) AddLocked(name, score);
+      Exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      rows = rowsBefore;
+      throw;
     }
   }
 
-  std::vector<Entry> Top(size_t limit) override {
+ private:
+  void AddLocked(const std::string& name, int score) {    // A raise of a known player, else a newcomer: only a newcomer can make the board
+    // longer, so the length is kept here rather than counted on every add.
+    sqlite3_reset(raise);
+    sqlite3_bind_text(raise, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(raise, 2, score);
+    Step(raise);
+    if (sqlite3_changes(db) > 0) return;
+    sqlite3_reset(insert);
+    sqlite3_bind_text(insert, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(insert, 2, score);
+    Step(insert);
+    if (sqlite3_changes(db) == 0) return;
+    if (++rows > static_cast<int64_t>(capacity)) {
+      sqlite3_reset(trim);
+      sqlite3_bind_int64(trim, 1, rows - static_cast<int64_t>(capacity));
+      Step(trim);
+      rows = static_cast<int64_t>(capacity);
+    }
+  }
+
+ public:
+  std::shared_ptr<const std::vector<Entry>> Snapshot(size_t limit) override {
     std::lock_guard lock(mutex);
     // Most requests read an unchanged board: keep the last answer until this connection
     // or another process writes (data_version counts the others' commits).
     int64_t version = DataVersion();
     int64_t changes = sqlite3_total_changes64(db);
     if (cacheValid && limit == cachedLimit && version == cachedVersion && changes == cachedChanges) return cached;
-    std::vector<Entry> entries;
+    auto entries = std::make_shared<std::vector<Entry>>();
     sqlite3_reset(top);
     sqlite3_bind_int64(top, 1, static_cast<int64_t>(limit));
     int rc;
     while ((rc = sqlite3_step(top)) == SQLITE_ROW) {
       const char* text = reinterpret_cast<const char*>(sqlite3_column_text(top, 0));
-      entries.push_back({std::string(text, sqlite3_column_bytes(top, 0)), sqlite3_column_int(top, 1)});
+      entries->push_back({std::string(text, sqlite3_column_bytes(top, 0)), sqlite3_column_int(top, 1)});
     }
     sqlite3_reset(top);
     if (rc != SQLITE_DONE) Fail("reading the board");
@@ -75,19 +103,19 @@ class SqliteStore final : public BoardStore {
     Exec("PRAGMA synchronous=NORMAL");
     Exec("CREATE TABLE IF NOT EXISTS scores (name TEXT PRIMARY KEY NOT NULL, score INTEGER NOT NULL) WITHOUT ROWID");
     Exec("CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (score DESC, name DESC)");
-    upsert = Prepare(
-        "INSERT INTO scores (name, score) VALUES (?1, ?2) "
-        "ON CONFLICT (name) DO UPDATE SET score = excluded.score WHERE excluded.score > scores.score");
+    raise = Prepare("UPDATE scores SET score = ?2 WHERE name = ?1 AND score < ?2");
+    insert = Prepare("INSERT OR IGNORE INTO scores (name, score) VALUES (?1, ?2)");
     count = Prepare("SELECT count(*) FROM scores");
     trim = Prepare(
         "DELETE FROM scores WHERE name IN "
         "(SELECT name FROM scores ORDER BY score ASC, name ASC LIMIT ?1)");
     top = Prepare("SELECT name, score FROM scores ORDER BY score DESC, name DESC LIMIT ?1");
     dataVersion = Prepare("PRAGMA data_version");
+    rows = Count();
   }
 
   void Close() {
-    for (sqlite3_stmt* s : {upsert, count, trim, top, dataVersion}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {raise, insert, count, trim, top, dataVersion}) sqlite3_finalize(s);
     sqlite3_close(db);
   }
 
@@ -125,14 +153,16 @@ class SqliteStore final : public BoardStore {
 
   size_t capacity;
   sqlite3* db = nullptr;
-  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* raise = nullptr;
+  sqlite3_stmt* insert = nullptr;
   sqlite3_stmt* count = nullptr;
   sqlite3_stmt* trim = nullptr;
   sqlite3_stmt* top = nullptr;
   sqlite3_stmt* dataVersion = nullptr;
   std::mutex mutex;
   bool cacheValid = false;
-  std::vector<Entry> cached;
+  std::shared_ptr<const std::vector<Entry>> cached;
+  int64_t rows = 0;  // another process's newcomers are not seen here: it trims for itself
   size_t cachedLimit = 0;
   int64_t cachedVersion = 0;
   int64_t cachedChanges = 0;

@@ -1,5 +1,6 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <thread>
@@ -27,11 +28,17 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Every open connection is a descriptor: allow as many as the system lets us.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   try {
     std::unique_ptr<board::BoardStore> store =
-        options.redis.empty() ? board::OpenSqliteStore(options.dbFile, options.maxEntries)
-                              : board::OpenRedisStore(options.redis, options.boardName, options.maxEntries);
+        !options.UsesRedis() ? board::OpenSqliteStore(options.dbFile, options.maxEntries)
+                             : board::OpenRedisStore(options.redis, options.boardName, options.maxEntries);
     board::BoardServer server(options.server, std::move(store));
     int port = server.Bind();
     std::thread stopper([&] {
@@ -39,12 +46,12 @@ int main(int argc, char** argv) {
       sigwait(&stopSignals, &sig);
       server.Stop();
     });
-    std::fprintf(stderr, "brickfall-board: serving on http://%s:%d (%s %s)\n", options.server.bind.c_str(), port,
-                 options.redis.empty() ? "SQLite" : "Redis",
-                 options.redis.empty() ? options.dbFile.c_str() : options.redis.c_str());
+    std::string where = !options.UsesRedis()             ? "SQLite " + options.dbFile
+                        : options.redis.sentinels.empty() ? "Redis " + options.redis.hostPort
+                                                          : "Redis through Sentinel " + options.redis.sentinels[0];
+    std::fprintf(stderr, "brickfall-board: serving on http://%s:%d (%s)\n", options.server.bind.c_str(), port,
+                 where.c_str());
     server.Listen();
-    // Listen() also returns when the socket fails; wake the stopper so that it can be joined.
-    pthread_kill(stopper.native_handle(), SIGTERM);
     stopper.join();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "brickfall-board: %s\n", e.what());

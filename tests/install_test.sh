@@ -45,13 +45,14 @@ diff -r "$source/assets" "$build/assets" >/dev/null || fail "$build/assets is no
 mkdir -p "$tmp/elsewhere"
 cd "$tmp/elsewhere" || exit 1
 
-# play BINARY EXPECTED_ASSETS: a short headless run finds all 30 levels in EXPECTED_ASSETS.
+# play BINARY EXPECTED_ASSETS: a short headless run finds every level of the sources in EXPECTED_ASSETS.
+levels=$(ls "$source"/assets/levels/level_*.json | wc -l)
 play() {
   local bin=$1 want=$2 err=$tmp/stderr.txt code
   "$bin" --headless --frames 5 --data-dir "$tmp/data" >"$tmp/stdout.txt" 2>"$err"
   code=$?
   [ "$code" -eq 0 ] || { fail "$bin exited $code"; cat "$err"; }
-  grep -qx '\[info\] levels loaded: 30' "$err" || { fail "$bin did not load 30 levels"; cat "$err"; }
+  grep -qx "\[info\] levels loaded: $levels" "$err" || { fail "$bin did not load $levels levels"; cat "$err"; }
   grep -qxF "[info] assets: $want" "$err" || { fail "$bin did not read its data from $want"; cat "$err"; }
   grep -q '^\[error\]' "$err" && { fail "$bin logged an error"; cat "$err"; }
   return 0

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs; skips what is already present.
-# With --fuzz, also what the fuzz build needs (clang 14 with libFuzzer and the sanitizers).
+# With --fuzz, also what the fuzz build needs (clang 14 with libFuzzer and the sanitizers);
+# with --cluster, what the leaderboard's cluster test runs (the proxy, Sentinel, namespaces, nftables).
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
@@ -8,10 +9,13 @@ packages=(
   libbox2d-dev libsqlite3-dev libopenal-dev libopenal1
   libcurl4-openssl-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev fonts-dejavu-core
-  libcpp-httplib-dev libhiredis-dev redis-server
+  libcpp-httplib-dev libhiredis-dev redis-server libmicrohttpd-dev libboost-dev
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--cluster" ]; then
+  packages+=(haproxy redis-sentinel redis-tools nftables iproute2)
 fi
 missing=()
 for p in "${packages[@]}"; do

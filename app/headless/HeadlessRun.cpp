@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "RateLevelsRun.h"
 #include "AssetPaths.h"
 #include "Autoplay.h"
 #include "SceneBuilder.h"
@@ -66,6 +67,15 @@ void RefuseUrls(engine::Scene& scene) {
   });
 }
 
+// Without a window no one can take the saves over: a second copy ends at once.
+bool RefuseSecondCopy(const engine::Scene& scene, const Options& options) {
+  if (!SavesHeldElsewhere(scene)) return false;
+  std::fprintf(stderr, "brickfall: another copy of the game is using the saves in %s; not starting\n",
+               Quoted(options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory().string() : options.dataDir)
+                   .c_str());
+  return true;
+}
+
 }  // namespace
 
 bool NeedsWindowBuild(const Options& options) {
@@ -77,7 +87,7 @@ bool NeedsWindowBuild(const Options& options) {
   std::filesystem::path dir =
       options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
   std::error_code ec;
-  return std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
+  return !dir.empty() && std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
 }
 
 void CatchStopSignals() {
@@ -98,6 +108,7 @@ int RunAutoplay(const Options& options, const AutoplayWindow& window) {
       return 1;
     }
     if (!BuildScene(scene, options)) return 1;
+    if (!watched && RefuseSecondCopy(scene, options)) return 1;
     // The level count is known once the levels are loaded: a range beyond it is a bad value.
     const std::map<int, LevelButton*> buttons = LevelButton::All(scene);
     if (options.levels && !buttons.contains(options.levels->last)) {
@@ -126,6 +137,7 @@ int RunHeadless(const Options& options) {
   engine::Scene scene(options.seed);
   RefuseUrls(scene);
   if (!BuildScene(scene, options)) return 1;
+  if (RefuseSecondCopy(scene, options)) return 1;
   FrameStats stats = RunLoop(scene, options);
   scene.Http().Drain(POST_DRAIN_SECONDS);
   double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
@@ -156,6 +168,7 @@ int RunHeadlessCommandLine(int argc, char** argv) {
   Options options;
   if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
   if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
+  if (!options.rateLevels.empty()) return RunRateLevels(options);
   if (NeedsWindowBuild(options)) {
     std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
     std::vector<char*> forward(argv, argv + argc);

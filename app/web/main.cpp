@@ -1,4 +1,4 @@
-// The game as a web page: the page's address gives the options (?leaderboard=URL),
+// The game as a web page: the page's address gives the options (?leaderboard=URL, ?level=CODE),
 // the saves are read from the browser first, then the scene is built and handed to
 // the browser's frame loop. main returns at once; the page keeps running.
 #include <emscripten.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorContent.h"
 #include "Options.h"
 #include "SceneBuilder.h"
 #include "WindowRun.h"
@@ -16,6 +17,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/web/BrowserLoop.h"
+#include "engine/platform/web/WebStoreLock.h"
+#include "game/SaveGuard.h"
 
 namespace {
 
@@ -42,10 +45,16 @@ void Build(const brickfall::Options& options) {
     }, text.c_str());
     return how == 1 ? std::string("SHARED") : how == 2 ? std::string("COPIED") : std::string();
   });
-  if (!window || !brickfall::BuildScene(*scene, options)) {
+  if (!window || !brickfall::BuildScene(*scene, options, std::make_shared<engine::platform::web::WebStoreLock>())) {
     EM_ASM({ Module.brickfallFailed = true; });
     return;
   }
+  // Shares copy a link to this page that opens the level, through the browser's clipboard.
+  scene->App().SetTextCopier([](const std::string& text) {
+    EM_ASM({ if (navigator.clipboard) navigator.clipboard.writeText(UTF8ToString($0)).catch(() => {}); }, text.c_str());
+    return true;
+  });
+  brickfall::SetShareLinkBase(*scene, options.pageAddress);
   loop = std::make_unique<engine::platform::web::BrowserLoop>(std::move(scene), std::move(window));
   loop->OnFocusLost = [] { brickfall::PauseIfPlaying(); };
   loop->Start();
@@ -74,6 +83,12 @@ int main(int argc, char** argv) {
   brickfall::PickSeed(options);
   options.assetsDir = PACKED_ASSETS_DIR;
   options.dataDir = engine::platform::web::SAVE_DIR;
-  engine::platform::web::LoadSaves([options] { Start(options); });
+  // The saves' lock first: a tab beside one that has it writes nothing.
+  engine::platform::web::RequestSavesLock(
+      [options] { engine::platform::web::LoadSaves([options] { Start(options); }); },
+      [] {
+        if (!loop) return;
+        if (auto* guard = loop->GetScene().FindObjectOfType<SaveGuard>()) guard->Poll();
+      });
   return 0;
 }

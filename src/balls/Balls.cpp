@@ -13,6 +13,7 @@
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
+#include "game/SaveRepair.h"
 
 namespace {
 
@@ -133,8 +134,10 @@ void Balls::StartNew() {
   } else {
     if (!GameManager::ContinuePuzzle && !gm.Profile)
       throw engine::MissingReference("Balls: no level profile for the supply");
-    // A saved count below zero (damaged or edited) is no balls left.
-    ballsCount = std::max(0, GameManager::ContinuePuzzle ? gm.BallsCount.Get() : gm.Profile->BallsCount);
+    // A saved count below zero (damaged or edited) is no balls left; a missing one is the level's own.
+    ballsCount = GameManager::ContinuePuzzle
+                     ? SaveRepair::ResumedBallsCount(GetScene().Store(), gm.Profile ? gm.Profile->BallsCount : 0)
+                     : std::max(0, gm.Profile->BallsCount);
     gm.BallsCount = ballsCount;
     if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
   }

@@ -9,6 +9,9 @@
 
 namespace exchange {
 
+// The highest score the service keeps; a post above it is refused.
+inline constexpr int MAX_SCORE = 100'000'000;
+
 struct Record {
   std::string name;
   int score = 0;

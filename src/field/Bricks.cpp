@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
 #include "game/BrickSave.h"
@@ -32,7 +33,11 @@ StoredFloat& CurrPosYValue() {
 
 }  // namespace
 
-void Bricks::Awake() { Owner().SetDontDestroyOnLoad(); }
+void Bricks::Awake() {
+  Owner().SetDontDestroyOnLoad();
+  // The wall's bricks move with it in one piece: the physics shifts under them.
+  GetScene().Physics().SlideWith(&Owner());
+}
 
 float Bricks::CurrPosY() const {
   const float y = CurrPosYValue().Get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <climits>
 #include <fstream>
 #include <map>
@@ -11,6 +12,8 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "field/Bricks.h"
+#include "field/BrickType.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -190,7 +193,7 @@ double ShortestDecimal(float v) {
 
 LevelLoadResult Failed(const std::string& message) {
   engine::Log::Error(message);
-  return {nullptr, message};
+  return {nullptr, message, {}};
 }
 
 // One grid field as row strings, columns padded so the file reads as a grid.
@@ -215,11 +218,159 @@ json FormatGrid(const LevelProfile& profile, F&& word) {
   return rows;
 }
 
+bool IsBrick(const LevelProfile& p, int x, int y) {
+  return x >= 0 && y >= 0 && x < p.width && y < p.height && p.GetBrickColor(x, y) > 0;
+}
+bool IsMetall(const LevelProfile& p, int x, int y) {
+  return IsBrick(p, x, y) && p.GetBonus(x, y) == static_cast<int>(BrickType::Metall);
+}
+
+constexpr int SIDE_X[] = {1, -1, 0, 0};
+constexpr int SIDE_Y[] = {0, 0, 1, -1};
+
+// Cells (as x + y * width) reachable from `start` through cells `pass` accepts, by
+// the wall's links (left, right, up, down).
+template <class Pass>
+std::vector<char> Flood(const LevelProfile& p, std::vector<int> start, Pass&& pass) {
+  std::vector<char> seen(static_cast<std::size_t>(p.width * p.height), 0);
+  for (int c : start) seen[static_cast<std::size_t>(c)] = 1;
+  while (!start.empty()) {
+    const int c = start.back();
+    start.pop_back();
+    for (int k = 0; k < 4; ++k) {
+      const int nx = c % p.width + SIDE_X[k], ny = c / p.width + SIDE_Y[k];
+      if (nx < 0 || ny < 0 || nx >= p.width || ny >= p.height || !pass(nx, ny)) continue;
+      const int n = nx + ny * p.width;
+      if (!seen[static_cast<std::size_t>(n)]) {
+        seen[static_cast<std::size_t>(n)] = 1;
+        start.push_back(n);
+      }
+    }
+  }
+  return seen;
+}
+
+int Links(const LevelProfile& p, int x, int y) {
+  int n = 0;
+  for (int k = 0; k < 4; ++k) n += IsBrick(p, x + SIDE_X[k], y + SIDE_Y[k]) ? 1 : 0;
+  return n;
+}
+
 }  // namespace
+
+std::string LevelLoader::Describe(const LevelProblem& problem) {
+  if (problem.Column < 0 && problem.Row < 0) return problem.Reason;
+  return "x " + std::to_string(problem.Column) + ", y " + std::to_string(problem.Row) + ": " + problem.Reason;
+}
+
+std::vector<LevelProblem> LevelLoader::Validate(const LevelProfile& p) {
+  std::vector<LevelProblem> out;
+  auto add = [&](int x, int y, std::string reason) { out.push_back({x, y, std::move(reason), true}); };
+  if (p.width < 1 || p.width > LevelProfile::MAX_WIDTH || p.height < 1 || p.height > LevelProfile::MAX_HEIGHT) {
+    add(-1, -1, "a " + std::to_string(p.width) + " x " + std::to_string(p.height) + " grid is outside 1..10 x 1..20");
+    return out;  // the cells cannot be read safely
+  }
+  if (!p.brickColors || !p.bonuses) {
+    add(-1, -1, "a cell array is missing");
+    return out;
+  }
+  if (!(p.BrickSize > 0) || p.BrickSize > MAX_BRICK_SIZE) add(-1, -1, "brick size outside (0, 100]");
+  if (p.BallsCount < 1)
+    add(-1, -1, "a supply of " + std::to_string(p.BallsCount) + " balls: the first shot needs one");
+  else if (p.BallsCount > MAX_BALLS_COUNT)
+    add(-1, -1, "a supply of " + std::to_string(p.BallsCount) + " balls is above " + std::to_string(MAX_BALLS_COUNT));
+  if (!(p.firstStarScore < p.secondStarScore && p.secondStarScore < p.thirdStarScore))
+    add(-1, -1, "star thresholds " + std::to_string(p.firstStarScore) + " / " + std::to_string(p.secondStarScore) + " / " +
+                    std::to_string(p.thirdStarScore) + " do not rise");
+
+  const float s = p.BrickSize;
+  int bricks = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const int colour = p.GetBrickColor(x, y), kind = p.GetBonus(x, y);
+      if (colour < 0 || colour > MAX_COLOR) {
+        add(x, y, "colour " + std::to_string(colour) + " outside 0..7");
+        continue;
+      }
+      if (colour == 0) continue;
+      ++bricks;
+      if (kind < 0 || kind > MAX_KIND) {
+        add(x, y, "kind " + std::to_string(kind) + " outside 0..10");
+        continue;
+      }
+      if (y == 0 && kind == static_cast<int>(BrickType::Metall))
+        add(x, y, "a metal brick in row 0 never falls, so the level can never be cleared");
+      // The brick's box is one pitch wide, centred on its cell.
+      const float centreX = -(static_cast<float>(p.width) * s) / 2 + s / 2 + s * static_cast<float>(x);
+      if (std::abs(centreX) + s / 2 > FIELD_HALF_WIDTH + 1e-4f)
+        add(x, y, "the brick reaches past the side walls (the wall is " + std::to_string(p.width * s) +
+                      " wide, the field " + std::to_string(2 * FIELD_HALF_WIDTH) + ")");
+      const float lowerEdge = Bricks::PUZZLE_TOP_OFFSET - s * (static_cast<float>(y) + 0.5f);
+      if (lowerEdge <= LAUNCHER_BALL_TOP_Y) add(x, y, "the brick hangs down to the launcher: the level is lost at once");
+    }
+  if (bricks == 0) add(-1, -1, "the level has no brick");
+
+  // A metal group that touches no breakable brick and does not reach row 0 either
+  // falls as the level starts or, when each of its bricks has two links, hangs
+  // forever: no hit can take it down.
+  std::vector<char> done(static_cast<std::size_t>(p.width * p.height), 0);
+  for (int y = 1; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      if (!IsMetall(p, x, y) || done[static_cast<std::size_t>(x + y * p.width)]) continue;
+      const auto group = Flood(p, {x + y * p.width}, [&](int gx, int gy) { return IsMetall(p, gx, gy); });
+      bool breakable = false, reachesBase = false, holds = true;
+      for (int c = 0; c < p.width * p.height; ++c) {
+        if (!group[static_cast<std::size_t>(c)]) continue;
+        done[static_cast<std::size_t>(c)] = 1;
+        const int gx = c % p.width, gy = c / p.width;
+        reachesBase |= gy == 0;
+        holds &= Links(p, gx, gy) >= 2;
+        for (int k = 0; k < 4; ++k)
+          breakable |= IsBrick(p, gx + SIDE_X[k], gy + SIDE_Y[k]) && !IsMetall(p, gx + SIDE_X[k], gy + SIDE_Y[k]);
+      }
+      if (!breakable && !reachesBase && holds)
+        add(x, y, "a metal group linked to nothing breakable hangs forever, so the level can never be cleared");
+    }
+  return out;
+}
+
+std::vector<LevelProblem> LevelLoader::Warnings(const LevelProfile& p) {
+  std::vector<LevelProblem> out;
+  if (p.width < 1 || p.width > LevelProfile::MAX_WIDTH || p.height < 1 || p.height > LevelProfile::MAX_HEIGHT ||
+      !p.brickColors)
+    return out;
+  std::vector<int> base;
+  for (int x = 0; x < p.width; ++x)
+    if (IsBrick(p, x, 0)) base.push_back(x);
+  const auto hung = Flood(p, base, [&](int x, int y) { return IsBrick(p, x, y); });
+  std::vector<char> reported(hung.size(), 0);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      const auto c = static_cast<std::size_t>(x + y * p.width);
+      if (!IsBrick(p, x, y) || hung[c] || reported[c]) continue;
+      const auto group = Flood(p, {x + y * p.width}, [&](int gx, int gy) { return IsBrick(p, gx, gy); });
+      int n = 0;
+      for (std::size_t k = 0; k < group.size(); ++k)
+        if (group[k]) reported[k] = 1, ++n;
+      out.push_back({x, y,
+                     std::to_string(n) + (n == 1 ? " brick is" : " bricks are") +
+                         " not linked to row 0: they fall as the level starts, or hang from nothing",
+                     false});
+    }
+  return out;
+}
 
 LevelLoadResult LevelLoader::ParseLevel(const std::string& text, const std::string& name) {
   try {
-    return {Parse(text), ""};
+    std::shared_ptr<LevelProfile> profile = Parse(text);
+    std::vector<LevelProblem> problems = Validate(*profile);
+    if (problems.empty()) return {std::move(profile), "", {}};
+    std::string message = name + ": " + Describe(problems.front());
+    if (problems.size() > 1) message += " (and " + std::to_string(problems.size() - 1) + " more)";
+    LevelLoadResult failed = Failed(message);
+    failed.Problems = std::move(problems);
+    failed.Unplayable = std::move(profile);
+    return failed;
   } catch (const LevelError& e) {
     return Failed(name + ": " + e.message);
   } catch (const std::exception& e) {
@@ -326,6 +477,11 @@ std::string LevelLoader::FormatLevel(const LevelProfile& p, std::string& error) 
     if ((*p.brickColors)[k] != 0 || (*p.bonuses)[k] != 0 || (*p.block)[k] != 0 || (*p.bricks)[k] != (*fresh.bricks)[k])
       return refuse("cells", "index " + std::to_string(i) + " beyond the " + std::to_string(p.width) + " x " +
                                  std::to_string(p.height) + " grid holds data a level file cannot store");
+  }
+
+  if (const auto problems = Validate(p); !problems.empty()) {
+    error = Describe(problems.front());
+    return {};
   }
 
   nlohmann::ordered_json doc;

@@ -2,6 +2,7 @@
 
 #include "game/OwnNames.h"
 #include "game/Saturating.h"
+#include "game/SaveRepair.h"
 
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -17,6 +18,7 @@
 #include "ui/GameplayMenu.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/LevelButton.h"
+#include "ui/LevelCardMenu.h"
 #include "ui/MainMenu.h"
 #include "ui/MenuScreen.h"
 #include "ui/MenuSystem.h"
@@ -127,6 +129,7 @@ MenuScreen& GameManager::ScreenOf(const engine::Handle<MenuScreen>& screen, cons
 void GameManager::Start() {
   if (GameCamera) GameCamera->Orthographic = OrthographicCamera();
   if (ClearMemory) GetScene().Store().DeleteAll();
+  SaveRepair::AtStartUp(GetScene().Store());
   PlayerName.Get();  // a first start makes the default name and stores it
   SetState(GameState::MainMenu);
   UpdateSoundState();
@@ -143,6 +146,7 @@ void GameManager::Start() {
   levelCompleteMenu = menuSystem->GetScreen("LevelComplete");
   MoreLevelsMenu = menuSystem->GetScreen("MoreLevelsMenu");
   NoBallsMenu = menuSystem->GetScreen("NoBallsMenu");
+  levelCardMenu = GetScene().FindObjectOfType<LevelCardMenu>(true);
   engine::GameObject* fade = GetScene().Find("ScreenFade");
   screenFade = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
   if (!screenFade) throw engine::MissingReference("GameManager: no \"ScreenFade\" object with a CanvasGroup");
@@ -238,7 +242,10 @@ void GameManager::OnEndlessPressed() {
   Menus().ExitAll();
   if (Field) Field->SetActive(true);
   Menus().HUD()->Show();
-  if (!ContinueEndless) EndlessScore = 0;
+  if (!ContinueEndless) {
+    EndlessScore = 0;
+    EndlessBestAtStart = EndlessBestScore.Get();
+  }
   Score = EndlessScore;
   BestScore = EndlessBestScore;
   Wall().Init(ContinueEndless, true);
@@ -326,6 +333,7 @@ void GameManager::OnLikePressed(const std::string& appId) { GetScene().App().Ope
 
 void GameManager::LoadLevel() {
   if (!Profile) throw engine::MissingReference("GameManager: LoadLevel without a current level");
+  const bool fresh = !ContinuePuzzle;
   Menus().ExitAll();
   if (Field) Field->SetActive(true);
   Menus().HUD()->Show();
@@ -340,6 +348,9 @@ void GameManager::LoadLevel() {
   // A level left in the moments after its last brick was hit comes back with no
   // brick to remove; it is complete.
   if (Wall().Count() == 0) OnLevelComplete();
+  // A level started afresh shows what it asks for first; a continued one goes straight on.
+  if (fresh && State() == GameState::Playing && levelCardMenu && levelCardMenu->Enabled)
+    Menus().ShowScreen(levelCardMenu.Get());
 }
 
 void GameManager::GameOver() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ class Balls;
 class Bricks;
 class LevelProfile;
 class LeaderboardClient;
+class LevelCardMenu;
 class MenuScreen;
 class MenuSystem;
 class Particles;
@@ -74,6 +76,10 @@ class GameManager : public Singleton<GameManager> {
   static inline StoredInt PuzzleScore{std::string(SaveKeys::PUZZLE_SCORE)};
   static inline StoredInt EndlessScore{std::string(SaveKeys::ENDLESS_SCORE)};
   static inline StoredInt EndlessBestScore{std::string(SaveKeys::ENDLESS_BEST_SCORE)};
+  /// The endless best when the endless game in progress began (a score above it is a
+  /// new best); unknown for a game begun before it was kept, which then celebrates nothing.
+  static inline StoredInt EndlessBestAtStart{std::string(SaveKeys::ENDLESS_BEST_AT_START),
+                                             std::numeric_limits<int>::max()};
   static inline StoredInt CurrentLevel{std::string(SaveKeys::CURRENT_LEVEL)};
   static inline StoredInt MaxLevel{std::string(SaveKeys::MAX_LEVEL), SaveKeys::MAX_LEVEL_DEFAULT};
   static inline StoredBool SoundOff{std::string(SaveKeys::SOUND)};
@@ -198,5 +204,7 @@ class GameManager : public Singleton<GameManager> {
   engine::Handle<MenuScreen> aboutMenu, gameOverMenu, leaderboardMenu, mainMenu, pauseMenu, settingsMenu,
       levelListMenu, levelCompleteMenu, MoreLevelsMenu, NoBallsMenu;
   engine::Handle<engine::CanvasGroup> screenFade;
+  /// Shown over a puzzle level started afresh; the scene may have none.
+  engine::Handle<LevelCardMenu> levelCardMenu;
   engine::Handle<::LeaderboardClient> leaderboardClient;
 };

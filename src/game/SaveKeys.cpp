@@ -29,6 +29,7 @@ std::string Format(std::string_view form, std::initializer_list<int> numbers) {
 
 std::string Stars(int level) { return std::string(STARS_PREFIX) + std::to_string(level); }
 std::string BestScore(int level) { return Format(BEST_SCORE_FORM, {level}); }
+std::string GuideKind(int kind) { return Format(GUIDE_KIND_FORM, {kind}); }
 std::string PuzzleBrick(int column, int row) { return Format(BRICK_KEY_PUZZLE, {column, row}); }
 std::string EndlessBrick(int column, int row) { return Format(BRICK_KEY_ENDLESS, {column, row}); }
 std::string BrickKey(bool endless, int column, int row) {

@@ -30,12 +30,15 @@ inline constexpr std::string_view AIM_GUIDE = "AimGuide";                 ///< b
 inline constexpr std::string_view COLOR_SYMBOLS = "ColorSymbols";         ///< bool: symbols on bricks and balls
 inline constexpr std::string_view WAITING_BALL_PUZZLE = "waitingBallPuzzle";    ///< int: waiting ball's colour, -1 none
 inline constexpr std::string_view WAITING_BALL_ENDLESS = "waitingBallEndless";  ///< int: the same in the endless game
+inline constexpr std::string_view GUIDE_BASICS = "GuideBasics";           ///< bool: the first-level hints were shown
+inline constexpr std::string_view ENDLESS_BEST_AT_START = "EndlessBestAtStart";  ///< int: the endless best when the game began
 
 // Key forms filled with numbers ({0}, {1}) by Format.
 inline constexpr std::string_view STARS_PREFIX = "stars";             ///< int per level: "stars" + level
 inline constexpr std::string_view BEST_SCORE_FORM = "BestScore{0}";   ///< int per level: best score
 inline constexpr std::string_view BRICK_KEY_PUZZLE = "P{0},{1}";      ///< string per cell: column, row
 inline constexpr std::string_view BRICK_KEY_ENDLESS = "E{0},{1}";     ///< string per cell: column, row
+inline constexpr std::string_view GUIDE_KIND_FORM = "GuideKind{0}";  ///< bool per brick kind: its hint was shown
 
 // Defaults that are not zero, false or empty.
 inline constexpr int MAX_LEVEL_DEFAULT = 1;
@@ -52,6 +55,8 @@ std::string Format(std::string_view form, std::initializer_list<int> numbers);
 std::string Stars(int level);
 /// "BestScore" + level, e.g. BestScore12.
 std::string BestScore(int level);
+/// "GuideKind" + kind number, e.g. GuideKind3.
+std::string GuideKind(int kind);
 /// The puzzle cell key, e.g. P3,0 for column 3, row 0.
 std::string PuzzleBrick(int column, int row);
 /// The endless cell key, e.g. E3,0 for column 3, row 0.

@@ -14,7 +14,16 @@ engine::Text* SceneText(engine::Scene& scene, const char* name) {
 }
 }  // namespace
 
+bool GameOverMenu::IsNewBest() {
+  return GameManager::Endless && GameManager::Score > 0 && GameManager::Score > GameManager::EndlessBestAtStart &&
+         GameManager::Score >= GameManager::EndlessBestScore;
+}
+
 void GameOverMenu::Show(TransitionDirection direction, Callback callback) {
+  // Before the base Show, so the mark's pop-in starts with the screen.
+  const bool best = IsNewBest();
+  if (NewBestMark) NewBestMark->SetActive(best);
+  if (ReasonMark) ReasonMark->SetActive(!best);
   MenuScreen::Show(direction, std::move(callback));
 }
 

@@ -7,7 +7,8 @@
 #include "game/GameManager.h"
 #include "ui/LevelButton.h"
 
-bool LevelButtonLocker::IsLocked() const { return !alwaysUnlocked && GameManager::MaxLevel < num; }
+// Level 1 is open whatever MaxLevel holds.
+bool LevelButtonLocker::IsLocked() const { return !alwaysUnlocked && num > 1 && GameManager::MaxLevel < num; }
 
 void LevelButtonLocker::OnEnable() {
   level = GetComponent<LevelButton>();

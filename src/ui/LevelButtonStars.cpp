@@ -20,7 +20,9 @@ void LevelButtonStars::OnEnable() {
     throw engine::MissingReference("LevelButtonStars: level button name '" + name + "' is not a number");
   int stars = GetScene().Store().GetInt(SaveKeys::Stars(level), 0);
   if (stars <= 0) {
-    image->SetEnabled(false);
+    // The stars still to earn, as outlines, where the scene has a picture for them.
+    image->SetEnabled(NoStarsTexture.IsSet());
+    if (NoStarsTexture.IsSet()) image->Sprite = NoStarsTexture;
     return;
   }
   image->SetEnabled(true);

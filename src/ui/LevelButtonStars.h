@@ -10,6 +10,8 @@ class LevelButtonStars : public engine::Component {
   engine::Sprite OneStarsTexture;
   engine::Sprite TwoStarsTexture;
   engine::Sprite ThreeStarsTexture;
+  /// Shown for a level without stars, when set (else the image is hidden).
+  engine::Sprite NoStarsTexture;
 
   /// Shows the picture for the stored stars, or hides the image without stars.
   void OnEnable() override;

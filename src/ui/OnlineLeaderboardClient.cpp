@@ -75,6 +75,14 @@ void OnlineLeaderboardClient::AddScore(const std::string& playerName, int score)
     AddLocal(playerName, score);
     return;
   }
+  if (score > exchange::MAX_SCORE) {
+    // The service refuses anything higher, and the best would then never be posted.
+    if (!clampNoted_)
+      engine::Log::Info("leaderboard: the best score " + std::to_string(score) + " is past the board's top; posting " +
+                        std::to_string(exchange::MAX_SCORE));
+    clampNoted_ = true;
+    score = exchange::MAX_SCORE;
+  }
   pending_.push_back(GetScene().Http().Get(RequestUrl(playerName, score)));
 }
 

@@ -74,4 +74,5 @@ class OnlineLeaderboardClient : public LeaderboardClient {
   std::vector<engine::HttpTransport::RequestId> pending_;
   bool hasBoard_ = false;
   bool warned_ = false;
+  bool clampNoted_ = false;
 };

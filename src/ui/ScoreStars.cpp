@@ -31,6 +31,7 @@ void ScoreStars::StartCountScore() {
   SetLine(ScoreText.Get(), "SCORE:", 0);
   SetLine(BestScoreText.Get(), "BEST:", 0);
   for (auto* mark : {&First, &Second, &Third, &MainMenuButton, &NextLevelButton}) SetActive(*mark, false);
+  if (RetryButton) RetryButton->SetActive(false);
   starsCount = 0;
   StartRoutine(CountScore());
 }
@@ -72,6 +73,11 @@ engine::Routine ScoreStars::CountScore() {
   GameManager::Required().SetStarsCount(CurrentLevel().level, starsCount);
   SetActive(MainMenuButton, true);
   SetActive(NextLevelButton, true);
+  if (RetryButton) {
+    const bool more = GameManager::Required().GetStarsCount(CurrentLevel().level) < 3;
+    if (RetryText) RetryText->SetText(more ? "RETRY FOR MORE STARS" : "PLAY AGAIN");
+    RetryButton->SetActive(true);
+  }
 }
 
 void ScoreStars::CheckStarsCount(float currScore) {
@@ -104,4 +110,6 @@ void ScoreStars::OnCloned(const engine::CloneMap& map) {
   map.Remap(Third);
   map.Remap(MainMenuButton);
   map.Remap(NextLevelButton);
+  map.Remap(RetryButton);
+  map.Remap(RetryText);
 }

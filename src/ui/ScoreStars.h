@@ -20,6 +20,9 @@ class ScoreStars : public engine::Component {
   engine::Handle<engine::GameObject> MainMenuButton;
   /// Hidden during the count-up.
   engine::Handle<engine::GameObject> NextLevelButton;
+  /// Hidden during the count-up; its label asks for more stars while fewer than three are stored.
+  engine::Handle<engine::GameObject> RetryButton;
+  engine::Handle<engine::Text> RetryText;
 
   /// Starts a fresh count-up; only in the LevelComplete state.
   void StartCountScore();

@@ -4,7 +4,11 @@
 
 void SoundButton::Update() {
   if (!Lock) throw engine::MissingReference("SoundButton: no lock mark set");
-  Lock->SetActive(GameManager::SoundOff);
+  const bool off = GameManager::SoundOff;
+  Lock->SetActive(off);
+  if (Unlock) Unlock->SetActive(!off);
 }
 
-void SoundButton::OnCloned(const engine::CloneMap& map) { map.Remap(Lock); }
+void SoundButton::OnCloned(const engine::CloneMap& map) { map.Remap(Lock);
+  map.Remap(Unlock);
+}

@@ -1,4 +1,5 @@
-// SoundButton: the mute button's mark, shown while sound is off.
+// SoundButton: the mute button's marks: one shown while sound is off, and
+// optionally one shown while it is on.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -9,8 +10,10 @@ class SoundButton : public engine::Component {
  public:
   /// The mark shown over the button while sound is off.
   engine::Handle<engine::GameObject> Lock;
+  /// Optional: the mark shown while sound is on (none: nothing).
+  engine::Handle<engine::GameObject> Unlock;
 
-  /// The mark follows SoundOff.
+  /// The marks follow SoundOff.
   void Update() override;
 
   SoundButton() = default;

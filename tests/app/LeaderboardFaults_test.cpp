@@ -115,7 +115,9 @@ TEST_P(LeaderboardFaultTest, FramesStayShortTheGamePlaysOnAndTheBoardKeepsTheLas
               worstMs, worstWallMs, frames);
   EXPECT_EQ(GameManager::State(), GameState::Playing);
   if (!fault.refused) {
-    EXPECT_EQ(server.Paths().back(), "/W/add-pipe/Bob/10");
+    // The post arrived; the board screen's own request for the list may land after it.
+    const auto paths = server.Paths();
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "/W/add-pipe/Bob/10"), paths.end());
   }
   std::vector<LeaderboardRecord> list = Client().ToListHighToLow();
   ASSERT_EQ(list.size(), 1u);

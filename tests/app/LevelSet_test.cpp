@@ -22,14 +22,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int MIN_LEVELS = 30;
+constexpr int MIN_LEVELS = 100;
 // The wall creeps down this far each time a ball leaves play.
 constexpr float WALL_STEP = 0.25f;
-// The waiting ball sits near y -5.5 (its top, at radius 0.25, near -5.25) and a
-// hanging brick that touches it ends the game. The wall's lower edge must stay above
-// -4.5 even after one step per ball of the supply, so a level never becomes lost by
-// its ball count alone and keeps almost one brick of slack for the last slide.
-constexpr float MUST_STAY_ABOVE_Y = -4.5f;
+// The waiting ball's top sits at -5.25, and a hanging brick that touches it ends the
+// game. Later levels use the descending wall as their pressure, but every level
+// leaves at least this many balls before the wall can reach the ball.
+constexpr int MIN_BALLS_BEFORE_THE_WALL = 8;
+constexpr float BALL_TOP_Y = -5.25f;
 
 const int METALL = static_cast<int>(BrickType::Metall);
 
@@ -105,7 +105,7 @@ const std::vector<LevelRule>& Rules() {
            }
          return "";
        }},
-      {"the ball supply fits above the launcher",
+      {"the wall starts well above the launcher",
        [](const LevelProfile& p) -> std::string {
          if (p.BallsCount <= 0) return "no balls";
          int lowest = -1;
@@ -113,10 +113,9 @@ const std::vector<LevelRule>& Rules() {
            for (int x = 0; x < p.width; ++x)
              if (IsBrick(p, x, y)) lowest = y;
          const float lowerEdge = Bricks::PUZZLE_TOP_OFFSET - p.BrickSize * (static_cast<float>(lowest) + 0.5f);
-         const float afterAllBalls = lowerEdge - WALL_STEP * static_cast<float>(p.BallsCount);
-         if (afterAllBalls > MUST_STAY_ABOVE_Y) return "";
-         return "lowest row ends at y " + std::to_string(afterAllBalls) + " after " + std::to_string(p.BallsCount) +
-                " balls";
+         const float steps = (lowerEdge - BALL_TOP_Y) / WALL_STEP;
+         if (steps >= MIN_BALLS_BEFORE_THE_WALL) return "";
+         return "lowest row starts " + std::to_string(steps) + " steps above the ball";
        }},
       {"fits the field's width",
        [](const LevelProfile& p) -> std::string {
@@ -171,22 +170,26 @@ TEST_F(LevelSetTest, EveryLevelKeepsEveryRule) {
     }
 }
 
-// The rules themselves, on small hand-made walls, so a rule that passes everything is caught.
+// The rules themselves, on small hand-made walls, so a rule that passes everything is
+// caught. Built directly: the loader would refuse some of them outright.
 std::shared_ptr<LevelProfile> Wall(std::vector<std::string> cells, int balls = 4, float size = 0.5f) {
-  std::string json = R"({"level":1,"width":)" + std::to_string(cells.front().size()) +
-                     R"(,"height":)" + std::to_string(cells.size()) + R"(,"BrickSize":)" + std::to_string(size) +
-                     R"(,"BallsCount":)" + std::to_string(balls) +
-                     R"(,"firstStarScore":10,"secondStarScore":20,"thirdStarScore":30,"cells":[)";
+  auto p = std::make_shared<LevelProfile>();
+  p->level = 1;
+  p->width = static_cast<int>(cells.front().size());
+  p->height = static_cast<int>(cells.size());
+  p->BrickSize = size;
+  p->BallsCount = balls;
+  p->firstStarScore = 10;
+  p->secondStarScore = 20;
+  p->thirdStarScore = 30;
   // 'm' is a metal brick, '#' a plain one, '.' empty.
-  for (std::size_t r = 0; r < cells.size(); ++r) {
-    std::string row;
-    for (char c : cells[r]) row += c == 'm' ? "1:10 " : c == '#' ? "1 " : "0 ";
-    json += (r ? ",\"" : "\"") + row + "\"";
-  }
-  json += "]}";
-  auto result = LevelLoader::ParseLevel(json, "wall");
-  EXPECT_TRUE(result.Ok()) << result.Error;
-  return result.Profile;
+  for (int y = 0; y < p->height; ++y)
+    for (int x = 0; x < p->width; ++x) {
+      const char c = cells[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      p->SetBrickColor(x, y, c == '.' ? 0 : 1);
+      p->SetBonus(x, y, c == 'm' ? METALL : 0);
+    }
+  return p;
 }
 
 TEST(LevelRules, CatchBrokenWalls) {
@@ -210,10 +213,11 @@ TEST(LevelRules, CatchBrokenWalls) {
       {"metal can be cut off the base", {"###", "#m#", "#mm"}, 4, 0.5f, true},
       {"metal can be cut off the base", {"#.m", "##m"}, 4, 0.5f, false},  // metal-only column to the base
       {"metal can be cut off the base", {"#", "#", "#"}, 4, 0.5f, true},
-      // Lower edge at 8 - 1.0 * 2.5 = 5.5; 39 steps end at -4.25, 40 at -4.5.
-      {"the ball supply fits above the launcher", {"#", "#", "#"}, 39, 1.0f, true},
-      {"the ball supply fits above the launcher", {"#", "#", "#"}, 40, 1.0f, false},
-      {"the ball supply fits above the launcher", {"#", "#", "#"}, 0, 1.0f, false},
+      // Eleven rows of 1.0 end at 8 - 10.5 = -2.5, 11 steps above the ball's top;
+      // twelve end at -3.5, 7 steps.
+      {"the wall starts well above the launcher", std::vector<std::string>(11, "#"), 40, 1.0f, true},
+      {"the wall starts well above the launcher", std::vector<std::string>(12, "#"), 40, 1.0f, false},
+      {"the wall starts well above the launcher", {"#", "#", "#"}, 0, 1.0f, false},
       {"fits the field's width", {"##########"}, 4, 1.0f, true},
       {"fits the field's width", {"##########"}, 4, 1.2f, false},
   };

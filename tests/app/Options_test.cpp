@@ -37,6 +37,18 @@ TEST(Options, ParsesAutoplay) {
   EXPECT_FALSE(endless.options.levels.has_value());
 }
 
+TEST(Options, TakesTheBotSkillAndTheRating) {
+  EXPECT_EQ(ParseOptions({"--autoplay"}).options.bot, brickfall::BotSkill::Expert);
+  EXPECT_EQ(ParseOptions({"--autoplay", "--bot", "casual"}).options.bot, brickfall::BotSkill::Casual);
+  EXPECT_EQ(ParseOptions({"--autoplay", "--bot", "expert"}).options.bot, brickfall::BotSkill::Expert);
+  auto rate = ParseOptions({"--rate-levels", "lv", "--seeds", "7", "--plot", "c.png"});
+  ASSERT_EQ(rate.error, "");
+  EXPECT_EQ(rate.options.rateLevels, "lv");
+  EXPECT_EQ(rate.options.rateSeeds, 7);
+  EXPECT_EQ(rate.options.plot, "c.png");
+  EXPECT_EQ(ParseOptions({"--rate-levels", "lv"}).options.rateSeeds, 100);
+}
+
 TEST(Options, TakesTheLeaderboardServiceUrl) {
   auto r = ParseOptions({"--headless", "--autoplay", "--endless", "--leaderboard", "http://127.0.0.1:8080/W"});
   ASSERT_EQ(r.error, "");
@@ -73,6 +85,12 @@ TEST(Options, RejectsBadInputWithOneLine) {
       {{"--autoplay", "--levels", "1-2", "--endless"}, "together"},
       {{"--levels", "1-2"}, "--autoplay"},
       {{"--endless"}, "--autoplay"},
+      {{"--autoplay", "--bot", "pro"}, "'pro'"},
+      {{"--bot", "casual"}, "--autoplay"},
+      {{"--rate-levels", "lv", "--seeds", "0"}, "'0'"},
+      {{"--seeds", "5"}, "--rate-levels"},
+      {{"--plot", "x.png"}, "--rate-levels"},
+      {{"--rate-levels", "lv", "--autoplay"}, "--autoplay"},
       {{"--leaderboard"}, "--leaderboard"},
       {{"--leaderboard", "127.0.0.1:8080/W"}, "--leaderboard"},
       {{"--leaderboard", "http://127.0.0.1:8080"}, "--leaderboard"},
@@ -111,7 +129,7 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
 
   // Levels that do not exist are a bad value too, found once the levels are loaded.
-  char beyond[] = "99-100";
+  char beyond[] = "998-999";
   char* missing[] = {prog, headless, autoplay, levels, beyond};
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
@@ -129,7 +147,7 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
     if (line.compare(at, 1, "[") != 0) untagged.push_back(line.substr(at, end - at));
   }
   ASSERT_EQ(untagged.size(), 1u) << line;
-  EXPECT_NE(untagged[0].find("99-100"), std::string::npos) << line;
+  EXPECT_NE(untagged[0].find("998-999"), std::string::npos) << line;
 }
 
 TEST(Options, WithoutSeedEveryRunDrawsItsOwnButTheGalleryAndTheIconKeepTheirs) {

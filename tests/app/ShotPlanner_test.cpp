@@ -274,3 +274,48 @@ TEST(ShotPlanner, ReusedBuffersPlanAsAFreshPlannerDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The casual skill's planner looks ahead only to the first brick, and only through
+// the banks it can picture.
+TEST(ShotPlanner, AShortSightedPlanEndsAtTheFirstBrickAndItsBanks) {
+  ShotPlanner planner;
+  BuildWall(planner, 10, 4, {});
+  ShotPlanner::Ball ball = BallOfColor(1);
+  // Flat to the right: off the right wall, off the left one, then into the wall.
+  const float a = 30 * 3.14159265f / 180;
+  const Vector2 flat{std::cos(a), std::sin(a)};
+  ball.banksForeseen = -1;
+  const std::vector<int> full = planner.Follow(ball, flat);
+  ASSERT_FALSE(full.empty());
+  ball.banksForeseen = 1;
+  EXPECT_TRUE(planner.Follow(ball, flat).empty());
+  ball.banksForeseen = 2;
+  const std::vector<int> twoBanks = planner.Follow(ball, flat);
+  ASSERT_EQ(twoBanks.size(), 1u);
+  EXPECT_EQ(twoBanks.front(), full.front());
+
+  // Over the whole fan, at a wall of another colour with one target in it: a
+  // short-sighted flight kills at most the full flight's first brick, and some rays
+  // that kill only through a ricochet off a brick kill nothing for it.
+  BuildWall(planner, 10, 4, {At(3, 3, 0)});
+  ShotPlanner::Ball target = BallOfColor(0);
+  int missedRicochets = 0;
+  for (int r = 0; r < ShotPlanner::RayCount(); ++r) {
+    target.banksForeseen = -1;
+    const std::vector<int> whole = planner.Follow(target, ShotPlanner::RayDirection(r));
+    target.banksForeseen = 1;
+    const std::vector<int> near = planner.Follow(target, ShotPlanner::RayDirection(r));
+    ASSERT_LE(near.size(), 1u);
+    if (!near.empty()) {
+      ASSERT_FALSE(whole.empty());
+      EXPECT_EQ(near.front(), whole.front()) << r;
+    } else if (!whole.empty()) {
+      ++missedRicochets;
+    }
+  }
+  EXPECT_GT(missedRicochets, 0);
+}
+
+}  // namespace

@@ -139,7 +139,8 @@ TEST_F(MainMenuTest, ASliderFollowsADragAndTheNameFieldTakesAnyTypedName) {
   ASSERT_NE(sliderObject, nullptr);
   auto* slider = sliderObject->GetComponent<engine::Slider>();
   Rect r = RectOf(*sliderObject);
-  Drag({r.x + r.width * 0.8f, r.y + r.height / 2}, {r.x + r.width * 0.25f, r.y + r.height / 2});
+  // Dragged to where the knob stands at a quarter of its travel.
+  Drag({r.x + r.width * 0.8f, r.y + r.height / 2}, {engine::Slider::KnobX(r, 0.25f), r.y + r.height / 2});
   EXPECT_NEAR(slider->NormalizedValue(), 0.25f, 0.03f);
   EXPECT_NEAR(SoundManager::i()->SoundVolume(), slider->Value(), 1e-4f) << "the game took the new volume";
 

@@ -138,6 +138,17 @@ TEST_F(LevelLoaderTest, SaveRefusesWhatCouldNotBeLoadedBack) {
     EXPECT_NE(saved.Error.find(std::string("field '") + field + "'"), std::string::npos) << saved.Error;
     EXPECT_FALSE(fs::exists(path));
   }
+
+  LevelProfile metalBase;  // well formed, but never clearable
+  metalBase.width = 2;
+  metalBase.height = 1;
+  metalBase.BallsCount = 5;
+  metalBase.SetBrickColor(0, 0, 1);
+  metalBase.SetBrickColor(1, 0, 1);
+  metalBase.SetBonus(1, 0, 10);
+  auto saved = LevelLoader::SaveLevelFile(metalBase, dir / "level_002.json");
+  EXPECT_NE(saved.Error.find("x 1, y 0: a metal brick in row 0"), std::string::npos) << saved.Error;
+  EXPECT_FALSE(fs::exists(dir / "level_002.json"));
 }
 
 struct BadCase {
@@ -194,6 +205,70 @@ TEST_F(LevelLoaderTest, RejectsBadFieldsNamingFileAndField) {
     EXPECT_NE(result.Error.find(std::string("field '") + c.field + "'"), std::string::npos) << result.Error;
     EXPECT_EQ(log.Count(engine::LogLevel::Error, result.Error), 1);
   }
+}
+
+// Files that parse but cannot be played: the error names the file, the cell when
+// there is one, and why.
+TEST_F(LevelLoaderTest, RejectsUnplayableLevelsNamingFileCellAndReason) {
+  struct Unplayable {
+    const char* what;
+    std::function<void(json&)> breakIt;
+    const char* where;  // "x C, y R: " or "" for the level as a whole
+    const char* reason;
+  };
+  const Unplayable cases[] = {
+      {"metal in row 0", [](json& j) { j["cells"][0] = "1 2:3 3:10"; }, "x 2, y 0: ", "metal brick in row 0"},
+      {"a supply of 0", [](json& j) { j["BallsCount"] = 0; }, "", "a supply of 0 balls"},
+      {"equal thresholds", [](json& j) { j["secondStarScore"] = 100; }, "", "100 / 100 / 300 do not rise"},
+      {"falling thresholds", [](json& j) { j["thirdStarScore"] = 150; }, "", "100 / 200 / 150 do not rise"},
+      {"no brick", [](json& j) { j["cells"] = {"0 0 0", "0:4 0 0"}; }, "", "no brick"},
+      {"wider than the field", [](json& j) { j["BrickSize"] = 4; }, "x 0, y 0: ", "past the side walls"},
+      {"down to the launcher",
+       [](json& j) {
+         j["width"] = 1, j["height"] = 3, j["BrickSize"] = 5.5, j["cells"] = {"1", "1", "1"};
+       },
+       "x 0, y 2: ", "down to the launcher"},
+      {"floating metal block",
+       [](json& j) {
+         j["height"] = 4, j["cells"] = {"1 1 1", "0 0 0", "1:10 1:10 0", "1:10 1:10 0"};
+       },
+       "x 0, y 2: ", "hangs forever"},
+  };
+  for (const Unplayable& c : cases) {
+    SCOPED_TRACE(c.what);
+    json doc = GoodLevel();
+    c.breakIt(doc);
+    const fs::path path = Write("level_009.json", doc.dump());
+    log.Clear();
+    auto result = LevelLoader::LoadLevelFile(path);
+    EXPECT_FALSE(result.Ok());
+    ASSERT_FALSE(result.Problems.empty());
+    EXPECT_EQ(result.Error.rfind(path.string() + ": " + c.where, 0), 0u) << result.Error;
+    EXPECT_NE(result.Error.find(c.reason), std::string::npos) << result.Error;
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, result.Error), 1);
+  }
+
+  // Every problem is listed with its cell, so an editor can mark each.
+  json two = GoodLevel();
+  two["cells"][0] = "1:10 2 3:10";
+  auto result = LevelLoader::ParseLevel(two.dump(), "two.json");
+  ASSERT_EQ(result.Problems.size(), 2u);
+  EXPECT_EQ(std::pair(result.Problems[0].Column, result.Problems[0].Row), std::pair(0, 0));
+  EXPECT_EQ(std::pair(result.Problems[1].Column, result.Problems[1].Row), std::pair(2, 0));
+  EXPECT_NE(result.Error.find("(and 1 more)"), std::string::npos) << result.Error;
+
+  // A lone floating metal brick falls as the level starts: odd, not broken. Bricks
+  // off the base are a warning.
+  json lone = GoodLevel();
+  lone["height"] = 3;
+  lone["cells"] = {"1 1 1", "0 0 0", "0 1:10 0"};
+  auto loaded = LevelLoader::ParseLevel(lone.dump(), "lone.json");
+  ASSERT_TRUE(loaded.Ok()) << loaded.Error;
+  const auto warnings = LevelLoader::Warnings(*loaded.Profile);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_FALSE(warnings[0].Blocking);
+  EXPECT_EQ(std::pair(warnings[0].Column, warnings[0].Row), std::pair(1, 2));
+  EXPECT_TRUE(LevelLoader::Warnings(*LevelLoader::ParseLevel(GoodLevel().dump(), "good.json").Profile).empty());
 }
 
 TEST_F(LevelLoaderTest, MalformedJsonGivesItsPosition) {

@@ -1,6 +1,9 @@
 // The game manager's flow in the whole game scene: the states each action leads to,
 // the screens it shows, and games continued after the process was ended.
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -11,6 +14,7 @@
 #include <gmock/gmock.h>
 
 #include "GameSceneFixture.h"
+#include "engine/core/Log.h"
 #include "game/OwnNames.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
@@ -352,6 +356,95 @@ TEST_F(GameFlowTest, ANegativeSavedSupplyIsOutOfBalls) {
   Frames(30);
   EXPECT_EQ(GameManager::State(), GameState::GameOver);
   EXPECT_TRUE(Shown("NoBallsMenu"));
+}
+
+// A supply that is missing or not a number does not end the resumed level: it goes on
+// with the level's own supply, and the log says so.
+TEST_F(GameFlowTest, AMissingOrUnreadableSavedSupplyResumesWithTheLevelsOwn) {
+  for (const char* stored : {static_cast<const char*>(nullptr), "lots"}) {
+    SCOPED_TRACE(stored ? stored : "(missing)");
+    Build();
+    StartLevel(2);
+    ShootUpAndSettle();
+    ASSERT_TRUE(WaitReady());
+    Frames(1);
+    const auto wall = Wall();
+    Drop();
+    {
+      auto store = engine::KeyValueStore::OpenInDirectory(dir);
+      store->SetString(SaveKeys::BALLS_COUNT, stored ? stored : "");
+    }
+    if (!stored) {  // the store never removes a key: take it out as a hand edit would
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((dir / engine::KeyValueStore::FILE_NAME).c_str(), &db), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(db, "DELETE FROM kv WHERE key = 'BallsCount'", nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    Build();
+    engine::LogCapture log;
+    Gm().OnContinuePressed();
+    Frames(30);
+    EXPECT_EQ(GameManager::State(), GameState::Playing);
+    EXPECT_EQ(Gm().BallsCount, GameManager::CurrentProfile()->BallsCount);
+    EXPECT_EQ(Wall(), wall);
+    EXPECT_EQ(log.CountContaining("BallsCount"), 1);
+    Gm().OnShowMainMenuPressed();
+    Frames(2);
+  }
+}
+
+// A continue flag that is not a number keeps the endless game it stands for.
+TEST_F(GameFlowTest, AnUnreadableEndlessFlagKeepsTheSavedEndlessGame) {
+  Build();
+  Gm().OnEndlessPressed();
+  for (int shot = 0; shot < 6 && GameManager::Score == 0; ++shot) ShootUpAndSettle();
+  ASSERT_GT(GameManager::Score, 0);
+  ASSERT_TRUE(WaitReady());
+  const int score = GameManager::Score;
+  const auto wall = Wall();
+  Frames(1);
+  Drop();
+  {
+    auto store = engine::KeyValueStore::OpenInDirectory(dir);
+    store->SetString(SaveKeys::CONTINUE_ENDLESS, "yes");
+  }
+  engine::LogCapture log;
+  Build();
+  EXPECT_EQ(log.CountContaining("continueEndless"), 1);
+  Gm().OnEndlessPressed();
+  EXPECT_EQ(GameManager::Score, score);
+  EXPECT_EQ(Wall(), wall);
+}
+
+// MaxLevel below 1 or not a number: level 1 is open, and so is every level the
+// stars and best scores show was reached, so playing on repairs nothing by hand.
+TEST_F(GameFlowTest, AnUnusableMaxLevelOpensTheLevelsTheProgressShows) {
+  struct Case {
+    const char* stored;
+    bool progress;  // stars on level 3
+    int opened;
+  };
+  for (const Case& c : {Case{"0", false, 1}, Case{"-4", true, 4}, Case{"many", true, 4}}) {
+    SCOPED_TRACE(c.stored);
+    Drop();
+    std::filesystem::remove_all(dir);
+    {
+      auto store = engine::KeyValueStore::OpenInDirectory(dir);
+      // Numbers as the ints the game writes, anything else as text.
+      char* end = nullptr;
+      const long number = std::strtol(c.stored, &end, 10);
+      if (*end) store->SetString(SaveKeys::MAX_LEVEL, c.stored);
+      else store->SetInt(SaveKeys::MAX_LEVEL, static_cast<int>(number));
+      if (c.progress) store->SetInt(SaveKeys::Stars(3), 2);
+    }
+    engine::LogCapture log;
+    Build();
+    EXPECT_EQ(log.CountContaining("MaxLevel"), 1);
+    EXPECT_EQ(GameManager::MaxLevel, c.opened);
+    EXPECT_FALSE(LevelButton::Find(*scene, 1)->IsLocked());
+    EXPECT_EQ(LevelButton::Find(*scene, c.opened)->IsLocked(), false);
+    EXPECT_TRUE(LevelButton::Find(*scene, c.opened + 1)->IsLocked());
+  }
 }
 
 TEST_F(GameFlowTest, AnEndlessGameSavedWithoutABrickGetsFreshRows) {

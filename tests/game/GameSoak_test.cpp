@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/GameplayMenu.h"
+#include "ui/EditorMenu.h"
 #include "ui/MainMenu.h"
 
 namespace game_test {
@@ -564,8 +565,12 @@ class GameSoakTest : public GameSceneTest {
       case GameState::MainMenu:
         if (hud != 0) return Fail("the HUD is visible in the menus");
         if (fader) break;
-        if (!isTop({"MainMenu", "About", "Settings", "Leaderboard"})) return Fail("main menu state" + where);
-        if (fieldActive) return Fail("the field is shown in the main menu");
+        // The player's own levels, the editor and how to play are menus of the main menu too.
+        if (!isTop({"MainMenu", "About", "Settings", "Leaderboard", "HowToPlay", "MyLevels", "Editor"}))
+          return Fail("main menu state" + where);
+        // The editor's preview shows the wall over the field, built for display only.
+        if (fieldActive && !(top == "Editor" && scene->FindObjectOfType<EditorMenu>(true)->Previewing()))
+          return Fail("the field is shown in the main menu");
         if (top == "MainMenu") {
           auto& menu = static_cast<MainMenu&>(*Menus().GetScreen("MainMenu"));
           if (menu.continueBtn->Enabled() != (GameManager::CurrentLevel != 0))

@@ -28,6 +28,7 @@
 #include "field/BrickType.h"
 #include "game/BrickSave.h"
 #include "game/SaveKeys.h"
+#include "ui/GuideMenu.h"
 #include "ui/OnlineLeaderboardClient.h"
 
 namespace game_test {
@@ -111,6 +112,9 @@ std::string Invalid(const std::string& key, const Row& row) {
       if (r.name.empty() || r.score <= 0) return "a board line with no name or no score";
     return "";
   }
+  if (key == ENDLESS_BEST_AT_START) return integer(0, (1LL << 31) - 1);
+  if (key == GUIDE_BASICS) return integer(0, (1 << GuideMenu::BASIC_HINTS) - 1);
+  if (StartsWith(key, "GuideKind")) return integer(0, 1);
   if (StartsWith(key, STARS_PREFIX)) return integer(0, 3);
   if (StartsWith(key, "BestScore")) return integer(0, 1LL << 31);
   if (StartsWith(key, "P") || StartsWith(key, "E")) {

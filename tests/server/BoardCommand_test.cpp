@@ -26,10 +26,11 @@ int ExitCode(const std::string& args) {
 TEST(BoardCommand, HelpAndBadCommandLines) {
   EXPECT_EQ(ExitCode("--help"), 0);
   EXPECT_EQ(ExitCode(""), 2);
-  EXPECT_EQ(ExitCode("--port 1 --write-code w --read-code r --bogus"), 2);
-  EXPECT_EQ(ExitCode("--port 1 --write-code w --read-code r --allow-origin example.org"), 2);
+  EXPECT_EQ(ExitCode("--port 1 --write-code W --read-code R"), 2);  // guessable codes
+  EXPECT_EQ(ExitCode("--port 1 --write-code " + WRITE + " --read-code " + READ + " --bogus"), 2);
+  EXPECT_EQ(ExitCode("--port 1 --write-code " + WRITE + " --read-code " + READ + " --allow-origin example.org"), 2);
   // A store that cannot be opened is a failure of its own.
-  EXPECT_EQ(ExitCode("--port 1 --write-code w --read-code r --db /nonexistent-dir/b.db"), 1);
+  EXPECT_EQ(ExitCode("--port 1 --write-code " + WRITE + " --read-code " + READ + " --db /nonexistent-dir/b.db"), 1);
 }
 
 TEST(BoardCommand, ServesUntilTerminated) {

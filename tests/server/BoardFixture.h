@@ -15,8 +15,8 @@
 
 namespace boardtest {
 
-inline const std::string WRITE = "w-secret_42";
-inline const std::string READ = "r-public_7";
+inline const std::string WRITE = "w-secret_42-add-only";
+inline const std::string READ = "r-public_7-read-only";
 
 struct TempDir {
   std::filesystem::path path;

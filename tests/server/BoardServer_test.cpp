@@ -63,13 +63,13 @@ TEST_F(BoardServerTest, ZeroOrLessIsNotStoredButGetsTheList) {
 TEST_F(BoardServerTest, WrongCodesAreRefusedWithoutAReason) {
   board->Add("ann", "50");
   const std::string targets[] = {
-      "/w-secret_4/add-pipe/eve/999",     // a prefix of the code
-      "/w-secret_42x/add-pipe/eve/999",   // longer
-      "/W-SECRET_42/add-pipe/eve/999",    // other case
+      "/" + WRITE.substr(0, WRITE.size() - 1) + "/add-pipe/eve/999",  // a prefix of the code
+      "/" + WRITE + "x/add-pipe/eve/999",                              // longer
+      "/W-SECRET_42-ADD-ONLY/add-pipe/eve/999",                        // other case
       "//add-pipe/eve/999",               // none
       "/" + READ + "/add-pipe/eve/999",   // the read code cannot add
       "/" + WRITE + "/pipe",              // the write code is not the read code
-      "/r-public_/pipe",
+      "/" + READ.substr(0, READ.size() - 1) + "/pipe",
   };
   for (const std::string& t : targets) {
     auto r = board->Get(t);
@@ -208,7 +208,40 @@ TEST_F(BoardServerTest, AddsFromOneAddressAreRateLimited) {
   auto guess = board->Get("/guess/add-pipe/eve/5");
   ASSERT_TRUE(guess);
   EXPECT_EQ(guess->status, 429);
-  EXPECT_EQ(board->List().size(), 20u);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(board->List().size(), 20u);
+  // Wrong read codes are limited like adds: 20 refusals, then even the right code waits.
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(board->Get("/guess-" + std::to_string(i) + "/pipe")->status, 403) << i;
+  EXPECT_EQ(board->Get("/guess/pipe")->status, 429);
+  EXPECT_EQ(board->Get("/" + READ + "/pipe")->status, 429);
+}
+
+// Behind a proxy the limits count the client the proxy names; a header from anyone else,
+// or a client's own header before the proxy's, counts for nothing.
+TEST_F(BoardServerTest, ForwardedAddressesAreBelievedOnlyFromTrustedProxies) {
+  auto addsFrom = [&](const httplib::Headers& headers) {
+    httplib::Client client("127.0.0.1", board->port);
+    int accepted = 0;
+    for (int i = 0; i < 3; ++i) {
+      auto r = client.Get(("/" + WRITE + "/add-pipe/p/" + std::to_string(i + 1)).c_str(), headers);
+      accepted += r && r->status == 200 ? 1 : 0;
+    }
+    return accepted;
+  };
+  board::ServerSettings s = Settings();
+  s.addBurst = 2;
+  s.addWindowSeconds = 1000;
+  Run(s);
+  // Untrusted: every forged address is the same peer, 127.0.0.1.
+  EXPECT_EQ(addsFrom({{"X-Forwarded-For", "10.0.0.1"}}), 2);
+  EXPECT_EQ(addsFrom({{"X-Forwarded-For", "10.0.0.2"}}), 0);
+
+  s.trustedProxies = {"127.0.0.1"};
+  Run(s);
+  EXPECT_EQ(addsFrom({{"X-Forwarded-For", "10.0.0.1"}}), 2);
+  EXPECT_EQ(addsFrom({{"X-Forwarded-For", "10.0.0.2"}}), 2);
+  // The proxy appends: "forged, real" and a second header line both name the real one last.
+  EXPECT_EQ(addsFrom({{"X-Forwarded-For", "10.0.0.9, 10.0.0.1"}}), 0);
+  EXPECT_EQ(addsFrom({{"X-Forwarded-For", "10.0.0.9"}, {"X-Forwarded-For", "10.0.0.2"}}), 0);
 }
 
 TEST_F(BoardServerTest, TheBoardOutlivesTheServer) {

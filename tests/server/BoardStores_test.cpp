@@ -5,6 +5,8 @@
 #include <random>
 #include <thread>
 
+#include <hiredis.h>
+
 #include "BoardFixture.h"
 
 namespace {
@@ -66,6 +68,45 @@ TEST_P(BoardStoreTest, AStoreThatFailsIsReported) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 503);
   EXPECT_THROW(board::OpenRedisStore("127.0.0.1:1", "x", 10), board::StoreError);
+}
+
+// Another writer of a shared board may leave scores the board cannot show.
+TEST(BoardStores, RedisSkipsStoredScoresOutOfRange) {
+  StoreHost host;
+  OPEN_OR_SKIP(store, host, StoreKind::Redis, 100);
+  RunningBoard board(Settings(), std::move(store));
+  ASSERT_EQ(board.Add("ann", "50")->status, 200);
+  redisContext* c = redisConnect("127.0.0.1", std::stoi(host.redis->HostPort().substr(10)));
+  ASSERT_TRUE(c && !c->err);
+  for (const char* bad : {"3e9", "+inf", "1e20", "1.5", "-inf", "100000001"})
+    freeReplyObject(redisCommand(c, "ZADD brickfall-board:test %s bad%s", bad, bad));
+  freeReplyObject(redisCommand(c, "INCR brickfall-board:test:version"));
+  redisFree(c);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // past the shared-board check
+  for (int i = 0; i < 2; ++i) {
+    auto read = board.Get("/" + READ + "/pipe");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->status, 200);
+    EXPECT_EQ(read->body, i == 0 ? "ann|50|0||\n" : "bob|60|0||\nann|50|0||\n");
+    auto add = board.Add("bob", std::to_string(60 + i));
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->status, 200);
+    EXPECT_EQ(add->body, "bob|" + std::to_string(60 + i) + "|0||\nann|50|0||\n");
+  }
+}
+
+// An add is acknowledged only once the replicas asked for have it: with none there, 503.
+TEST(BoardStores, RedisAddsWaitForTheReplicas) {
+  StoreHost host;
+  OPEN_OR_SKIP(plain, host, StoreKind::Redis, 100);
+  board::RedisTarget target;
+  target.hostPort = host.redis->HostPort();
+  target.replicas = 1;
+  target.waitMilliseconds = 100;
+  RunningBoard board(Settings(), board::OpenRedisStore(target, "test", 100));
+  auto r = board.Add("ann", "50");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 503);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BoardStoreTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Redis), KindName);

@@ -8,6 +8,7 @@
 
 #include "BoardServerFixture.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 #include "engine/platform/curl/CurlHttpTransport.h"
@@ -101,6 +102,16 @@ TEST_F(ClientTest, SendsTheCleanedEscapedNameAndTakesTheReplyAsTheSortedList) {
   ASSERT_EQ(server.Paths().size(), 1u);
   EXPECT_EQ(server.Paths()[0], "/W/add-pipe/Zo%C3%AB%C3%98la%20nd/1234");
   EXPECT_EQ(Show(client->ToListHighToLow()), "[top,50,0,,][mid,20,0,,][low,5,0,,]");
+}
+
+TEST_F(ClientTest, ABestPastTheBoardsTopIsPostedAsTheTopAndSaidOnce) {
+  engine::LogCapture log;
+  server.Reply("x|100000000\n");
+  for (int score : {2147483647, 100000001, 100000000}) client->AddScore("x", score);
+  ASSERT_TRUE(Settle());
+  ASSERT_EQ(server.Paths().size(), 3u);
+  for (const std::string& path : server.Paths()) EXPECT_EQ(path, "/W/add-pipe/x/100000000");
+  EXPECT_EQ(log.CountContaining("past the board's top"), 1);
 }
 
 TEST_F(ClientTest, ABadStatusOrAnUnreachableServiceKeepsTheLastGoodList) {

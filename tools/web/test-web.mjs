@@ -116,12 +116,12 @@ function httpGet(url, headers = {}, full = false) {
 
 async function startBoard(pageOrigin) {
   const port = await freePort();
-  const board = spawn(boardExe, ['--port', String(port), '--write-code', 'w-test', '--read-code', 'r-test',
+  const board = spawn(boardExe, ['--port', String(port), '--write-code', 'w-test-0123456789', '--read-code', 'r-test-0123456789',
     '--db', join(await mkdtemp(join(tmpdir(), 'brickfall-board-')), 'board.db'), '--allow-origin', pageOrigin],
     { stdio: 'ignore' });
   for (let i = 0; i < 100; ++i) {
     try {
-      await httpGet(`http://127.0.0.1:${port}/r-test/pipe`);
+      await httpGet(`http://127.0.0.1:${port}/r-test-0123456789/pipe`);
       return { board, url: `http://127.0.0.1:${port}` };
     } catch { await sleep(100); }
   }
@@ -174,12 +174,12 @@ async function main() {
     // The menu: the yellow title at the top, the Endless button's body and its label.
     const title = await region(page, 140, 200, 940, 320);
     check(countPixels(title, [255, 204, 0], 60) > 0.08, 'main menu: the title is drawn in its yellow');
-    const endless = await region(page, 240, 860, 840, 980);
+    const endless = await region(page, 240, 880, 840, 980);
     check(countPixels(endless, [44, 52, 74], 30) > 0.5, 'main menu: the Endless button is drawn');
     check(countPixels(endless, [236, 238, 244], 60) > 0.02, 'main menu: the Endless button has its label');
 
     // Endless starts with a tap on its button.
-    const e = at(540, 920);
+    const e = at(540, 930);
     await page.touchscreen.tap(e.x, e.y);
     await sleep(2000);
     // The browser counts that tap as the gesture that may start sound (chromium is told
@@ -231,12 +231,12 @@ async function main() {
     // The board from the page: the service allows the page's origin, the page fetches it.
     const { board, url: boardUrl } = await startBoard(url.replace(/\/$/, ''));
     try {
-      await httpGet(`${boardUrl}/w-test/add-pipe/ann/500`);
-      await httpGet(`${boardUrl}/w-test/add-pipe/bob/300`);
-      await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test')}`, { waitUntil: 'load' });
+      await httpGet(`${boardUrl}/w-test-0123456789/add-pipe/ann/500`);
+      await httpGet(`${boardUrl}/w-test-0123456789/add-pipe/bob/300`);
+      await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test-0123456789')}`, { waitUntil: 'load' });
       await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
       await sleep(1500);
-      const b = at(540, 1090);  // the menu's Leaderboard button
+      const b = at(540, 1210);  // the menu's Leaderboard button
       await page.touchscreen.tap(b.x, b.y);
       await sleep(3000);
       await page.screenshot({ path: join(root, 'test-board.png') });
@@ -286,6 +286,82 @@ async function main() {
     } finally {
       board.kill();
     }
+
+    // A second tab of the page: it writes nothing, says so, and takes the saves over
+    // only when asked; the first tab then shows it lost them and writes nothing more.
+    // (The first tab is on the menu with its endless game saved.)
+    {
+      await page.goto(url, { waitUntil: 'load' });
+      await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await sleep(1500);
+      await page.touchscreen.tap(e.x, e.y);  // Endless: the saved game goes on
+      await sleep(2500);
+      const firstScore = await region(page, ...scoreBox);
+      await page.keyboard.press('Escape');  // paused, then back to the menu
+      await sleep(500);
+      const pauseMenu = at(540, 1175);  // the pause card's MAIN MENU, under RESUME and RESTART
+      await page.touchscreen.tap(pauseMenu.x, pauseMenu.y);
+      await sleep(1500);
+      const second = await browser.newPage();
+      const secondLines = [];
+      second.on('console', (m) => secondLines.push(`${m.type()}: ${m.text()}`));
+      second.on('pageerror', (err) => secondLines.push(`pageerror: ${err}`));
+      await second.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await second.goto(url, { waitUntil: 'load' });
+      await second.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await sleep(1500);
+      await second.screenshot({ path: join(root, 'test-second-tab.png') });
+      const guardTitle = [120, 525, 960, 655];
+      const yellow = async (p) => countPixels(await region(p, ...guardTitle), [255, 204, 0], 60);
+      check(await yellow(second) > 0.08 && countPixels(await region(second, 140, 200, 940, 320), [255, 204, 0], 60) < 0.02,
+        'a second tab shows that another tab has the saves');
+      check(secondLines.some((l) => l.includes('another copy of the game')), 'the second tab says so in its console');
+      await second.evaluate(() => window.dispatchEvent(new Event('pagehide')));  // would copy its saves out
+      await sleep(500);
+      check(await second.evaluate(() => Module.brickfallSaves || 0) === 0, 'the second tab writes nothing');
+
+      const firstSaves = await page.evaluate(() => Module.brickfallSaves || 0);
+      const take = at(540, 960 + 90);  // TAKE OVER
+      await second.touchscreen.tap(take.x, take.y);
+      await sleep(3000);
+      await second.screenshot({ path: join(root, 'test-second-tab-took-over.png') });
+      check(countPixels(await region(second, 140, 200, 940, 320), [255, 204, 0], 60) > 0.08 && await yellow(second) < 0.02,
+        'after TAKE OVER the second tab opens on the main menu');
+      await second.touchscreen.tap(e.x, e.y);  // Endless: the first tab's game goes on here
+      await sleep(2500);
+      const secondScore = await region(second, ...scoreBox);
+      const scoreDiff = differing(firstScore, secondScore);
+      check(scoreDiff < 0.01, `the second tab goes on with the first tab's endless game (${(scoreDiff * 100).toFixed(1)} % differ)`);
+
+      await page.bringToFront();
+      await sleep(1000);
+      await page.screenshot({ path: join(root, 'test-first-tab-taken-over.png') });
+      check(await yellow(page) > 0.08, 'the first tab shows that its saves were taken over');
+      await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+      await sleep(500);
+      check(await page.evaluate(() => Module.brickfallSaves || 0) === firstSaves, 'the first tab writes nothing more');
+      await second.close();
+      if (failures.length) console.log('second tab console:\n  ' + secondLines.join('\n  '));
+    }
+
+    // A shared level's link: the page opens it and plays it (a level of two colours).
+    const shared = 'BF1-eyJCYWxsc0NvdW50IjoxMywiQnJpY2tTaXplIjoxLjAsImNlbGxzIjpbIjEgMSAxIDIgMiAyIiwiMSAxIDEgMiAyIDIiLCIxIDEgMCAwIDIgMiJdLCJmaXJzdFN0YXJTY29yZSI6MTIwLCJoZWlnaHQiOjMsImxldmVsIjoxLCJzZWNvbmRTdGFyU2NvcmUiOjQyMCwidGhpcmRTdGFyU2NvcmUiOjUyMCwid2lkdGgiOjZ9-77026776';
+    await page.goto(`${url}?level=${shared}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(2500);
+    await page.screenshot({ path: join(root, 'test-shared-level.png') });
+    const sharedTitle = await region(page, 140, 200, 940, 320);
+    const sharedScore = await region(page, ...scoreBox);
+    check(countPixels(sharedTitle, [255, 204, 0], 60) < 0.02 && countPixels(sharedScore, [236, 238, 244], 80) > 0.01,
+      'a ?level= link opens the shared level and plays it');
+    // A damaged code is refused on the player's levels screen, with no error in the console.
+    await page.goto(`${url}?level=${shared.slice(0, -3)}`, { waitUntil: 'load' });
+    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await sleep(2000);
+    await page.screenshot({ path: join(root, 'test-damaged-code.png') });
+    const myTitle = await region(page, 140, 200, 940, 320);
+    check(countPixels(myTitle, [236, 238, 244], 80) > 0.03 && countPixels(myTitle, [255, 204, 0], 60) < 0.02,
+      'a damaged ?level= link opens MY LEVELS instead');
 
     // A browser that keeps no storage for the page: the game starts from defaults and
     // says why, once, as an error.

@@ -67,6 +67,11 @@ Scene* Scene::Current() { return currentScene; }
 
 void Scene::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
+std::unique_ptr<KeyValueStore> Scene::SwapStore(std::unique_ptr<KeyValueStore> store) {
+  std::swap(store_, store);
+  return store;
+}
+
 void Scene::SetHttp(std::unique_ptr<HttpTransport> http) {
   http_ = http ? std::move(http) : std::make_unique<OfflineHttpTransport>();
 }

@@ -91,6 +91,9 @@ class Scene {
   KeyValueStore& Store() { return *store_; }
   /// Replaces the store (the default one lives in memory).
   void SetStore(std::unique_ptr<KeyValueStore> store);
+  /// Puts `store` in place and hands back the one it replaces, still open (a game
+  /// played on a store of its own, then the player's store back).
+  std::unique_ptr<KeyValueStore> SwapStore(std::unique_ptr<KeyValueStore> store);
   TweenRunner& Tweens() { return *tweens_; }
   PoolRegistry& Pools() { return *pools_; }
   Application& App() { return *app_; }

@@ -124,17 +124,42 @@ void Physics2D::SyncTransforms() {
       if (Collider2D* c = h.Get(); c && c->live_ && !c->fixture_) c->Attach();
     deferred_.clear();
   }
+  const bool shifted = ShiftWithSlide();
   // Only objects whose pose stamp moved since the last sync are looked at closer.
-  for (Rigidbody2D* b : bodies_)
-    if (b->body_.PushFrom(b->Owner()) && journal_) journal_->Moved(*b->body_.Get());
+  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), shifted, journal_);
   for (Collider2D* c : colliders_) {
     const GameObject& o = c->Owner();
-    if (c->ownBody_.Exists() && c->ownBody_.PushFrom(o) && journal_) journal_->Moved(*c->ownBody_.Get());
+    if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o, shifted, journal_);
     if (o.ScaleStamp() != c->scaleStamp_) {
       c->scaleStamp_ = o.ScaleStamp();
       c->SyncScale(o.LossyScale());
     }
   }
+}
+
+void Physics2D::SlideWith(GameObject* object) {
+  slide_ = object;
+  slideStamp_ = ~std::uint64_t{0};
+}
+
+bool Physics2D::ShiftWithSlide() {
+  const GameObject* o = slide_.Get();
+  if (!o || o->PoseStamp() == slideStamp_) return false;
+  const bool known = slideStamp_ != ~std::uint64_t{0};
+  slideStamp_ = o->PoseStamp();
+  const Vector3 p = o->Position(), scale = o->LossyScale();
+  const Quaternion q = o->Rotation();
+  const Vector2 d{p.x - slidePosition_.x, p.y - slidePosition_.y};
+  const bool slid = known && q == slideRotation_ && scale == slideScale_ && (d.x != 0 || d.y != 0);
+  slidePosition_ = p;
+  slideRotation_ = q;
+  slideScale_ = scale;
+  if (!slid) return false;
+  // A new origin at -d moves every body by +d, the fat boxes of the broad phase with them.
+  const b2Vec2 origin{-d.x, -d.y};
+  world_->ShiftOrigin(origin);
+  if (journal_) journal_->OriginShifted(origin);
+  return true;
 }
 
 void Physics2D::Step(float dt) {
@@ -178,7 +203,11 @@ void Physics2D::FindKinematicTriggerEntries() {
     if (!c->trigger_ || c->fixture_->GetBody()->GetType() == b2_dynamicBody) continue;
     query.trigger = c;
     query.fixture = c->fixture_;
-    world_->QueryAABB(&query, c->fixture_->GetAABB(0));
+    // The shape's box where it stands now: a shifted origin leaves a fixture's own
+    // box (GetAABB) where the body last moved by itself.
+    b2AABB box;
+    c->fixture_->GetShape()->ComputeAABB(&box, c->fixture_->GetBody()->GetTransform(), 0);
+    world_->QueryAABB(&query, box);
   }
   std::sort(scratch_.begin(), scratch_.end());
   scratch_.erase(std::unique(scratch_.begin(), scratch_.end()), scratch_.end());

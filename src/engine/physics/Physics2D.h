@@ -65,6 +65,15 @@ class Physics2D {
   /// Moves the bodies of objects that moved since the last step (Step does this first).
   void SyncTransforms();
 
+  /// Bodies that move with `object` (a wall of many bodies under it) slide for the
+  /// price of a few: when the object only moved along x and y since the last sync, the
+  /// world's origin is shifted under every body instead (b2World::ShiftOrigin: no body
+  /// re-placed, no pair search), and the bodies that did not move with it are put
+  /// back exactly. A body the shift's rounding left an ulp off its object is placed
+  /// as before, so every body stays exactly where its object is. nullptr: every moved
+  /// body is placed on its own again.
+  void SlideWith(GameObject* object);
+
   /// Every enabled collider (triggers included) whose shape overlaps the circle, in
   /// the order the colliders first joined the physics (first enabled on an active
   /// object; a pooled object keeps its place). Objects are taken where they stand now.
@@ -118,6 +127,8 @@ class Physics2D {
   void Unregister(Collider2D* collider);
   std::uint64_t NextSerial() { return ++lastSerial_; }
   void FindKinematicTriggerEntries();
+  /// Shifts the world's origin when the sliding object moved; returns whether it did.
+  bool ShiftWithSlide();
   void Deliver(Collider2D& own, Collider2D& other, const Event& e, bool flip);
 
   Scene& scene_;
@@ -133,6 +144,11 @@ class Physics2D {
   std::vector<Ref<Collider2D>> deferred_;
   std::uint64_t lastSerial_ = 0;
   PhysicsJournal* journal_ = nullptr;
+  // The sliding object and its pose at the last sync.
+  Handle<GameObject> slide_;
+  std::uint64_t slideStamp_ = ~std::uint64_t{0};
+  Vector3 slidePosition_, slideScale_;
+  Quaternion slideRotation_;
 };
 
 }  // namespace engine

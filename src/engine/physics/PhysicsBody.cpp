@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/PhysicsJournal.h"
 
 namespace engine {
 
@@ -29,12 +30,34 @@ void PhysicsBody::Destroy(b2World& world) {
   body_ = nullptr;
 }
 
-bool PhysicsBody::PushFrom(const GameObject& object) {
-  if (object.PoseStamp() == objectStamp_) return false;
+bool PhysicsBody::PushFrom(const GameObject& object, bool worldShifted, PhysicsJournal* journal) {
+  // Not moved with the slide: back to where it was, to the bit (the angle is untouched).
+  auto putBack = [this, worldShifted, journal] {
+    if (!worldShifted) return false;
+    body_->SetTransform({bodyPosition_.x, bodyPosition_.y}, body_->GetAngle());
+    if (journal) journal->Moved(*body_, false);
+    return true;
+  };
+  if (object.PoseStamp() == objectStamp_) return putBack();
   objectStamp_ = object.PoseStamp();
   Vector3 p = object.Position();
   Quaternion q = object.Rotation();
-  if (p.x == objectPosition_.x && p.y == objectPosition_.y && q == objectRotation_) return false;
+  if (p.x == objectPosition_.x && p.y == objectPosition_.y && q == objectRotation_) return putBack();
+  if (worldShifted && q == objectRotation_) {
+    const b2Vec2& at = body_->GetPosition();
+    // The shift rounds apart from the object's own sum of positions now and then (an
+    // ulp); such a body is placed exactly, so the physics never drifts off the picture.
+    if (at.x == p.x && at.y == p.y) {
+      objectPosition_ = p;
+      bodyPosition_ = {at.x, at.y};
+      // As a re-placed body would: what rests on it must notice the move.
+      if (body_->GetContactList()) {
+        WakeAfterChange(*body_);
+        if (journal) journal->Woken(*body_);
+      }
+      return false;
+    }
+  }
   // A brick sliding with its field keeps its rotation: no need to find its angle again.
   if (!angleOfRotation_ || q != objectRotation_) bodyAngle_ = AngleZ(q);
   angleOfRotation_ = true;
@@ -43,6 +66,7 @@ bool PhysicsBody::PushFrom(const GameObject& object) {
   bodyPosition_ = p.XY();
   body_->SetTransform({p.x, p.y}, bodyAngle_);
   WakeAfterChange(*body_);  // bodies resting on it must notice the move
+  if (journal) journal->Moved(*body_);
   return true;
 }
 

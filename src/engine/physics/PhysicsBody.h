@@ -14,6 +14,7 @@ struct b2BodyDef;
 namespace engine {
 
 class GameObject;
+class PhysicsJournal;
 
 class PhysicsBody {
  public:
@@ -38,7 +39,12 @@ class PhysicsBody {
   /// Moves the body to the object when the object moved since the two last agreed.
   /// An object whose pose stamp is unchanged costs one comparison. Returns whether it
   /// moved the body.
-  bool PushFrom(const GameObject& object);
+  ///
+  /// `worldShifted`: the whole world was just shifted (b2World::ShiftOrigin) with a
+  /// sliding object. A body that the shift left exactly where its moved object is
+  /// stays (no re-placing, no pair search); one whose object did not move is put back
+  /// exactly where it was. What it does is written to `journal`.
+  bool PushFrom(const GameObject& object, bool worldShifted = false, PhysicsJournal* journal = nullptr);
   /// Writes the body's position and rotation about z to the object when the body
   /// moved since the two last agreed (the object's z is kept).
   void PullTo(GameObject& object);
@@ -52,7 +58,7 @@ class PhysicsBody {
   // and the body's pose as Box2D held it.
   Vector3 objectPosition_;
   Quaternion objectRotation_;
-  Vector2 bodyPosition_;
+  Vector2 bodyPosition_;  // exactly where Box2D holds the body
   float bodyAngle_ = 0;
   bool angleOfRotation_ = false;  // bodyAngle_ is AngleZ(objectRotation_)
   std::uint64_t objectStamp_ = NEVER;  // the object's pose stamp when they last agreed

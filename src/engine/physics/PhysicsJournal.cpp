@@ -104,11 +104,18 @@ void PhysicsJournal::ShapeChanged(const b2Fixture& fixture) {
   fixtures_.push_back(SpecOf(fixture));
 }
 
-void PhysicsJournal::Moved(const b2Body& body) {
+void PhysicsJournal::Moved(const b2Body& body, bool woken) {
   const int n = BodyNumber(body);
   if (n < 0) return;
-  Push(Kind::Move, n, 0, body.GetPosition().x, body.GetPosition().y, body.GetAngle());
+  Push(Kind::Move, n, woken ? 1 : 0, body.GetPosition().x, body.GetPosition().y, body.GetAngle());
 }
+
+void PhysicsJournal::Woken(const b2Body& body) {
+  const int n = BodyNumber(body);
+  if (n >= 0) Push(Kind::Wake, n);
+}
+
+void PhysicsJournal::OriginShifted(b2Vec2 newOrigin) { Push(Kind::ShiftOrigin, 0, 0, newOrigin.x, newOrigin.y); }
 
 void PhysicsJournal::TypeChanged(const b2Body& body) {
   const int n = BodyNumber(body);
@@ -212,6 +219,9 @@ bool PhysicsJournal::Replay::NextFrame() {
       }
       case Kind::Move:
         body()->SetTransform({op.f[0], op.f[1]}, op.f[2]);
+        if (op.b) PhysicsBody::WakeAfterChange(*body());
+        break;
+      case Kind::Wake:
         PhysicsBody::WakeAfterChange(*body());
         break;
       case Kind::SetType:
@@ -250,6 +260,9 @@ bool PhysicsJournal::Replay::NextFrame() {
       }
       case Kind::SetGravity:
         world_->SetGravity({op.f[0], op.f[1]});
+        break;
+      case Kind::ShiftOrigin:
+        world_->ShiftOrigin({op.f[0], op.f[1]});
         break;
       case Kind::Step:
         world_->Step(op.f[0], op.a, op.b);

@@ -27,8 +27,13 @@ class PhysicsJournal {
   void DestroyFixture(const b2Fixture& fixture);
   /// The fixture's shape was edited in place.
   void ShapeChanged(const b2Fixture& fixture);
-  /// The body was placed by hand where it stands now (then woken as the engine does).
-  void Moved(const b2Body& body);
+  /// The body was placed by hand where it stands now (then, unless `woken` is false,
+  /// what touches it woken as the engine does).
+  void Moved(const b2Body& body, bool woken = true);
+  /// What touches the body was woken.
+  void Woken(const b2Body& body);
+  /// Every body was moved by -newOrigin at once (b2World::ShiftOrigin).
+  void OriginShifted(b2Vec2 newOrigin);
   void TypeChanged(const b2Body& body);
   void VelocitySet(const b2Body& body);
   void Impulse(const b2Body& body, b2Vec2 impulse);
@@ -71,7 +76,7 @@ class PhysicsJournal {
  private:
   enum class Kind : std::uint8_t {
     CreateBody, DestroyBody, CreateFixture, DestroyFixture, SetShape, Move, SetType,
-    SetVelocity, Impulse, SetSettings, SetMass, SetFixtureSettings, SetGravity, Step
+    SetVelocity, Impulse, SetSettings, SetMass, SetFixtureSettings, SetGravity, ShiftOrigin, Wake, Step
   };
   struct Op {
     Kind kind;

@@ -35,6 +35,11 @@ std::string Application::ShareText(const std::string& text) {
   return sharer_ ? sharer_(text) : std::string();
 }
 
+bool Application::CopyText(const std::string& text) {
+  lastCopied_ = text;
+  return copier_ && copier_(text);
+}
+
 bool Application::OpenURL(const std::string& url) {
   if (!IsWebAddress(url)) {
     Log::Warning("Refusing to open address: " + url);

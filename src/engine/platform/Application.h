@@ -10,6 +10,7 @@ namespace engine {
 class Application {
  public:
   using UrlOpener = std::function<bool(const std::string&)>;
+  using TextCopier = std::function<bool(const std::string&)>;
 
   Application();
 
@@ -25,6 +26,12 @@ class Application {
   /// Replaces how addresses are opened (headless runs and tests record them instead).
   void SetUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
   const std::string& LastOpenedUrl() const { return lastUrl_; }
+
+  /// Puts text on the system clipboard through the copier the backend set; false
+  /// without one (headless). The text is kept in LastCopiedText either way.
+  bool CopyText(const std::string& text);
+  void SetTextCopier(TextCopier copier) { copier_ = std::move(copier); }
+  const std::string& LastCopiedText() const { return lastCopied_; }
 
   /// The default opener: runs xdg-open with the address as its only argument.
   static bool SpawnBrowser(const std::string& url);
@@ -42,6 +49,8 @@ class Application {
   std::string lastUrl_;
   TextSharer sharer_;
   std::string lastShared_;
+  TextCopier copier_;
+  std::string lastCopied_;
 };
 
 }  // namespace engine

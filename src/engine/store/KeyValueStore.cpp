@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -20,7 +23,9 @@
 #include <set>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -100,10 +105,105 @@ std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "
 struct OpenResult {
   int code = SQLITE_OK;
   std::string message;
+  int sysErrno = 0;
   bool Ok() const { return code == SQLITE_OK; }
-  // The file is held by another process: it is fine, so it must not be moved aside.
-  bool Busy() const { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+  // SQLite itself found the file is no database or a damaged one: the only failures
+  // that may move it aside. Anything else (a full disk, no permission, another
+  // process's lock) says nothing about the file, which must stay where it is.
+  bool Damaged() const { return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB; }
 };
+
+KeyValueStore::SaveFault FaultOf(int code, int sysErrno) {
+  switch (code & 0xff) {
+    case SQLITE_OK: return KeyValueStore::SaveFault::None;
+    case SQLITE_FULL: return KeyValueStore::SaveFault::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH: return KeyValueStore::SaveFault::ReadOnly;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return KeyValueStore::SaveFault::Locked;
+    default: break;
+  }
+  // A full disk met while growing the shared-memory index, or a write refused.
+  if (code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_WRITE || code == SQLITE_IOERR_TRUNCATE ||
+      code == SQLITE_IOERR_SHMMAP)
+    return sysErrno == EROFS || sysErrno == EACCES || sysErrno == EPERM ? KeyValueStore::SaveFault::ReadOnly
+                                                                : KeyValueStore::SaveFault::DiskFull;
+  return KeyValueStore::SaveFault::Failed;
+}
+
+using Values = std::map<std::string, Value, std::less<>>;
+
+// Reads every row of the kv table into `into`; SQLITE_OK when all were read.
+int LoadValues(sqlite3* db, Values& into) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, SELECT_ALL_SQL, -1, &raw, nullptr);
+  Statement select(raw);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    auto* k = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+    switch (sqlite3_column_type(raw, 1)) {
+      case SQLITE_INTEGER:
+        into[key] = static_cast<std::int64_t>(sqlite3_column_int64(raw, 1));
+        break;
+      case SQLITE_FLOAT:
+        into[key] = sqlite3_column_double(raw, 1);
+        break;
+      case SQLITE_TEXT: {
+        auto* v = reinterpret_cast<const char*>(sqlite3_column_text(raw, 1));
+        into[key] = std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(raw, 1)));
+        break;
+      }
+      default:  // never written by the store (a NaN float comes back as NULL)
+        break;
+    }
+  }
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Reads a file that cannot be opened for writing. A plain read-only connection needs
+// the log's shared-memory index, which a full disk or a read-only folder may refuse to
+// make; a file with no log to replay is then read as unchanging, and as a last resort
+// exclusive locking keeps the index in memory.
+bool LoadReadOnly(const std::filesystem::path& file, Values& into) {
+  std::error_code ec;
+  const std::filesystem::path log = file.string() + "-wal";
+  const bool noLog = !std::filesystem::exists(log, ec) || std::filesystem::file_size(log, ec) == 0;
+  struct Way {
+    std::string uri;
+    int flags;
+    const char* first;
+  };
+  std::string path;
+  for (char c : file.string()) {  // the URI form escapes what would end or split the path
+    if (c == '%' || c == '?' || c == '#') {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      path += hex;
+    } else {
+      path += c;
+    }
+  }
+  std::vector<Way> ways{{"file:" + path + "?mode=ro", SQLITE_OPEN_READONLY, nullptr}};
+  if (noLog) ways.push_back({"file:" + path + "?immutable=1", SQLITE_OPEN_READONLY, nullptr});
+  ways.push_back({"file:" + path, SQLITE_OPEN_READWRITE, "PRAGMA locking_mode=EXCLUSIVE"});
+  for (const Way& way : ways) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(way.uri.c_str(), &db, way.flags | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                  SQLITE_OK &&
+              (!way.first || sqlite3_exec(db, way.first, nullptr, nullptr, nullptr) == SQLITE_OK);
+    Values read;
+    ok = ok && LoadValues(db, read) == SQLITE_OK;
+    sqlite3_close(db);
+    if (ok) {
+      into = std::move(read);
+      return true;
+    }
+  }
+  return false;
+}
 
 // Copies the write-ahead log back into the database file on a thread of its own,
 // with a connection of its own (opened there too): the copy syncs the disk, which can
@@ -228,11 +328,18 @@ struct KeyValueStore::Impl {
   std::filesystem::path file;
   sqlite3* db = nullptr;
   Statement upsert, deleteAll, begin, commit, rollback;
-  std::map<std::string, Value, std::less<>> values;
+  Values values;
   std::set<std::string, std::less<>> dirty;
   bool clearAll = false;
   // Message of the failing commits in a row; empty while commits succeed.
   std::string failure;
+  // Why nothing reaches the file now (None while commits land, or by choice in memory).
+  SaveFault fault = SaveFault::None;
+  // A file that could not be opened for writing, tried again now and then: set only
+  // while `values` are what it holds (plus this run's writes), so that writing them all
+  // into it loses nothing.
+  std::filesystem::path retryFile;
+  std::chrono::steady_clock::time_point nextRetry;
   // Held by a commit, and by the log copy (see Checkpointer).
   std::mutex writeTurn;
   Checkpointer checkpointer{writeTurn};
@@ -286,9 +393,8 @@ struct KeyValueStore::Impl {
   }
 
   OpenResult Fail(int code) {
-    OpenResult r{code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+    OpenResult r{code, db ? sqlite3_errmsg(db) : sqlite3_errstr(code), db ? sqlite3_system_errno(db) : 0};
     Close();
-    values.clear();
     return r;
   }
 
@@ -315,12 +421,16 @@ struct KeyValueStore::Impl {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
   }
 
-  // Opens the file, checks it, makes the table and loads every value.
-  OpenResult OpenFile() {
+  // Opens the file, checks it, makes the table and loads every value into `into`.
+  OpenResult OpenFile(Values& into) {
     std::error_code ec;
     const std::filesystem::path log = file.string() + "-wal";
     const bool noLog = !std::filesystem::exists(log, ec) || std::filesystem::file_size(log, ec) == 0;
-    const bool fresh = noLog && (!std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0);
+    const bool exists = std::filesystem::exists(file, ec);
+    const bool fresh = noLog && (!exists || std::filesystem::file_size(file, ec) == 0);
+    // An empty file holds nothing to lose, but a store that was there is gone: say so.
+    if (fresh && exists)
+      Log::Warning("store " + Quoted(file) + " is an empty file (0 bytes); starting from defaults");
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) return Fail(rc);
@@ -361,28 +471,9 @@ struct KeyValueStore::Impl {
         (rc = Prepare("ROLLBACK", rollback)) != SQLITE_OK)
       return Fail(rc);
 
-    Statement select;
-    if ((rc = Prepare(SELECT_ALL_SQL, select)) != SQLITE_OK) return Fail(rc);
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
-      auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
-      std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 0)));
-      switch (sqlite3_column_type(select.get(), 1)) {
-        case SQLITE_INTEGER:
-          values[key] = static_cast<std::int64_t>(sqlite3_column_int64(select.get(), 1));
-          break;
-        case SQLITE_FLOAT:
-          values[key] = sqlite3_column_double(select.get(), 1);
-          break;
-        case SQLITE_TEXT: {
-          auto* v = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
-          values[key] = std::string(v ? v : "", static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 1)));
-          break;
-        }
-        default:  // never written by the store (a NaN float comes back as NULL)
-          break;
-      }
-    }
-    if (rc != SQLITE_DONE) return Fail(rc);
+    Values read;
+    if ((rc = LoadValues(db, read)) != SQLITE_OK) return Fail(rc);
+    into = std::move(read);
     return {};
   }
 
@@ -413,8 +504,11 @@ struct KeyValueStore::Impl {
   // when `mayHold`).
   bool Commit(std::chrono::microseconds lockWait, bool mayHold = true) {
     BoundLockWait(lockWait);
+    if (!db && !retryFile.empty()) Reattach();
     if (dirty.empty() && !clearAll) return true;
-    if (!db) {  // memory only
+    if (!db) {
+      // Memory only: by choice nothing is lost; otherwise the writes wait for the file.
+      if (fault != SaveFault::None) return false;
       dirty.clear();
       clearAll = false;
       return true;
@@ -437,14 +531,18 @@ struct KeyValueStore::Impl {
       if (v != values.end()) rc = WriteValue(v->first, v->second);
     }
     if (rc == SQLITE_OK) rc = Step(commit);
+    // The reason is read before anything else runs on the connection, which would
+    // replace it; the safety level may change only outside the transaction.
+    const int failedErrno = rc == SQLITE_OK ? 0 : sqlite3_system_errno(db);
+    std::string message = rc == SQLITE_OK ? "" : sqlite3_errmsg(db);
+    if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) Step(rollback);
     if (unsyncedLogStart) {
       sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
       unsyncedLogStart = rc != SQLITE_OK;
     }
     if (rc != SQLITE_OK) {
-      std::string message = sqlite3_errmsg(db);
       if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) ++lockedCommits;
-      if (!sqlite3_get_autocommit(db)) Step(rollback);
+      fault = FaultOf(rc, failedErrno);
       // One line per run of failures with the same cause, not one per frame.
       if (message != failure) {
         Log::Error("store " + Quoted(file) + ": commit failed (" + message + "); keeping " +
@@ -455,11 +553,32 @@ struct KeyValueStore::Impl {
     }
     dirty.clear();
     clearAll = false;
+    fault = SaveFault::None;
     if (!failure.empty()) {
       Log::Info("store " + Quoted(file) + ": commits succeed again");
       failure.clear();
     }
     return true;
+  }
+
+  // A file that could not be opened for writing at start-up is tried again every
+  // REOPEN_INTERVAL; once it opens, every value of this run is written into it.
+  void Reattach() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextRetry) return;
+    nextRetry = now + REOPEN_INTERVAL;
+    Values onFile;
+    file = retryFile;
+    if (!OpenFile(onFile).Ok()) {
+      file.clear();
+      return;
+    }
+    retryFile.clear();
+    fault = SaveFault::None;
+    // The file may hold keys this run erased: start it over from the values in memory.
+    clearAll = true;
+    for (const auto& [key, value] : values) dirty.insert(key);
+    Log::Info("store " + Quoted(file) + " can be written again; saving");
   }
 
   void Put(std::string_view key, Value value) {
@@ -508,8 +627,9 @@ KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
 KeyValueStore::~KeyValueStore() {
   Impl& impl = *impl_;
   impl.checkpointer.WaitIdle();
-  if (!impl.Commit(CLOSE_LOCK_WAIT, false))
-    Log::Error("store " + Quoted(impl.file) + ": closed with " + std::to_string(impl.dirty.size() + impl.clearAll) +
+  // A store that let its file go keeps its later writes in memory on purpose.
+  if (impl.fault != SaveFault::Detached && !impl.Commit(CLOSE_LOCK_WAIT, false))
+    Log::Error("store " + Quoted(impl.file.empty() ? impl.retryFile : impl.file) + ": closed with " + std::to_string(impl.dirty.size() + impl.clearAll) +
                " writes that could not be committed");
 }
 
@@ -524,30 +644,51 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 
-  OpenResult result = impl.OpenFile();
+  OpenResult result = impl.OpenFile(impl.values);
   if (result.Ok()) return store;
 
-  bool exists = std::filesystem::exists(file, ec);
-  if (result.Busy() || !exists) {
-    Log::Error("store " + Quoted(file) + " could not be opened (" + result.message +
-               "); keeping values in memory only");
-    impl.file.clear();
+  impl.file.clear();
+  impl.fault = FaultOf(result.code, result.sysErrno);
+  if (!std::filesystem::exists(file, ec)) {
+    Log::Error("store " + Quoted(file) + " could not be created (" + result.message +
+               "); keeping values in memory only, trying again while the game runs");
+    impl.retryFile = file;
+    impl.nextRetry = std::chrono::steady_clock::now() + REOPEN_INTERVAL;
+    return store;
+  }
+  if (!result.Damaged()) {
+    // The file is fine as far as anyone knows: it stays, and the game plays on what it
+    // holds when it can be read, saving again once it can be written.
+    if (LoadReadOnly(file, impl.values)) {
+      impl.retryFile = file;
+      impl.nextRetry = std::chrono::steady_clock::now() + REOPEN_INTERVAL;
+      Log::Error("store " + Quoted(file) + " could not be opened for writing (" + result.message +
+                 "); playing on the " + std::to_string(impl.values.size()) +
+                 " values it holds, in memory only, trying again while the game runs");
+    } else {
+      Log::Error("store " + Quoted(file) + " could not be opened (" + result.message +
+                 "); the file is left as it is and the game starts from defaults in memory only");
+    }
     return store;
   }
   std::filesystem::path aside = AsideName(file);
   if (std::error_code moveError = MoveAside(file, aside)) {
     Log::Error("store " + Quoted(file) + " could not be opened (" + result.message + ") nor moved to " +
                Quoted(aside) + " (" + moveError.message() + "); keeping values in memory only");
-    impl.file.clear();
     return store;
   }
   Log::Error("store " + Quoted(file) + " could not be opened (" + result.message + "); moved it to " +
              Quoted(aside) + " and starting from defaults");
-  result = impl.OpenFile();
+  impl.fault = SaveFault::None;
+  impl.file = file;
+  result = impl.OpenFile(impl.values);
   if (!result.Ok()) {
     Log::Error("store " + Quoted(file) + " could not be created (" + result.message +
-               "); keeping values in memory only");
+               "); keeping values in memory only, trying again while the game runs");
     impl.file.clear();
+    impl.fault = FaultOf(result.code, result.sysErrno);
+    impl.retryFile = file;
+    impl.nextRetry = std::chrono::steady_clock::now() + REOPEN_INTERVAL;
   }
   return store;
 }
@@ -557,12 +698,23 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenInDirectory(const std::filesys
 }
 
 std::filesystem::path KeyValueStore::DefaultDirectory() {
-  // Relative values of XDG_DATA_HOME are invalid and must be ignored.
+  // Relative values of XDG_DATA_HOME (and of HOME) are invalid and must be ignored.
+  auto absolute = [](const char* v) { return v && *v && std::filesystem::path(v).is_absolute(); };
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) return std::filesystem::path(xdg) / "brickfall";
-  const char* home = std::getenv("HOME");
-  std::filesystem::path base = home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
-  return base / ".local" / "share" / "brickfall";
+  if (absolute(xdg)) return std::filesystem::path(xdg) / "brickfall";
+  std::filesystem::path home;
+  if (const char* h = std::getenv("HOME"); absolute(h)) {
+    home = h;
+  } else {
+    // The home the password database gives, never the current folder.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && absolute(found->pw_dir))
+      home = found->pw_dir;
+  }
+  if (home.empty()) return {};
+  return home / ".local" / "share" / "brickfall";
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
@@ -635,6 +787,32 @@ void KeyValueStore::Flush() {
 }
 
 const std::filesystem::path& KeyValueStore::File() const { return impl_->file; }
+
+KeyValueStore::SaveFault KeyValueStore::Fault() const { return impl_->fault; }
+
+void KeyValueStore::Detach() {
+  Impl& impl = *impl_;
+  if (impl.fault == SaveFault::Detached) return;
+  impl.checkpointer.WaitIdle();
+  if (impl.db && !impl.Commit(CLOSE_LOCK_WAIT, false))
+    Log::Error("store " + Quoted(impl.file) + ": let go with " + std::to_string(impl.dirty.size() + impl.clearAll) +
+               " writes that could not be committed");
+  impl.Close();
+  impl.file.clear();
+  impl.retryFile.clear();
+  impl.fault = SaveFault::Detached;
+}
+
+std::optional<int> KeyValueStore::FindInt(std::string_view key) const {
+  auto it = impl_->values.find(key);
+  if (it == impl_->values.end()) return std::nullopt;
+  if (auto* text = std::get_if<std::string>(&it->second)) {
+    if (!ParseNumber(*text)) return std::nullopt;
+  } else if (auto* d = std::get_if<double>(&it->second); d && std::isnan(*d)) {
+    return std::nullopt;
+  }
+  return GetInt(key);
+}
 
 std::size_t KeyValueStore::PendingWrites() const { return impl_->dirty.size() + (impl_->clearAll ? 1 : 0); }
 

@@ -25,14 +25,19 @@
 // smaller one), a number written as text read as that number, a number read as text
 // in decimal. Reads are clamped to the range of the type read. Anything else reads
 // as the default.
-// A file that cannot be opened or fails its integrity check is moved aside (one
-// error line names both paths) and the store starts empty.
+// A file that SQLite finds is no database, or that fails its integrity check, is moved
+// aside (one error line names both paths) and the store starts empty. Any other
+// failure to open (a full disk, a read-only folder) leaves the file where it is: the
+// store plays on the values it can read from it, in memory, and tries to open it for
+// writing again every few seconds; once it can, it writes every value in.
+// Fault() tells whether writes reach the file, for the player to be told.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,19 +49,34 @@ class KeyValueStore {
   static constexpr const char* FILE_NAME = "store.db";
   /// Longest a frame's commit (or a flush) waits for another process's lock.
   static constexpr std::chrono::microseconds COMMIT_LOCK_WAIT{1000};
+  /// How often a file that could not be opened for writing is tried again.
+  static constexpr std::chrono::seconds REOPEN_INTERVAL{2};
   /// Longest opening and closing wait for another process's lock.
   static constexpr std::chrono::microseconds CLOSE_LOCK_WAIT{2000000};
 
   /// A store that lives in memory only (nothing is written anywhere).
   static std::unique_ptr<KeyValueStore> OpenInMemory();
+  /// Why writes do not reach the file at the moment.
+  enum class SaveFault {
+    None,      ///< they do (or the store lives in memory by choice)
+    DiskFull,  ///< the disk is full
+    ReadOnly,  ///< the file or its folder cannot be written
+    Locked,    ///< another process holds the file's lock
+    Detached,  ///< Detach() let the file go: nothing is written any more
+    Failed,    ///< another error (the log has its line)
+  };
+
   /// Opens (or creates, with its parent directories) the store file. Never fails:
-  /// an unusable file is moved aside and a fresh one made; when no file can be
-  /// made at all the store keeps its values in memory only. Both cases log an error.
+  /// a damaged file is moved aside and a fresh one made; a file that cannot be opened
+  /// for writing is read and tried again later (see above); when no file can be
+  /// made at all the store keeps its values in memory only. Each case logs an error.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
   /// Opens FILE_NAME inside `directory` (created when missing).
   static std::unique_ptr<KeyValueStore> OpenInDirectory(const std::filesystem::path& directory);
   /// The user's data directory for the game: $XDG_DATA_HOME/brickfall when that is
-  /// an absolute path, else ~/.local/share/brickfall. Does not create it.
+  /// an absolute path, else ~/.local/share/brickfall with ~ from an absolute $HOME or,
+  /// without one, the password database. Empty when neither gives a home: the caller
+  /// must refuse rather than write into the current folder. Does not create it.
   static std::filesystem::path DefaultDirectory();
 
   /// Commits pending writes (waiting up to CLOSE_LOCK_WAIT for a lock), then closes the file.
@@ -76,6 +96,9 @@ class KeyValueStore {
   void SetFloat(std::string_view key, float value);
   /// Stores a string; committed with the frame.
   void SetString(std::string_view key, std::string_view value);
+  /// The number under `key` read as GetInt does; none when the key is absent or holds
+  /// text that is not a number (so a caller can tell a stored 0 from a bad value).
+  std::optional<int> FindInt(std::string_view key) const;
   /// True when the key holds a value of any type.
   bool HasKey(std::string_view key) const;
   /// Erases every key; committed with the frame.
@@ -87,6 +110,12 @@ class KeyValueStore {
   void CommitFrame();
   /// Commits and syncs the file to disk (waits for a copy of the log under way).
   void Flush();
+
+  /// Lets the file go for good (another copy of the game took it over): commits what
+  /// is pending, closes the file; values stay readable and writable in memory only.
+  void Detach();
+  /// Why writes do not reach the file now; None while they do.
+  SaveFault Fault() const;
 
   /// The file behind the store; empty when it lives in memory.
   const std::filesystem::path& File() const;

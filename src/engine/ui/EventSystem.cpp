@@ -126,7 +126,11 @@ void EventSystem::Update() {
   }
   // A release ends its frame's events too: the last drag goes to where it was let go.
   if (Selectable* s = pressed_.Get(); s && !input.GetPointerDown() && at != lastPointer_) s->OnDrag(at);
+  // A press may change the screen under a pointer that stays put (a finger lifted, a
+  // mouse not moved): nothing on the new screen is hovered until the pointer moves.
+  if (at != lastPointer_) hoverArmed_ = true;
   if (input.GetPointerDown()) {
+    hoverArmed_ = false;
     pressed_ = PointerPress(at);
     if (pressed_) input.MarkPointerTakenByUI();
   }
@@ -137,7 +141,7 @@ void EventSystem::Update() {
 }
 
 Selectable* EventSystem::HoveredControl() const {
-  if (!pointerSeen_ || !IsActiveAndEnabled()) return nullptr;
+  if (!pointerSeen_ || !hoverArmed_ || !IsActiveAndEnabled() || !GetScene().GetInput().PointerOver()) return nullptr;
   std::int64_t frame = GetScene().GetTime().frameCount();
   if (hoveredFrame_ != frame) {
     hovered_ = ControlAt(lastPointer_);
@@ -150,6 +154,7 @@ void EventSystem::OnDisable() {
   pressed_.Reset();
   hovered_.Reset();
   pointerSeen_ = false;
+  hoverArmed_ = false;
 }
 
 }  // namespace engine

@@ -54,7 +54,8 @@ class EventSystem : public Component {
   /// Submits the selected input field.
   void Submit();
 
-  /// The control under the pointer's latest position (as ControlAt gives it), or nullptr.
+  /// The control under the pointer's latest position (as ControlAt gives it), or nullptr
+  /// while no pointer is over the game or the pointer has not moved since its last press.
   /// Found when asked, at most once a frame: only a drawn frame needs it.
   Selectable* HoveredControl() const;
   /// The control that took the press the pointer still holds, or nullptr.
@@ -73,6 +74,7 @@ class EventSystem : public Component {
   Handle<Selectable> pressed_;
   Vector2 lastPointer_{};
   bool pointerSeen_ = false;  // an Update read the pointer since the last OnDisable
+  bool hoverArmed_ = false;   // the pointer moved since its last press
 };
 
 }  // namespace engine

@@ -41,7 +41,8 @@ void Slider::SetValueAt(Vector2 screenPoint) {
   auto* rt = GetComponent<RectTransform>();
   if (!rt) return;
   Rect r = rt->ScreenRect();
-  if (r.width > 0) SetNormalizedValue((screenPoint.x - r.x) / r.width);
+  float half = KnobRadius(r);
+  if (r.width > 2 * half) SetNormalizedValue((screenPoint.x - r.x - half) / (r.width - 2 * half));
 }
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/ui/Selectable.h"
+#include "engine/core/Rect.h"
+
+#include <algorithm>
 #include "engine/ui/UIEvent.h"
 
 namespace engine {
@@ -35,7 +38,17 @@ class Slider : public Selectable {
   /// Sets the value at fraction t (clamped to 0..1) of the range.
   void SetNormalizedValue(float t) { SetValue(mathf::LerpUnclamped(min_, max_, mathf::Clamp01(t))); }
 
-  /// Sets the value at the pressed point along the slider's width.
+  /// The knob's centre along `rect` (the slider's rectangle) at fraction `t`: the knob is
+  /// as tall as the slider and stays inside it at both ends, so its travel is the width
+  /// less one knob.
+  static float KnobX(const Rect& rect, float t) {
+    float half = KnobRadius(rect);
+    return rect.x + half + (rect.width - 2 * half) * mathf::Clamp01(t);
+  }
+  /// The knob's radius in `rect`.
+  static float KnobRadius(const Rect& rect) { return std::min(rect.height, rect.width) / 2; }
+
+  /// Sets the value at the pressed point along the knob's travel.
   void OnPointerClick(Vector2 screenPoint) override { SetValueAt(screenPoint); }
   /// Sets the value at the dragged point, as a press there would.
   void OnDrag(Vector2 screenPoint) override { SetValueAt(screenPoint); }

@@ -28,14 +28,18 @@ std::vector<BodyState> StateOf(b2World& world) {
 // world: a wall of kinematic boxes sliding with their parent, a ball launched by an
 // impulse into it, a box let fall, one resized, one switched off, a collider that
 // turns into a trigger. The replay, on its own, must hold the very same bodies in the
-// very same state after every step: whatever the journal missed would show here.
-TEST_F(PhysicsTest, AReplayOfTheJournalHoldsTheSameBodiesAfterEveryStep) {
+// very same state after every step: whatever the journal missed would show here. With
+// the wall placed body by body, and slid as one (the world shifted under it).
+class JournalTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(JournalTest, AReplayOfTheJournalHoldsTheSameBodiesAfterEveryStep) {
   PhysicsJournal journal;
   scene.Physics().Record(&journal);
 
   Box("Ground", {0, -6}, {12, 1});
   GameObject* wall = scene.CreateObject("Wall");
   wall->SetPosition({0, 4});
+  if (GetParam()) scene.Physics().SlideWith(wall);
   std::vector<GameObject*> bricks;
   for (int i = 0; i < 6; ++i)
     bricks.push_back(Box("Brick" + std::to_string(i), {-2.5f + i, 0}, {0.9f, 0.9f}, Body::Kinematic, wall));
@@ -81,6 +85,9 @@ TEST_F(PhysicsTest, AReplayOfTheJournalHoldsTheSameBodiesAfterEveryStep) {
   ASSERT_TRUE(replay.NextFrame());
   EXPECT_EQ(StateOf(replay.World()), played[0].bodies);
 }
+
+INSTANTIATE_TEST_SUITE_P(WallMoves, JournalTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "SlidAsOne" : "BodyByBody"; });
 
 // Recording may begin in a world that already holds bodies: they are taken down as
 // they stand, so the replay starts from the same bodies.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -550,6 +551,17 @@ TEST_F(KeyValueStoreTest, OpenInDirectoryMakesTheMissingDirectories) {
   EXPECT_EQ(KeyValueStore::OpenInDirectory(nested)->GetInt("state"), 1);
 }
 
+TEST_F(KeyValueStoreTest, AnEmptyFileStartsFromDefaultsWithALine) {
+  std::ofstream(File(), std::ios::binary).close();
+  LogCapture log;
+  auto s = Reopen();
+  EXPECT_EQ(log.CountContaining("empty file"), 1);
+  EXPECT_EQ(s->Fault(), KeyValueStore::SaveFault::None);
+  s->SetInt("MaxLevel", 2);
+  s.reset();
+  EXPECT_EQ(Reopen()->GetInt("MaxLevel"), 2);
+}
+
 TEST(KeyValueStoreDefaultDirectory, FollowsXdgDataHomeElseHome) {
   auto saved = [](const char* name) -> std::optional<std::string> {
     const char* v = std::getenv(name);
@@ -572,6 +584,19 @@ TEST(KeyValueStoreDefaultDirectory, FollowsXdgDataHomeElseHome) {
     if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
     else unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(KeyValueStore::DefaultDirectory(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+  }
+  // Without a usable HOME the home comes from the password database, never the
+  // current folder.
+  unsetenv("XDG_DATA_HOME");
+  passwd* me = getpwuid(getuid());
+  ASSERT_NE(me, nullptr);
+  const fs::path fromPasswd = fs::path(me->pw_dir) / ".local" / "share" / "brickfall";
+  for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+    if (home) setenv("HOME", home, 1);
+    else unsetenv("HOME");
+    const fs::path got = KeyValueStore::DefaultDirectory();
+    EXPECT_EQ(got, fromPasswd) << (home ? home : "(unset)");
+    EXPECT_TRUE(got.is_absolute());
   }
   restore("XDG_DATA_HOME", xdg);
   restore("HOME", home);

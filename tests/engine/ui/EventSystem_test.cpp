@@ -182,22 +182,43 @@ TEST_F(HitFixture, SelectionReadsAsNoneOnceTheObjectIsRemoved) {
   EXPECT_EQ(events->CurrentSelected(), nullptr);
 }
 
-TEST_F(HitFixture, HoverFollowsThePointerAndTheUI) {
+TEST_F(HitFixture, HoverFollowsAMouseAndTheUI) {
   engine::Input& input = scene.GetInput();
-  input.QueuePointerMove(centre);
+  input.QueuePointerMove(centre, true);
   scene.RunFrame();
   EXPECT_EQ(events->HoveredControl(), over);
-  input.QueuePointerMove({380, 960});
+  input.QueuePointerMove({380, 960}, true);
   scene.RunFrame();
   EXPECT_EQ(events->HoveredControl(), under);
-  input.QueuePointerMove(centre);
+  input.QueuePointerMove(centre, true);
   scene.RunFrame();
   over->Interactable = false;  // the UI changes under a pointer that stays put
   scene.RunFrame();
   EXPECT_EQ(events->HoveredControl(), under);
-  input.QueuePointerMove({10, 10});
+  input.QueuePointerMove({10, 10}, true);
   scene.RunFrame();
   EXPECT_EQ(events->HoveredControl(), nullptr);
+}
+
+TEST_F(HitFixture, NothingIsHoveredAfterAPressUntilThePointerMovesOrWithNoPointerOver) {
+  engine::Input& input = scene.GetInput();
+  // A finger: once lifted, nothing is over the game and nothing is lit.
+  input.QueuePointerDown({10, 10});
+  scene.RunFrame();
+  input.QueuePointerUp({10, 10});
+  scene.RunFrame();
+  input.QueuePointerMove(centre);
+  scene.RunFrame();
+  EXPECT_EQ(events->HoveredControl(), nullptr);
+  // A click with a mouse that then stays put: the press may have changed the screen.
+  input.QueuePointerMove(centre, true);
+  input.QueuePointerPress(centre);
+  scene.RunFrame();
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(events->HoveredControl(), nullptr);
+  input.QueuePointerMove({centre.x + 4, centre.y}, true);
+  scene.RunFrame();
+  EXPECT_EQ(events->HoveredControl(), over);
 }
 
 TEST_F(HitFixture, PressedControlIsKeptUntilThePointerGoesUp) {

@@ -45,10 +45,16 @@ TEST(Slider, PressSetsTheValueUnderThePointer) {
   auto* obj = scene.CreateObject("slider", canvas);
   obj->AddComponent<engine::RectTransform>()->SetFixed({0.5f, 0.5f}, {800, 60});  // x 140..940
   auto* s = obj->AddComponent<engine::Slider>();
-  s->OnPointerClick({740, 960});
+  // The knob (60 across) travels from 170 to 910, inside the slider at both ends.
+  s->OnPointerClick({725, 960});
   EXPECT_FLOAT_EQ(s->Value(), 0.75f);
-  s->OnPointerClick({0, 960});
+  s->OnPointerClick({150, 960});
   EXPECT_FLOAT_EQ(s->Value(), 0);
+  s->OnPointerClick({930, 960});
+  EXPECT_FLOAT_EQ(s->Value(), 1);
+  const engine::Rect r = obj->GetComponent<engine::RectTransform>()->ScreenRect();
+  EXPECT_FLOAT_EQ(engine::Slider::KnobX(r, 0) - engine::Slider::KnobRadius(r), r.x);
+  EXPECT_FLOAT_EQ(engine::Slider::KnobX(r, 1) + engine::Slider::KnobRadius(r), r.x + r.width);
 }
 
 // The event system drags the slider it pressed: the value follows the pointer while
@@ -66,8 +72,8 @@ TEST(Slider, DragMovesTheValueWhileHeld) {
   engine::Input& input = scene.GetInput();
   scene.RunFrame();
 
-  input.QueuePointerDown({340, 960});
-  input.QueuePointerMove({740, 960});
+  input.QueuePointerDown({355, 960});  // the knob travels 170..910
+  input.QueuePointerMove({725, 960});
   scene.RunFrame();
   EXPECT_FLOAT_EQ(s->Value(), 0.25f);  // the press lands where it went down
   scene.RunFrame();

@@ -176,9 +176,15 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
 }
 
 void SceneRenderer::Submit() {
+  RedrawLayer();
   SDL_SetRenderDrawColor(renderer_, BarColor.r, BarColor.g, BarColor.b, 255);
   SDL_RenderClear(renderer_);
-  for (const Item& item : items_) {
+  DrawItems(items_, vertices_, indices_);
+}
+
+void SceneRenderer::DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
+                              const std::vector<int>& indices) {
+  for (const Item& item : items) {
     switch (item.kind) {
       case Kind::Fill:
         SDL_SetRenderDrawBlendMode(renderer_, item.blend);
@@ -197,14 +203,22 @@ void SceneRenderer::Submit() {
         SDL_SetTextureAlphaMod(item.texture, item.color.a);
         SDL_RenderCopyF(renderer_, item.texture, nullptr, &item.rect);
         break;
+      case Kind::Layer: {
+        // The same pixels of the texture as of the target.
+        const SDL_Rect at{static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.w),
+                          static_cast<int>(item.rect.h)};
+        SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, item.texture, &at, &at);
+        break;
+      }
       case Kind::Geometry:
         if (item.indexCount == 0) break;
         if (item.texture)
           SDL_SetTextureBlendMode(item.texture, item.blend);
         else
           SDL_SetRenderDrawBlendMode(renderer_, item.blend);
-        SDL_RenderGeometry(renderer_, item.texture, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data() + item.firstIndex, item.indexCount);
+        SDL_RenderGeometry(renderer_, item.texture, vertices.data(), static_cast<int>(vertices.size()),
+                           indices.data() + item.firstIndex, item.indexCount);
         break;
     }
   }

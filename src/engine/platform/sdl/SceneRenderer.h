@@ -5,7 +5,10 @@
 //   world pass  through the main camera, in either projection: meshes (bevelled
 //               bricks, explosion fragments) projected, lit per face from the scene's
 //               lights and sorted back to front; then sprites, particles, polylines,
-//               light glows and world-space text by sorting layer and order;
+//               light glows and world-space text by sorting layer and order; while
+//               the meshes are all under the scene's CachedLayer, they and what lies
+//               under them come from a texture as long as they stay the same
+//               (SceneRendererLayer.cpp);
 //   UI pass     every canvas by sort order, each tree in hierarchy order: images,
 //               texts, control looks (hovered, pressed, disabled), slider fill and
 //               handle, the input field's caret and selection; canvas-group alphas
@@ -44,6 +47,9 @@ class SpriteBook;
 class SceneRenderer {
  public:
   SceneRenderer(SDL_Renderer* renderer, TextCache& text, SpriteBook& sprites);
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
 
   /// Builds the frame's draw list. Returns false when it is the same as the last one
   /// submitted (nothing on screen would change).
@@ -58,6 +64,9 @@ class SceneRenderer {
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
   int LastFaceCount() const { return faceCount_; }
   int LastBatchCount() const { return static_cast<int>(items_.size()); }
+  /// How the last list drew the cached layer.
+  enum class LayerUse : std::uint8_t { None, Direct, Copied, Redrawn };
+  LayerUse LastLayerUse() const { return layerUse_; }
 
   /// How a material takes the light (kept per material name).
   struct MaterialLook {
@@ -72,7 +81,7 @@ class SceneRenderer {
  private:
   // Axis-aligned rectangles go to the renderer's fast fill and copy paths (the
   // software renderer's triangle path is several times slower per pixel).
-  enum class Kind : std::uint8_t { Geometry, Fill, Copy };
+  enum class Kind : std::uint8_t { Geometry, Fill, Copy, Layer };
   struct Item {
     Kind kind = Kind::Geometry;
     SDL_Texture* texture = nullptr;
@@ -80,13 +89,14 @@ class SceneRenderer {
     int firstIndex = 0;
     int indexCount = 0;
     std::uint64_t serial = 0;  // identity of the texture's content
-    SDL_FRect rect{};          // Fill and Copy, in target pixels
+    SDL_FRect rect{};          // Fill, Copy and Layer, in target pixels
     SDL_Color color{};
     bool operator==(const Item& o) const;
   };
   struct Face {
     float depth;
     int count;
+    bool layer;  // of a mesh under the scene's CachedLayer
     SDL_FPoint p[4];
     SDL_Color color;
   };
@@ -114,6 +124,19 @@ class SceneRenderer {
   void BallSymbol(int symbol, const Vector2 (&corners)[4], float alpha);
   Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point) const;
   void EmitFaces();
+  /// Appends faces (their points moved by `offset`) to the list as triangles.
+  void EmitFaceList(const std::vector<Face>& faces, Vector2 offset);
+
+  // The cached layer (SceneRendererLayer.cpp).
+  struct Picture;
+  /// After the layer's faces were emitted, and nothing but what lies under them:
+  /// draws all of it from the layer's texture when it is the same as there.
+  void UseLayer();
+  bool LayerTexture();
+  void RedrawLayer();
+  bool Holds(const Picture& picture) const;
+  void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
+                 const std::vector<int>& indices);
 
   // UI pass.
   void UiPass(Scene& scene);
@@ -144,6 +167,21 @@ class SceneRenderer {
   };
   std::vector<LightInfo> lights_;
   std::vector<Face> faces_;
+  bool meshInLayer_ = false;  // the mesh MeshFaces makes lies under the scene's CachedLayer
+  // The cached layer: what the list held up to and with the layer's faces, the frame
+  // before (drawn directly) and in the texture.
+  struct Picture {
+    std::vector<Item> items;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+  };
+  Picture layerCandidate_, layerCached_;
+  const GameObject* layerRoot_ = nullptr;
+  SDL_Texture* layerTexture_ = nullptr;
+  int layerWidth_ = 0, layerHeight_ = 0;
+  bool layerValid_ = false, layerRedraw_ = false;
+  std::uint64_t layerSerial_ = 0;
+  LayerUse layerUse_ = LayerUse::None;
   std::vector<std::pair<const Component*, std::uint8_t>> world_;  // drawn in the world pass, with their kind
   std::vector<const Canvas*> canvases_;
   EventSystem* events_ = nullptr;

@@ -183,13 +183,16 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
     d.push_back({Box(-0.3f, -0.3f, 0.3f, 0.3f), steel, 0.35f, 1});
     rivets(0.22f, 0.04f);
   } else if (material == "armor2") {
-    // Two plates, the outer one over the inner: a hit takes the outer one off.
+    // Two plates, the outer one strapped over the inner: a hit takes the outer one
+    // (the crossed straps and their boss) off and leaves the one plate.
     Frame(d, 0.06f, 0.1f, dark, 0.5f);
-    d.push_back({Box(-0.34f, -0.34f, 0.34f, 0.34f), steel, 0.35f, 1});
-    Frame(d, 0.2f, 0.05f, dark, 0.75f);
-    d.push_back({Box(-0.22f, -0.22f, 0.22f, 0.22f), white, 0.45f, 1});
-    rivets(0.27f, 0.035f);
-    rivets(0.13f, 0.03f);
+    d.push_back({Box(-0.3f, -0.3f, 0.3f, 0.3f), steel, 0.35f, 1});
+    for (float s : {-1.0f, 1.0f}) {
+      d.push_back({Bar({-0.36f, -0.36f * s}, {0.36f, 0.36f * s}, 0.085f), dark, 0.75f, 1});
+      d.push_back({Bar({-0.34f, -0.34f * s}, {0.34f, 0.34f * s}, 0.05f), steel, 0.6f, 1});
+    }
+    d.push_back({Circle(0, 0, 0.11f, 12), dark, 0.75f, 1});
+    d.push_back({Circle(0, 0, 0.075f, 12), white, 0.55f, 1});
   } else if (material == "bomb") {
     d.push_back({Circle(0, -0.06f, 0.25f), dark, 0.85f, 1});
     d.push_back({Circle(-0.08f, 0.02f, 0.07f, 10), white, 0.35f, 1});
@@ -198,13 +201,14 @@ std::vector<DecalPart> MakeDecals(const std::string& material) {
     d.push_back({Circle(0.22f, 0.34f, 0.08f, 10), hot, 1, 1});
     d.push_back({Circle(0.22f, 0.34f, 0.035f, 8), white, 1, 1});
   } else if (material == "brush") {
-    // A paint splash: a blob, its drops and a run.
-    outlined(Circle(-0.04f, 0.02f, 0.2f), white, 0.7f, 0.12f);
-    d.push_back({Circle(0.24f, 0.2f, 0.07f, 10), white, 0.7f, 1});
-    d.push_back({Circle(0.2f, -0.22f, 0.055f, 10), white, 0.7f, 1});
-    d.push_back({Circle(-0.28f, -0.24f, 0.05f, 10), white, 0.7f, 1});
-    d.push_back({Circle(-0.3f, 0.26f, 0.04f, 8), white, 0.7f, 1});
-    d.push_back({Box(-0.06f, -0.3f, 0.02f, -0.1f), white, 0.7f, 1});
+    // A paint brush laid across the face, its white-tipped bristles ending in the
+    // stroke they painted.
+    const Vector2 along = Vector2{-1, -1} * (1 / std::sqrt(2.0f)), side{along.y, -along.x};
+    auto at = [&](float t, float w) { return Vector2{0.34f, 0.34f} + along * t + side * w; };
+    outlined(Bar(at(0, 0), at(0.36f, 0), 0.055f), dark, 0.45f, 0.25f);  // the handle
+    outlined(Bar(at(0.36f, 0), at(0.5f, 0), 0.085f), steel, 0.6f, 0.2f);  // the ferrule
+    outlined({at(0.5f, 0.085f), at(0.5f, -0.085f), at(0.74f, -0.03f), at(0.74f, 0.03f)}, white, 0.85f, 0.2f);
+    outlined(Bar({-0.4f, -0.33f}, {0.12f, -0.4f}, 0.045f), white, 0.75f, 0.12f);  // the stroke
   } else if (material == "destroyer") {
     // A warning triangle with its bar and dot, on a dark rim.
     d.push_back({{{0, 0.4f}, {-0.42f, -0.32f}, {0.42f, -0.32f}}, dark, 0.85f, 1});
@@ -377,6 +381,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   auto found = looks.find(material);
   if (found == looks.end()) found = looks.emplace(material, LookOf(material)).first;
   const Look* look = &found->second;
+
   const Quaternion q = rotation.Normalized();
   const CubeMesh& cube = BevelledCube();
   const Mat3 toWorld = Mat3::FromRotationScale(q, scale);
@@ -400,6 +405,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     center = center / static_cast<float>(cf.count);
     if (Vector3::Dot(n, view_.ToEye(center)) <= 1e-4f) continue;  // faces away
     Face f;
+    f.layer = meshInLayer_;
     f.count = cf.count;
     float depth = 0;
     bool inFront = true;
@@ -436,6 +442,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     }
     for (std::size_t k = 1; k + 1 < count; ++k) {
       Face f;
+      f.layer = meshInLayer_;
       f.count = 3;
       f.p[0] = {pts[0].x, pts[0].y};
       f.p[1] = {pts[k].x, pts[k].y};
@@ -463,12 +470,28 @@ void SceneRenderer::EmitFaces() {
   std::stable_sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
   faceCount_ = static_cast<int>(faces_.size());
   if (faces_.empty()) return;
-  for (const Face& f : faces_) {
+  // The layer's faces, when they are the farthest ones (fragments fly in front of the
+  // wall), are the list's picture so far: drawn from the layer's texture when unchanged.
+  auto nearer = std::find_if(faces_.begin(), faces_.end(), [](const Face& f) { return !f.layer; });
+  if (!layerRoot_ || nearer == faces_.begin() ||
+      std::any_of(nearer, faces_.end(), [](const Face& f) { return f.layer; })) {
+    EmitFaceList(faces_, {});
+    return;
+  }
+  const std::vector<Face> rest(nearer, faces_.end());
+  faces_.erase(nearer, faces_.end());
+  EmitFaceList(faces_, {});
+  UseLayer();
+  EmitFaceList(rest, {});
+}
+
+void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
+  for (const Face& f : faces) {
     Begin(nullptr, BlendFor(f.color), 0);
-    int a = Vertex(f.p[0].x, f.p[0].y, f.color), b = Vertex(f.p[1].x, f.p[1].y, f.color);
-    int c = Vertex(f.p[2].x, f.p[2].y, f.color);
+    int a = Vertex(f.p[0].x + o.x, f.p[0].y + o.y, f.color), b = Vertex(f.p[1].x + o.x, f.p[1].y + o.y, f.color);
+    int c = Vertex(f.p[2].x + o.x, f.p[2].y + o.y, f.color);
     Triangle(a, b, c);
-    if (f.count == 4) Triangle(a, c, Vertex(f.p[3].x, f.p[3].y, f.color));
+    if (f.count == 4) Triangle(a, c, Vertex(f.p[3].x + o.x, f.p[3].y + o.y, f.color));
   }
 }
 

@@ -27,7 +27,7 @@ inline Color Mix(Color a, Color b, float t) {
 // address of its type_info: comparing type_info objects compares their names.
 enum class CompKind : std::uint8_t {
   Other, Mesh, Explosion, Sprite, Particles, Line, Light, Text, Image, CanvasGroup, Canvas, EventSystem,
-  Control, Slider, InputField, Symbols
+  Control, Slider, InputField, Symbols, Layer
 };
 
 CompKind KindOf(const Component& c);

@@ -7,6 +7,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ControlLook.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -72,14 +73,13 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
       float a = here.alpha;
       if (control) {
         // The control's look: lighter under the pointer, darker while held, faded when unusable.
-        if (!control->IsInteractable()) {
-          c = Mix(c, Color{0.5f, 0.5f, 0.5f, c.a}, 0.5f);
-          a *= 0.5f;
-        } else if (control == pressed_) {
-          c = Scaled(c, 0.72f);
-        } else if (control == hovered_) {
-          c = Mix(c, Color{1, 1, 1, c.a}, 0.16f);
-        }
+        ControlState state = !control->IsInteractable() ? ControlState::Disabled
+                             : control == pressed_        ? ControlState::Pressed
+                             : control == hovered_        ? ControlState::Highlighted
+                                                          : ControlState::Normal;
+        Color face = ControlFace(c, state);
+        a *= c.a > 0 ? face.a / c.a : 1;
+        c = {face.r, face.g, face.b, c.a};
       }
       if (c.a * a <= 0) continue;
       if (img->Sprite.IsSet()) {
@@ -96,9 +96,10 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
         auto* slider = static_cast<const Slider*>(control);
         const Rect& r = here.rect;
         float t = slider->NormalizedValue();
-        Rect fill{r.x, r.y, r.width * t, r.height};
+        float knob = Slider::KnobX(r, t);
+        Rect fill{r.x, r.y, knob - r.x, r.height};
         RoundedRect(fill, radius, ToSdl(Color{1.0f, 0.8f, 0.0f, 1}, a));
-        Disc({r.x + r.width * t, r.y + r.height / 2}, r.height * 0.62f, ToSdl(Color::White(), a));
+        Disc({knob, r.y + r.height / 2}, Slider::KnobRadius(r) * 0.9f, ToSdl(Color::White(), a));
       }
     } else if (t == CompKind::Text) {
       auto* text = static_cast<const Text*>(up.get());

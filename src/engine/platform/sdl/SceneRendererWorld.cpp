@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "engine/render/CachedLayer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/render/ColorSymbols.h"
@@ -77,6 +78,7 @@ CompKind KindOf(const Component& c) {
   else if (*t == typeid(CanvasGroup)) k = CompKind::CanvasGroup;
   else if (*t == typeid(Canvas)) k = CompKind::Canvas;
   else if (*t == typeid(ColorSymbols)) k = CompKind::Symbols;
+  else if (*t == typeid(CachedLayer)) k = CompKind::Layer;
   else if (dynamic_cast<const EventSystem*>(&c)) k = CompKind::EventSystem;
   else if (dynamic_cast<const Slider*>(&c)) k = CompKind::Slider;
   else if (dynamic_cast<const InputField*>(&c)) k = CompKind::InputField;
@@ -95,6 +97,7 @@ void SceneRenderer::Collect(Scene& scene) {
   canvases_.clear();
   events_ = nullptr;
   symbols_ = nullptr;
+  layerRoot_ = nullptr;
   for (const auto& holder : scene.Objects()) {
     const GameObject& o = *holder;
     if (o.IsDestroyed() || !o.ActiveInHierarchy()) continue;
@@ -109,6 +112,8 @@ void SceneRenderer::Collect(Scene& scene) {
       } else if (k == CompKind::Symbols) {
         auto* cs = static_cast<const ColorSymbols*>(up.get());
         if (cs->On && !symbols_) symbols_ = cs;
+      } else if (k == CompKind::Layer) {
+        if (!layerRoot_) layerRoot_ = &o;
       } else if (k == CompKind::EventSystem) {
         if (!events_) events_ = static_cast<EventSystem*>(up.get());
       } else if (!ui && k != CompKind::Other && k != CompKind::Image && k != CompKind::CanvasGroup && !IsControl(k)) {
@@ -180,7 +185,10 @@ void SceneRenderer::WorldPass(Scene& scene) {
       const Material* mat = m->DrawnMaterial();
       Color color = m->DrawnColor();
       int symbol = symbols_ && mat && !mat->Name.empty() ? symbols_->SymbolFor(color) : -1;
+      meshInLayer_ = false;
+      for (const GameObject* p = &o; p && layerRoot_ && !meshInLayer_; p = p->Parent()) meshInLayer_ = p == layerRoot_;
       MeshFaces(mat ? mat->Name : std::string(), color, o.Position(), o.Rotation(), o.LossyScale(), 1, symbol);
+      meshInLayer_ = false;
     } else {
       auto* e = static_cast<const MeshExplosion*>(c);
       for (const MeshFragment& f : e->Fragments()) {

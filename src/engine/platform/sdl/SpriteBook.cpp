@@ -202,6 +202,38 @@ Rgba Ring(float x, float y, float) {
   return {1, 1, 1, std::min(1.0f, a)};
 }
 
+// The menus' background as a picture, for a screen that must cover what is behind
+// it: the camera's gradient, #1B202F at the top to #0A0B10 at the bottom.
+Rgba Backdrop(float, float y, float) {
+  auto at = [y](float top, float bottom) { return (top + (bottom - top) * y) / 255.0f; };
+  return {at(0x1B, 0x0A), at(0x20, 0x0B), at(0x2F, 0x10), 1};
+}
+
+// The sound button's icon, in three pictures that lie over each other: the speaker,
+// the waves it sends out (sound on) and a cross beside it (sound off).
+Rgba Speaker(float x, float y, float) {
+  float dy = std::fabs(y - 0.5f);
+  bool box = x >= 0.12f && x <= 0.3f && dy <= 0.13f;
+  bool cone = x >= 0.28f && x <= 0.52f && dy <= 0.13f + (x - 0.28f) * 1.25f;
+  return box || cone ? Rgba{1, 1, 1, 1} : Rgba{};
+}
+
+Rgba SpeakerWaves(float x, float y, float) {
+  float dx = x - 0.5f, dy = y - 0.5f;
+  float r = std::sqrt(dx * dx + dy * dy);
+  if (dx <= 0.04f || std::fabs(dy) > dx * 1.1f) return {};
+  for (float ring : {0.17f, 0.31f})
+    if (std::fabs(r - ring) <= 0.045f) return {1, 1, 1, 1};
+  return {};
+}
+
+Rgba SpeakerMuted(float x, float y, float) {
+  float dx = x - 0.76f, dy = y - 0.5f;
+  if (std::fabs(dx) > 0.2f || std::fabs(dy) > 0.2f) return {};
+  bool bar = std::fabs(dx - dy) <= 0.06f || std::fabs(dx + dy) <= 0.06f;
+  return bar ? Rgba{1, 1, 1, 1} : Rgba{};
+}
+
 // An on/off switch in a 5:3 picture: a pill with its knob at the left (off, a dark
 // track) or at the right (on, lit in the accent).
 Rgba Switch(bool on, float x, float y) {
@@ -227,13 +259,19 @@ SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
   if (name == "glow") return Render(size, size, Glow);
   if (name == "star") return Render(size, size, Star);
   if (name == "lock") return Render(size, size, Lock);
-  if (name == "stars_1" || name == "stars_2" || name == "stars_3") {
+  // One unearned star of the row, alone in a square.
+  if (name == "star_outline") return Render(size, size, [](float x, float y, float) { return StarRow(0, (x + 1) / 3, y); });
+  if (name == "stars_0" || name == "stars_1" || name == "stars_2" || name == "stars_3") {
     int filled = name.back() - '0';
     return Render(size * 3, size, [filled](float x, float y, float) { return StarRow(filled, x, y); });
   }
   if (name == "banner_brickfall") return Render(size * 4, size, Banner);
   if (name == "title_bricks") return Render(size * 7, size, TitleBricks);
   if (name == "ring") return Render(size, size, Ring);
+  if (name == "backdrop") return Render(size, size * 2, Backdrop);
+  if (name == "speaker") return Render(size, size, Speaker);
+  if (name == "speaker_waves") return Render(size, size, SpeakerWaves);
+  if (name == "speaker_muted") return Render(size, size, SpeakerMuted);
   if (name == "switch_on" || name == "switch_off") {
     bool on = name == "switch_on";
     return Render(size * 5 / 3, size, [on](float x, float y, float) { return Switch(on, x, y); });

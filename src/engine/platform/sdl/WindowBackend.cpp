@@ -322,6 +322,12 @@ void WindowBackend::HandleEvent(Scene& scene, const SDL_Event& e) {
         input.QueueKey(EditKey::Submit, shift);
       } else if (key == SDLK_a && ctrl) {
         input.QueueKey(EditKey::SelectAll, shift);
+      } else if (key == SDLK_v && ctrl && SDL_HasClipboardText()) {
+        // A paste is typing of the clipboard's text (a share code, a name).
+        if (char* text = SDL_GetClipboardText()) {
+          input.QueueText(text);
+          SDL_free(text);
+        }
       }
       break;
     }

@@ -212,6 +212,9 @@ void BrowserLoop::Save() {
   // One copy at a time: a request made meanwhile runs once the current one ends.
   EM_ASM({
     if (Module.brickfallNoSaves) return;
+    // A tab without the saves' lock writes nothing into the browser's storage: its
+    // files are an old copy, which would overwrite the holder's saves.
+    if (Module.brickfallLock && Module.brickfallLock.state != 'held') return;
     if (Module.brickfallSyncing) {
       Module.brickfallSyncAgain = true;
       return;

@@ -51,6 +51,8 @@ class BrowserLoop {
   void Hidden();
   /// The browser's back gesture: the game's back key.
   void Back();
+  /// The scene the page plays.
+  Scene& GetScene() { return *scene_; }
 
  private:
   void FocusLost();

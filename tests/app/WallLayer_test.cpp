@@ -1,0 +1,83 @@
+// The wall drawn from its cached layer: the same pixels as drawn directly, and never a
+// stale picture once a brick or the wall changed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "WindowFixture.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/sdl/SceneRenderer.h"
+#include "field/Brick.h"
+#include "field/Bricks.h"
+#include "game/GameManager.h"
+
+namespace window_test {
+namespace {
+
+using LayerUse = engine::platform::SceneRenderer::LayerUse;
+
+class WallLayerTest : public WindowTest {
+ protected:
+  LayerUse Use() { return window->Renderer().LastLayerUse(); }
+  /// Draws until the wall comes from its layer (at most a few frames); the uses seen.
+  std::vector<LayerUse> DrawUntilCopied() {
+    std::vector<LayerUse> uses;
+    for (int i = 0; i < 4 && (uses.empty() || uses.back() != LayerUse::Copied); ++i) {
+      Draw();
+      uses.push_back(Use());
+    }
+    return uses;
+  }
+  static std::size_t Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); i += 4)
+      n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+    return n;
+  }
+};
+
+TEST_F(WallLayerTest, AStillWallComesFromItsLayerPixelForPixelAndAChangeIsDrawnAtOnce) {
+  BuildToMainMenu();
+  GameManager::i()->OnEndlessPressed();
+  Frames(90);  // the wall built and still, no ball in flight
+  Open(360, 640);
+
+  Draw();
+  ASSERT_EQ(Use(), LayerUse::Direct);
+  const std::vector<std::uint8_t> direct = pixels;
+  Draw();
+  EXPECT_EQ(Use(), LayerUse::Redrawn);  // still for a frame: into the texture
+  EXPECT_EQ(Differing(pixels, direct), 0u);
+  Draw();
+  EXPECT_EQ(Use(), LayerUse::Copied);
+  EXPECT_EQ(Differing(pixels, direct), 0u);
+
+  // A brick taken off the wall: gone from the very next picture.
+  Bricks& wall = *GameManager::i()->Bricks;
+  Brick* brick = nullptr;
+  for (const auto& b : wall.Items())
+    if (b && !b->Destroyed) brick = b.Get();
+  ASSERT_NE(brick, nullptr);
+  brick->Brick3D()->SetActive(false);
+  Draw();
+  EXPECT_EQ(Use(), LayerUse::Direct);
+  const std::vector<std::uint8_t> without = pixels;
+  EXPECT_GT(Differing(without, direct), 100u);
+  std::vector<LayerUse> uses = DrawUntilCopied();
+  EXPECT_EQ(uses.back(), LayerUse::Copied);
+  EXPECT_EQ(Differing(pixels, without), 0u);
+
+  // The wall moved: drawn where it is now, and cached again once it holds still.
+  wall.Owner().SetPosition(wall.Owner().Position() + engine::Vector3{0, -0.25f, 0});
+  Draw();
+  EXPECT_EQ(Use(), LayerUse::Direct);
+  const std::vector<std::uint8_t> moved = pixels;
+  EXPECT_GT(Differing(moved, without), 100u);
+  uses = DrawUntilCopied();
+  EXPECT_EQ(uses.back(), LayerUse::Copied);
+  EXPECT_EQ(Differing(pixels, moved), 0u);
+}
+
+}  // namespace
+}  // namespace window_test
