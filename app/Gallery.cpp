@@ -419,6 +419,7 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     gm->OnSelectLevelPressed();
     RunFrames(window, scene, 40);
     if (LevelButton* first = LevelButton::Find(scene, 1)) {
+      GameManager::Endless = false;  // as the level list leaves it before a level button is pressed
       first->OnClick();
       RunFrames(window, scene, 120);
       // The HUD at the widest scores it can be asked to show.
@@ -431,7 +432,7 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       shot("screen_no_balls", 90);
       gm->OnRestartGamePressed();
       RunFrames(window, scene, 120);
-      GameManager::PuzzleScore.Set(1500);
+      gm->AddPoints(1500);  // as play scores: the level's best follows
       gm->BallsCount = 3;
       gm->OnLevelComplete();
       shot("screen_level_complete_stars_pop", 26);

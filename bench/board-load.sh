@@ -96,10 +96,16 @@ for players in 1000 100000; do
       args+=(--db "$dir/board.db")
     else
       rp=$(port) rr=$(port)
-      redis-server --port "$rp" --bind 127.0.0.1 --save '' --appendonly no --daemonize no >/dev/null & pids+=($!)
-      redis-server --port "$rr" --bind 127.0.0.1 --save '' --appendonly no --replicaof 127.0.0.1 "$rp" \
+      redis-server --port "$rp" --bind 127.0.0.1 --dir "$dir" --save '' --appendonly no --daemonize no >/dev/null & pids+=($!)
+      redis-server --port "$rr" --bind 127.0.0.1 --dir "$dir" --save '' --appendonly no --replicaof 127.0.0.1 "$rp" \
         --daemonize no >/dev/null & pids+=($!)
       until redis-cli -p "$rp" ping >/dev/null 2>&1 && redis-cli -p "$rr" ping >/dev/null 2>&1; do sleep 0.05; done
+      # Another program may have taken a port between the probe and the start: then the
+      # answer came from its server, never to be written to.
+      for p in "$rp:${pids[-2]}" "$rr:${pids[-1]}"; do
+        [ "$(redis-cli -p "${p%%:*}" info server | tr -d '\r' | awk -F: '$1 == "process_id" {print $2}')" = "${p##*:}" ] ||
+          { echo "board-load: port ${p%%:*} was taken by another server; run again"; exit 1; }
+      done
       fill_redis "$rp" "$players"
       until redis-cli -p "$rr" info replication | grep -q 'master_link_status:up'; do sleep 0.1; done
       args+=(--redis "127.0.0.1:$rp" --replicas 1)

@@ -67,8 +67,8 @@ class BoardServer {
                     const char* version, const char* upload, size_t* uploadSize, void** context);
   Reply Handle(Request& req);
   Reply ReplyBoard();
-  // Adds wait in a queue, their connections suspended, and are written in batches by one
-  // thread: a batch costs the store one round trip (and one wait for the replicas).
+  // Adds wait in a queue, their connections suspended, and are written in batches by a
+  // writer thread: a batch costs the store one round trip (and one wait for the replicas).
   void Enqueue(Call* call);
   void WriteAdds();
   // Connections whose request has not come in full by its deadline are shut down here.
@@ -91,7 +91,7 @@ class BoardServer {
   std::condition_variable addReady;
   std::vector<Call*> adds;
   bool writerDone = false;
-  std::thread writer;
+  std::vector<std::thread> writers;
 
   std::mutex watchMutex;
   std::condition_variable sweepWake;

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <chrono>
 #include <mutex>
 
 #include "BoardStore.h"
@@ -73,10 +74,15 @@ class SqliteStore final : public BoardStore {
   std::shared_ptr<const std::vector<Entry>> Snapshot(size_t limit) override {
     std::lock_guard lock(mutex);
     // Most requests read an unchanged board: keep the last answer until this connection
-    // or another process writes (data_version counts the others' commits).
-    int64_t version = DataVersion();
+    // or another process writes. This connection's writes show at once; another
+    // process's (data_version counts its commits) within 50 ms.
     int64_t changes = sqlite3_total_changes64(db);
-    if (cacheValid && limit == cachedLimit && version == cachedVersion && changes == cachedChanges) return cached;
+    auto now = std::chrono::steady_clock::now();
+    bool same = cacheValid && limit == cachedLimit && changes == cachedChanges;
+    if (same && now - versionChecked < std::chrono::milliseconds(50)) return cached;
+    int64_t version = DataVersion();
+    versionChecked = now;
+    if (same && version == cachedVersion) return cached;
     auto entries = std::make_shared<std::vector<Entry>>();
     sqlite3_reset(top);
     sqlite3_bind_int64(top, 1, static_cast<int64_t>(limit));
@@ -166,6 +172,7 @@ class SqliteStore final : public BoardStore {
   size_t cachedLimit = 0;
   int64_t cachedVersion = 0;
   int64_t cachedChanges = 0;
+  std::chrono::steady_clock::time_point versionChecked{};
 };
 
 }  // namespace

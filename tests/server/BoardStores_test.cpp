@@ -119,6 +119,7 @@ TEST(BoardStores, SqliteSeesWritesOfAnotherProcessOnTheSameFile) {
   mine->Add("ann", 50);
   EXPECT_EQ(mine->Top(10), (std::vector<board::Entry>{{"ann", 50}}));
   theirs->Add("bob", 90);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));  // another process's writes show within 50 ms
   EXPECT_EQ(mine->Top(10), (std::vector<board::Entry>{{"bob", 90}, {"ann", 50}}));
   mine->Add("ann", 40);  // lower: nothing changes
   mine->Add("cid", 70);

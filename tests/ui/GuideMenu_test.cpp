@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/SaveKeys.h"
 #include "ui/GuideMenu.h"
+#include "ui/LevelButton.h"
 #include "ui/LevelCardMenu.h"
 
 namespace game_test {
@@ -33,6 +34,17 @@ class GuideTest : public GameSceneTest {
     engine::Vector3 launcher = Launcher().Owner().Position();
     TapAt({launcher.x + 1, launcher.y + 4, 0});
     Frames(1);
+  }
+  /// The first level with a brick of `kind` on it.
+  int FirstLevelWith(BrickType kind) const {
+    for (const auto& [number, button] : LevelButton::All(*scene)) {
+      const LevelProfile* p = button->profile.get();
+      if (!p) continue;
+      for (int y = 0; y < p->height; ++y)
+        for (int x = 0; x < p->width; ++x)
+          if (p->GetBrickColor(x, y) != 0 && p->GetBonus(x, y) == static_cast<int>(kind)) return number;
+    }
+    return 0;
   }
   std::vector<Hint> Hints() const {
     std::vector<Hint> out;
@@ -147,19 +159,24 @@ TEST_P(CutLooseTest, TheHintMarksExactlyTheBricksThatFall) {
   for (const auto& h : marked) EXPECT_TRUE(!h || moved.count(h.Get()) || h->Destroyed) << h->X << "," << h->Y;
 }
 
-// The first level (two colours side by side) and the first with bombs.
+// The first level (two colours side by side) and a later, bigger wall.
 INSTANTIATE_TEST_SUITE_P(Levels, CutLooseTest, ::testing::Values(1, 6));
 
 TEST_F(GuideTest, ANewKindIsShownTheFirstTimeItAppearsAndSkipEndsEverything) {
   Build();
   scene->Store().SetInt(SaveKeys::GUIDE_BASICS, 0xF);  // the rules are known
-  StartLevel(6);
+  const int level = FirstLevelWith(BrickType::Bomb);
+  ASSERT_NE(level, 0);
+  StartLevel(level);
   Frames(1);
   Card().StartPressed();
   ASSERT_TRUE(Shown("Guide"));
-  ASSERT_EQ(Guide().Steps().size(), 1u);
-  EXPECT_EQ(Guide().Steps()[0].hint, Hint::Kind);
-  EXPECT_EQ(Guide().Steps()[0].kind, BrickType::Bomb);
+  // Kinds met before the first bomb may have hints still to show: go on to the bomb's.
+  while (Guide().Steps()[static_cast<std::size_t>(Guide().StepIndex())].kind != BrickType::Bomb) {
+    ASSERT_EQ(Guide().Steps()[static_cast<std::size_t>(Guide().StepIndex())].hint, Hint::Kind);
+    Guide().Next();
+    ASSERT_TRUE(Shown("Guide"));
+  }
   EXPECT_NE(Line("Guide", "Caption").find("BOMB"), std::string::npos);
   for (const auto& mark : Guide().Marks()) {
     bool onBomb = false;
