@@ -117,7 +117,7 @@ void ShowOnly(engine::Scene& scene, MenuScreen* screen) {
   menus->ShowScreen(screen);
 }
 
-void EditorScreen(engine::Scene& scene, GameObject* canvas, EditorMenu* editor) {
+void EditorScreen(EditorMenu* editor) {
   GameObject* o = &editor->Owner();
   GameObject* body = Element(o, "Body", CENTER, {}, {});
   body->GetComponent<engine::RectTransform>()->SetStretch();
@@ -239,11 +239,9 @@ void EditorScreen(engine::Scene& scene, GameObject* canvas, EditorMenu* editor) 
   Button(bar, "EditButton", "EDIT", {0.5f, 0}, {640, 140}, {0, 180}, On(editor, [](EditorMenu& e) { e.EndPreview(); }));
   bar->SetActive(false);
   editor->PreviewBar = bar;
-  (void)canvas;
-  (void)scene;
 }
 
-void MyLevelsScreen(engine::Scene& scene, MyLevelsMenu* menu) {
+void MyLevelsScreen(MyLevelsMenu* menu) {
   GameObject* o = &menu->Owner();
   Label(o, "Title", "MY LEVELS", {0.5f, 1}, {0, -200}, 110, {1000, 140});
   for (int r = 0; r < MY_LEVEL_ROWS; ++r) {
@@ -273,12 +271,9 @@ void MyLevelsScreen(engine::Scene& scene, MyLevelsMenu* menu) {
            if (ih) m.OpenCode(ih->GetText());
          }));
   menu->StatusText = Label(o, "Status", "", CENTER, {0, -610}, SMALL_FONT, {1040, 80});
-  engine::Handle<GameManager> gm = GameManager::i();
-  Button(o, "BackButton", "BACK", {0.5f, 0}, {640, 140}, {0, 180}, [&scene] {
+  Button(o, "BackButton", "BACK", {0.5f, 0}, {640, 140}, {0, 180}, [] {
     if (GameManager* g = GameManager::i()) g->OnShowMainMenuPressed();
-    (void)scene;
   });
-  (void)gm;
 }
 
 // Runs an action once the main menu is up (the game's start-up shows it through a fade).
@@ -299,8 +294,7 @@ class StartAction : public engine::Component {
 
 }  // namespace
 
-void BuildEditorUi(engine::Scene& scene, GameManager* gm, GameObject* canvas) {
-  (void)gm;
+void BuildEditorUi(engine::Scene& scene, GameObject* canvas) {
   GameObject* editorObject = Screen(canvas, "Editor");
   auto* editor = editorObject->AddComponent<EditorMenu>();
   GameObject* myObject = Screen(canvas, "MyLevels");
@@ -328,8 +322,8 @@ void BuildEditorUi(engine::Scene& scene, GameManager* gm, GameObject* canvas) {
   };
   myLevels->Editor = editor;
   myLevels->Trial = trial;
-  EditorScreen(scene, canvas, editor);
-  MyLevelsScreen(scene, myLevels);
+  EditorScreen(editor);
+  MyLevelsScreen(myLevels);
   editorObject->SetActive(true);
   myObject->SetActive(true);
 

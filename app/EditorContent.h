@@ -18,7 +18,7 @@ namespace brickfall {
 
 /// Builds both screens under `canvas`, before the menu system is made (they register
 /// with it as it wakes). Their data folder is set later by SetPlayerLevelsDir.
-void BuildEditorUi(engine::Scene& scene, GameManager* gm, engine::GameObject* canvas);
+void BuildEditorUi(engine::Scene& scene, engine::GameObject* canvas);
 
 /// The main menu's and the level list's way to the "MY LEVELS" screen.
 std::function<void()> OpenMyLevels(engine::Scene& scene);

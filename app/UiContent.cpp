@@ -474,9 +474,6 @@ struct Builder {
   std::vector<GameObject*> LevelListScreen(const std::vector<std::shared_ptr<LevelProfile>>& levels) {
     GameObject* o = ScreenObject(canvas, "LevelList");
     Label(o, "Title", "LEVELS", TOP, {0, -190}, TITLE_FONT);
-    // What a press on a locked level says, above the back button.
-    engine::Text* lockedHint = Label(o, "LockedHint", "", {0.5f, 0}, {0, 330}, 44, {1000, 90});
-    lockedHint->Color = ACCENT_COLOR.ToColor();
     // The grid holds nothing but the level buttons, in level order: a button's
     // number is its place among its siblings. It shows a page of them at a time.
     GameObject* grid = Element(o, "Levels", CENTER, {LEVEL_COLUMNS * LEVEL_BUTTON_STEP, LEVEL_ROWS * LEVEL_BUTTON_STEP},
@@ -507,7 +504,7 @@ struct Builder {
       auto* button = b->AddComponent<LevelButton>();
       button->profile = levels[i];
       b->AddComponent<LevelButtonLocker>();
-      b->AddComponent<LockedLevelFeedback>()->Hint = lockedHint;
+      b->AddComponent<LockedLevelFeedback>();
       if (!levels[i]) {
         // Its file is missing or broken: the place stays, so later levels keep their numbers.
         b->GetComponent<engine::Button>()->Interactable = false;
@@ -531,6 +528,16 @@ struct Builder {
                                        {200, 120});
     pager->NextButton = MakeButton(o, "NextPage", ">", {380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->NextPage(); }, {200, 120});
     pager->PageText = Label(o, "Page", "1/1", CENTER, {0, LEVEL_PAGER_Y}, LINE_FONT, {400, 100});
+    // What a press on a locked level says: a line on a plate over the stars count,
+    // made after it so it is drawn over it, shown for a moment.
+    GameObject* hintObject = Element(o, "LockedHint", TOP, {1000, 96}, {0, -310}, false);
+    auto* hintPlate = hintObject->AddComponent<engine::Image>();
+    hintPlate->Color = BOARD_COLOR.ToColor();
+    hintPlate->RaycastTarget = false;
+    auto* lockedHint = hintObject->AddComponent<engine::Text>();
+    lockedHint->FontSize = 44;
+    lockedHint->Color = ACCENT_COLOR.ToColor();
+    for (GameObject* b : buttons) b->GetComponent<LockedLevelFeedback>()->Hint = lockedHint;
     MakeButton(o, "BackButton", "BACK", {0, 180}, Call(gm, &GameManager::OnShowMainMenuPressed), BUTTON_SIZE,
                {0.5f, 0});
     o->AddComponent<LevelListMenu>();
@@ -715,7 +722,7 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
   b.NoBallsScreen();
   b.LevelCompleteScreen();
   b.MoreLevelsScreen();
-  BuildEditorUi(scene, gm, b.canvas);
+  BuildEditorUi(scene, b.canvas);
 
   // The fader covers everything, on its own canvas above the menus.
   GameObject* fadeCanvas = scene.CreateObject("FadeCanvas");

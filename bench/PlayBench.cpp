@@ -9,6 +9,7 @@
 // (bricks killed, let fall and added, the ball launched and shrunk).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,15 +97,24 @@ class EndlessGame {
   std::unique_ptr<engine::Scene> scene;
 };
 
+// CPU time of this thread, which a busy machine's other work does not add to.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 template <class BeforeFrame>
 void TimedFrames(benchmark::State& state, EndlessGame& game, BeforeFrame before) {
-  double worstUs = 0;
+  double worstUs = 0, cpuSeconds = 0;
   std::int64_t frames = 0, inFlight = 0, sliding = 0;
   for (auto _ : state) {
     before();
     const float wallY = game.WallY();
     auto begin = Clock::now();
+    const double cpuBegin = ThreadSeconds();
     game.scene->RunFrame();
+    cpuSeconds += ThreadSeconds() - cpuBegin;
     const std::chrono::duration<double> took = Clock::now() - begin;
     // Only the frame counts: the harness's own look-ups around it (the scan of the
     // scene for a ball in flight) cost more than many a frame.
@@ -116,6 +126,7 @@ void TimedFrames(benchmark::State& state, EndlessGame& game, BeforeFrame before)
   }
   auto share = [frames](std::int64_t n) { return frames ? static_cast<double>(n) / static_cast<double>(frames) : 0.0; };
   state.counters["worst_frame_us"] = worstUs;
+  state.counters["frame_cpu_us"] = frames ? cpuSeconds * 1e6 / static_cast<double>(frames) : 0.0;
   // Shares of the timed frames that had a ball flying, and that moved the wall.
   state.counters["ball_in_flight"] = share(inFlight);
   state.counters["wall_moving"] = share(sliding);

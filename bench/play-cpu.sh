@@ -60,8 +60,8 @@ brickfall_driver() { :; }
 lbreakout_driver() {
   case $1 in
     start)
-      sleep 2
-      xdotool mousemove 180 268 click 1; sleep 1
+      sleep 3  # the menu up before the first click, or the second one lands on another item
+      xdotool mousemove 180 268 click 1; sleep 1.5
       xdotool mousemove 192 280 click 1 ;;
     play)
       local end=$((SECONDS + $2)) x=300

@@ -193,7 +193,7 @@ double ShortestDecimal(float v) {
 
 LevelLoadResult Failed(const std::string& message) {
   engine::Log::Error(message);
-  return {nullptr, message, {}};
+  return {nullptr, message, {}, nullptr};
 }
 
 // One grid field as row strings, columns padded so the file reads as a grid.
@@ -364,7 +364,7 @@ LevelLoadResult LevelLoader::ParseLevel(const std::string& text, const std::stri
   try {
     std::shared_ptr<LevelProfile> profile = Parse(text);
     std::vector<LevelProblem> problems = Validate(*profile);
-    if (problems.empty()) return {std::move(profile), "", {}};
+    if (problems.empty()) return {std::move(profile), "", {}, nullptr};
     std::string message = name + ": " + Describe(problems.front());
     if (problems.size() > 1) message += " (and " + std::to_string(problems.size() - 1) + " more)";
     LevelLoadResult failed = Failed(message);

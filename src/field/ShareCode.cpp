@@ -85,7 +85,11 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-LevelLoadResult Refused(const std::string& line) { return {nullptr, line}; }
+LevelLoadResult Refused(const std::string& line) {
+  LevelLoadResult r;
+  r.Error = line;
+  return r;
+}
 
 }  // namespace
 

@@ -40,6 +40,7 @@ void LockedLevelFeedback::Pressed() {
     // The next level to complete is the highest one open now.
     std::string line = "COMPLETE LEVEL " + std::to_string(static_cast<int>(GameManager::MaxLevel)) + " FIRST";
     Hint->SetText(line);
+    Hint->Owner().SetActive(true);
     StartRoutine(ClearHint(line));
   }
 }
@@ -61,7 +62,10 @@ engine::Routine LockedLevelFeedback::Shake() {
 engine::Routine LockedLevelFeedback::ClearHint(std::string shown) {
   co_await engine::WaitForSeconds(HINT_SECONDS);
   // A later press on another tile may have written its own line meanwhile.
-  if (Hint && Hint->GetText() == shown) Hint->SetText("");
+  if (Hint && Hint->GetText() == shown) {
+    Hint->SetText("");
+    Hint->Owner().SetActive(false);
+  }
 }
 
 void LockedLevelFeedback::OnCloned(const engine::CloneMap& map) { map.Remap(Hint); }

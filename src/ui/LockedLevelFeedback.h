@@ -10,7 +10,8 @@
 
 class LockedLevelFeedback : public engine::Component {
  public:
-  /// The level list's hint line (shared by every button).
+  /// The level list's hint line (shared by every button); its object is shown while
+  /// the line is.
   engine::Handle<engine::Text> Hint;
 
   /// Listens to the button on its object.

@@ -33,6 +33,7 @@ TEST_F(LockedLevelFeedbackTest, ALockedTileShakesAndNamesTheLevelToCompleteFirst
   Press(Tile(7));
   EXPECT_EQ(GameManager::State(), GameState::LevelList);
   EXPECT_EQ(Hint().GetText(), "COMPLETE LEVEL 4 FIRST");
+  EXPECT_TRUE(Hint().Owner().ActiveInHierarchy());
   float moved = 0;
   for (int i = 0; i < 10; ++i, Frames(1)) moved = std::max(moved, std::fabs(rt->AnchoredPosition.x - rest));
   EXPECT_GT(moved, 4.0f) << "the tile shakes";
@@ -40,6 +41,7 @@ TEST_F(LockedLevelFeedbackTest, ALockedTileShakesAndNamesTheLevelToCompleteFirst
   EXPECT_FLOAT_EQ(rt->AnchoredPosition.x, rest);
   Frames(static_cast<int>(LockedLevelFeedback::HINT_SECONDS * 60));
   EXPECT_EQ(Hint().GetText(), "");
+  EXPECT_FALSE(Hint().Owner().ActiveSelf());
 
   // An open tile starts its level and says nothing.
   Press(Tile(4));

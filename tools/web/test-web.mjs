@@ -344,24 +344,6 @@ async function main() {
       if (failures.length) console.log('second tab console:\n  ' + secondLines.join('\n  '));
     }
 
-    // A shared level's link: the page opens it and plays it (a level of two colours).
-    const shared = 'BF1-eyJCYWxsc0NvdW50IjoxMywiQnJpY2tTaXplIjoxLjAsImNlbGxzIjpbIjEgMSAxIDIgMiAyIiwiMSAxIDEgMiAyIDIiLCIxIDEgMCAwIDIgMiJdLCJmaXJzdFN0YXJTY29yZSI6MTIwLCJoZWlnaHQiOjMsImxldmVsIjoxLCJzZWNvbmRTdGFyU2NvcmUiOjQyMCwidGhpcmRTdGFyU2NvcmUiOjUyMCwid2lkdGgiOjZ9-77026776';
-    await page.goto(`${url}?level=${shared}`, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
-    await sleep(2500);
-    await page.screenshot({ path: join(root, 'test-shared-level.png') });
-    const sharedTitle = await region(page, 140, 200, 940, 320);
-    const sharedScore = await region(page, ...scoreBox);
-    check(countPixels(sharedTitle, [255, 204, 0], 60) < 0.02 && countPixels(sharedScore, [236, 238, 244], 80) > 0.01,
-      'a ?level= link opens the shared level and plays it');
-    // A damaged code is refused on the player's levels screen, with no error in the console.
-    await page.goto(`${url}?level=${shared.slice(0, -3)}`, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
-    await sleep(2000);
-    await page.screenshot({ path: join(root, 'test-damaged-code.png') });
-    const myTitle = await region(page, 140, 200, 940, 320);
-    check(countPixels(myTitle, [236, 238, 244], 80) > 0.03 && countPixels(myTitle, [255, 204, 0], 60) < 0.02,
-      'a damaged ?level= link opens MY LEVELS instead');
 
     // A browser that keeps no storage for the page: the game starts from defaults and
     // says why, once, as an error.
@@ -456,6 +438,32 @@ async function main() {
     await page.screenshot({ path: join(root, 'test-phone-landscape.png') });
     const hint = await page.evaluate(() => getComputedStyle(document.getElementById('rotate')).display);
     check(hint === 'flex', `held sideways, the page asks to turn the phone upright (${hint})`);
+
+    // Last, as it leaves the page in a level of its own: a shared level's link opens the
+    // level to play (its card first, then the game); a damaged link opens MY LEVELS.
+    {
+      const shared = 'BF1-eyJCYWxsc0NvdW50IjoxMywiQnJpY2tTaXplIjoxLjAsImNlbGxzIjpbIjEgMSAxIDIgMiAyIiwiMSAxIDEgMiAyIDIiLCIxIDEgMCAwIDIgMiJdLCJmaXJzdFN0YXJTY29yZSI6MTIwLCJoZWlnaHQiOjMsImxldmVsIjoxLCJzZWNvbmRTdGFyU2NvcmUiOjQyMCwidGhpcmRTdGFyU2NvcmUiOjUyMCwid2lkdGgiOjZ9-77026776';
+      const tab = page;
+      await tab.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });  // upright again
+      await tab.goto(`${url}?level=${shared}`, { waitUntil: 'load' });
+      await tab.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await sleep(2500);
+      const start = at(540, 1000);
+      await tab.touchscreen.tap(start.x, start.y);
+      await sleep(1500);
+      await tab.screenshot({ path: join(root, 'test-shared-level.png') });
+      const sharedTitle = await region(tab, 140, 200, 940, 320);
+      const sharedScore = await region(tab, ...scoreBox);
+      check(countPixels(sharedTitle, [255, 204, 0], 60) < 0.02 && countPixels(sharedScore, [236, 238, 244], 80) > 0.01,
+        'a ?level= link opens the shared level and plays it');
+      await tab.goto(`${url}?level=${shared.slice(0, -3)}`, { waitUntil: 'load' });
+      await tab.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await sleep(2000);
+      await tab.screenshot({ path: join(root, 'test-damaged-code.png') });
+      const myTitle = await region(tab, 140, 200, 940, 320);
+      check(countPixels(myTitle, [236, 238, 244], 80) > 0.03 && countPixels(myTitle, [255, 204, 0], 60) < 0.02,
+        'a damaged ?level= link opens MY LEVELS instead');
+    }
 
     check(consoleErrors.length === 0, 'no error in the console' + (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
   } finally {

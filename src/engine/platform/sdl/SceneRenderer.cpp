@@ -137,6 +137,8 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   indices_.clear();
   items_.clear();
   faceCount_ = 0;
+  const LayerUse lastUse = layerUse_;
+  layerUse_ = LayerUse::None;
   text_.BeginFrame();
 
   Collect(scene);
@@ -166,8 +168,15 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   }
   UiPass(scene);
 
+  // The frame that puts the layer into its texture shows what the last one drew
+  // directly: the same picture if the rest is the same.
+  const bool intoLayer = layerUse_ == LayerUse::Redrawn && lastUse == LayerUse::Direct &&
+                         lastItems_.size() >= layerCached_.items.size() && !items_.empty();
   bool same = vertices_.size() == lastVertices_.size() && indices_.size() == lastIndices_.size() &&
-              items_ == lastItems_;
+              (intoLayer ? std::equal(items_.begin() + 1, items_.end(), lastItems_.begin() + static_cast<std::ptrdiff_t>(
+                                                                              layerCached_.items.size()),
+                                      lastItems_.end())
+                         : items_ == lastItems_);
   // (memcmp wants real pointers even for no bytes: a frame of fills only has no vertices.)
   same = same && (vertices_.empty() ||
                   std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0);
