@@ -149,3 +149,36 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
   ASSERT_EQ(untagged.size(), 1u) << line;
   EXPECT_NE(untagged[0].find("998-999"), std::string::npos) << line;
 }
+
+TEST(Options, WithoutSeedEveryRunDrawsItsOwnButTheGalleryAndTheIconKeepTheirs) {
+  struct Case {
+    std::vector<std::string> args;
+    bool fresh;
+  };
+  const Case cases[] = {{{"--headless"}, true},
+                        {{"--headless", "--seed", "1"}, false},
+                        {{"--gallery", "/tmp/g"}, false},
+                        {{"--write-icon", "/tmp/i.png"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    brickfall::Options a = ParseOptions(c.args).options, b = a;
+    brickfall::PickSeed(a);
+    brickfall::PickSeed(b);
+    if (c.fresh) {
+      EXPECT_NE(a.seed, b.seed);
+    } else {
+      EXPECT_EQ(a.seed, 1u);
+      EXPECT_EQ(b.seed, 1u);
+    }
+  }
+}
+
+TEST(Options, VersionPrintsOneLineAndEnds) {
+  char prog[] = "brickfall", version[] = "--version";
+  char* argv[] = {prog, version};
+  brickfall::Options options;
+  testing::internal::CaptureStdout();
+  std::optional<int> code = brickfall::ReadCommandLine(2, argv, options);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "brickfall 1.1.0.0\n");
+  EXPECT_EQ(code, 0);
+}

@@ -357,13 +357,17 @@ TEST_F(PlayTest, AGameAtRestIsNotDrawnAgain) {
     else StartLevel(1);
     ASSERT_TRUE(WaitReady(600));
     Frames(120);  // the wall's step and the ball's growth are over
-    Draw();
-    int drawn = 0;
+    // The game's own draw, after the harness's forced one and its read-back.
+    window->Draw(*scene);
+    Frames(1);
+    window->Draw(*scene);
+    std::vector<int> drawn;
     for (int i = 0; i < 60; ++i) {
       Frames(1);
-      drawn += window->Draw(*scene) ? 1 : 0;
+      if (window->Draw(*scene)) drawn.push_back(i);
     }
-    EXPECT_EQ(drawn, 0) << "frames drawn again of 60 with nothing moving";
+    EXPECT_TRUE(drawn.empty()) << drawn.size() << " frames of 60 drawn again with nothing moving, the first "
+                               << (drawn.empty() ? -1 : drawn.front());
   }
 }
 

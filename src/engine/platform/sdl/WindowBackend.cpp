@@ -412,7 +412,7 @@ void WindowBackend::Run(Scene& scene, std::int64_t maxFrames, bool paced) {
       if (quietDraws_ >= QUIET_DRAWS) {
         // Nothing on screen has changed for a while: run the steps in small batches,
         // waking at once for input. The steps stay 1/60 s of game time each.
-        pacer_->WaitForEvents(IDLE_WAIT_MS / 1000.0);
+        pacer_->WaitForEvents((quietDraws_ >= REST_DRAWS ? REST_WAIT_MS : IDLE_WAIT_MS) / 1000.0);
       } else if (wait > 0) {
         // Sleep until the next step is due; input waits at most that long, which is no
         // later than a frame reads it.

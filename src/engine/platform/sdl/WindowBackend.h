@@ -152,9 +152,14 @@ class WindowBackend {
   std::int64_t finger_ = -1;  // the finger that acts as the pointer
   double nextStep_ = 0;
   // Idle pacing: after QUIET_DRAWS batches of steps that changed nothing on screen and
-  // had no input, the loop waits on events up to IDLE_WAIT_MS between batches.
+  // had no input, the loop waits on events up to IDLE_WAIT_MS between batches; after
+  // REST_DRAWS such batches (some seconds at rest) up to REST_WAIT_MS. Input wakes it
+  // at once either way. Each batch builds the frame to see whether it changed, which
+  // for a full wall costs more than the steps themselves.
   static constexpr int QUIET_DRAWS = 30;
   static constexpr int IDLE_WAIT_MS = 100;
+  static constexpr int REST_DRAWS = QUIET_DRAWS + 30;
+  static constexpr int REST_WAIT_MS = 250;
   int quietDraws_ = 0;
   bool input_ = false;
   void TimedFrame(Scene& scene);
