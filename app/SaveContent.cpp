@@ -37,6 +37,11 @@ constexpr int NOTICE_FONT = 36;
 // Above the menus; the guard's screen above the fader too, so nothing ever hides it.
 constexpr int NOTICE_CANVAS_ORDER = 90;
 constexpr int GUARD_CANVAS_ORDER = 150;
+#ifdef __EMSCRIPTEN__
+constexpr bool PAGE = true;
+#else
+constexpr bool PAGE = false;
+#endif
 
 GameObject* Element(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 pos) {
   GameObject* o = parent->GetScene().CreateObject(name, parent);
@@ -94,15 +99,21 @@ SaveGuard* BuildSaveUi(engine::Scene& scene, GameManager* gm, std::shared_ptr<en
   GameObject* screen = scene.CreateObject("SaveGuardScreen", guardCanvas);
   screen->AddComponent<engine::RectTransform>()->SetStretch();
   Fill(screen, BACKDROP_COLOR, true);
-  Fill(Element(screen, "CardEdge", CENTER, {906, 916}, {0, 45}), EDGE_COLOR);
-  Fill(Element(screen, "Card", CENTER, {900, 910}, {0, 45}), CARD_COLOR);
+  // The card from above the title to below the last button (no QUIT in a page).
+  const float cardTop = 500, cardBottom = PAGE ? -240 : -410;
+  const float cardHeight = cardTop - cardBottom, cardY = (cardTop + cardBottom) / 2;
+  Fill(Element(screen, "CardEdge", CENTER, {906, cardHeight + 6}, {0, cardY}), EDGE_COLOR);
+  Fill(Element(screen, "Card", CENTER, {900, cardHeight}, {0, cardY}), CARD_COLOR);
   engine::Text* title = Label(screen, "Title", "ALREADY OPEN", {0, 370}, 96, {840, 130}, ACCENT_COLOR);
   engine::Text* body = Label(screen, "Body", "", {0, 170}, 48, {840, 240});
+#ifndef __EMSCRIPTEN__  // a page is left by closing its tab
   engine::Handle<GameManager> game = gm;
-  GameObject* quit = Button(screen, "QuitButton", "QUIT", {0, -260}, [game] {
+  Button(screen, "QuitButton", "QUIT", {0, -260}, [game] {
     if (game) game->OnQuitPressed();
   });
-  (void)quit;
+#else
+  (void)gm;
+#endif
 
   GameObject* holder = scene.CreateObject("SaveGuard");
   holder->SetActive(false);  // settings first: the guard reads the lock as it wakes

@@ -345,6 +345,10 @@ async function main() {
     }
 
 
+    // The tabs below start on their own: the first tab lets the saves go (one tab
+    // writes them, and a tab opened beside a holder shows that another has them).
+    await page.goto('about:blank');
+
     // A browser that keeps no storage for the page: the game starts from defaults and
     // says why, once, as an error.
     const bare = await browser.newPage();
