@@ -441,9 +441,14 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     gm->OnShowMoreLevelsComingSoon();
     shot("screen_more_levels", 60);
 
+    EditorShots(scene, shot, [&](int n) { RunFrames(window, scene, n); });
+
     // Another copy of the game takes the saves over in the middle of a game: this one
-    // says so; under that screen, the pause screen with the cannot-save notice.
+    // says so; under that screen, the pause screen with the cannot-save notice. Last,
+    // since this copy saves nothing after it (every later screen would show the notice).
     if (auto* guard = scene.FindObjectOfType<SaveGuard>()) {
+      gm->OnShowMainMenuPressed();
+      RunFrames(window, scene, 60);
       gm->OnEndlessPressed();
       RunFrames(window, scene, 60);
       engine::FileStoreLock(store).RequestTakeover();
@@ -452,7 +457,6 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       if (guard->Screen) guard->Screen->SetActive(false);
       shot("screen_pause_cannot_save", 10);
     }
-    EditorShots(scene, shot, [&](int n) { RunFrames(window, scene, n); });
   }
 
   for (const Shot& s : shots)
