@@ -97,6 +97,27 @@ function differingShifted(a, b, maxShift) {
   return best;
 }
 
+// Waits until a region stops changing (two looks a second apart agree), at most 30 s:
+// a loaded machine runs the page's frames slower than the clock.
+async function settle(page, box) {
+  let before = await region(page, ...box);
+  for (let i = 0; i < 30; ++i) {
+    await sleep(1000);
+    const now = await region(page, ...box);
+    if (differing(before, now) < 0.002) return;
+    before = now;
+  }
+}
+
+// Polls `test` every half second until it holds, at most `ms`.
+async function until(test, ms = 15000) {
+  for (const end = Date.now() + ms; ;) {
+    if (await test()) return true;
+    if (Date.now() > end) return false;
+    await sleep(500);
+  }
+}
+
 function freePort() {
   return new Promise((resolve) => {
     const s = createNetServer();
@@ -204,8 +225,8 @@ async function main() {
       }
     }
     check(changed, 'a tap on the field fires a ball and the score changes');
-    await sleep(6000);  // let the last ball come home and the wall settle
     const field = [40, 200, 1040, 1500];
+    await settle(page, field);  // the last ball home and the wall still, however slow the machine
     const before = await region(page, ...field);
     const scoreBefore = await region(page, ...scoreBox);
     await page.screenshot({ path: join(root, 'test-game.png') });
@@ -220,7 +241,8 @@ async function main() {
     const again = await region(page, 140, 200, 940, 320);
     check(countPixels(again, [255, 204, 0], 60) > 0.08, 'a reload opens on the main menu');
     await page.touchscreen.tap(e.x, e.y);
-    await sleep(2500);
+    await sleep(1000);
+    await settle(page, field);
     await page.screenshot({ path: join(root, 'test-reloaded.png') });
     const after = await region(page, ...field);
     const scoreAfter = await region(page, ...scoreBox);
@@ -378,14 +400,14 @@ async function main() {
     await first.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await first.goto(url, { waitUntil: 'load' });
     await first.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
-    await sleep(1500);
     const onMenu = async (p) => countPixels(await region(p, 140, 200, 940, 320), [255, 204, 0], 60) > 0.08;
+    await until(() => onMenu(first));
     await first.goBack();
     await sleep(1500);
     const stayed = await onMenu(first);
     await first.touchscreen.tap(e.x, e.y);
-    await sleep(2000);
-    check(stayed && !(await onMenu(first)), 'back on the menu at the root of the history leaves the game alive (a tap still starts Endless)');
+    const left = await until(async () => !(await onMenu(first)), 10000);
+    check(stayed && left, 'back on the menu at the root of the history leaves the game alive (a tap still starts Endless)');
     await first.close();
 
     // Installable: the manifest and its icons are what the browser asks for, and the
@@ -403,8 +425,8 @@ async function main() {
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
     await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
-    await sleep(1500);
-    const offlineMenu = await onMenu(page);
+    const offlineMenu = await until(() => onMenu(page));
+    await sleep(500);
     await page.touchscreen.tap(e.x, e.y);
     await sleep(2000);
     const offlineScore = await region(page, ...scoreBox);
@@ -417,7 +439,8 @@ async function main() {
         offlinePlays = differing(offlineScore, await region(page, ...scoreBox)) > 0.01;
       }
     }
-    check(offlineMenu && offlinePlays, 'offline, a reload starts the game from the cached site and it plays');
+    await page.screenshot({ path: join(root, 'test-offline.png') });
+    check(offlineMenu && offlinePlays, `offline, a reload starts the game from the cached site and it plays (menu ${offlineMenu}, play ${offlinePlays})`);
     await page.setOfflineMode(false);
 
     // A second deploy: the new worker takes over and its cache replaces the old one.
