@@ -1,4 +1,5 @@
 #include "EditorContent.h"
+#include "MenuLook.h"
 
 #include <memory>
 #include <string>
@@ -30,12 +31,8 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-constexpr Vector2 CENTER{0.5f, 0.5f};
 constexpr Vector2 TOP_LEFT{0, 1};
 constexpr Vector2 BOTTOM_LEFT{0, 0};
-constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
-constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
-constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
 constexpr engine::Color32 INPUT_COLOR{26, 30, 42, 255};
 constexpr engine::Color32 PROBLEM_COLOR{255, 46, 46, 255};
 constexpr engine::Color32 ERASER_COLOR{22, 26, 38, 255};

@@ -1,4 +1,5 @@
 #include "GuideContent.h"
+#include "MenuLook.h"
 
 #include <functional>
 #include <string>
@@ -27,21 +28,14 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-// The menus' look, as the other screens have it (canvas units of the 1080 x 1920 canvas).
-constexpr Vector2 CENTER{0.5f, 0.5f};
-constexpr Vector2 TOP{0.5f, 1.0f};
+// The rest of the menus' look that these screens use (the shared part is in MenuLook.h).
 constexpr Vector2 BOTTOM{0.5f, 0.0f};
-constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
-constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
 constexpr engine::Color32 MUTED_TEXT_COLOR{176, 184, 204, 255};
-constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
 constexpr engine::Color32 CARD_COLOR{22, 26, 38, 245};
-constexpr engine::Color32 EDGE_COLOR{140, 158, 204, 56};
 // The level card lets the wall it is about show through.
 constexpr engine::Color32 CARD_OVERLAY_COLOR{10, 12, 18, 150};
 // The hints dim nothing: what they mark must be seen.
 constexpr engine::Color32 CLEAR{0, 0, 0, 0};
-constexpr Vector2 BUTTON_SIZE{640, 140};
 // The how-to-play rows: a brick, then its name over its line.
 constexpr float KIND_ROW_TOP = 690;
 constexpr float KIND_ROW_STEP = 100;

@@ -1,4 +1,5 @@
 #include "SaveContent.h"
+#include "MenuLook.h"
 
 #include <utility>
 
@@ -19,15 +20,8 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-// The menus' look (see UiContent.cpp), for the two pieces kept apart from them.
-constexpr Vector2 CENTER{0.5f, 0.5f};
-constexpr Vector2 TOP{0.5f, 1.0f};
-constexpr Vector2 BUTTON_SIZE{640, 140};
-constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
-constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
-constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
+// The rest of the look of the two pieces kept apart from the menus (the shared part is in MenuLook.h).
 constexpr engine::Color32 CARD_COLOR{22, 26, 38, 255};
-constexpr engine::Color32 EDGE_COLOR{140, 158, 204, 56};
 constexpr engine::Color32 BACKDROP_COLOR{10, 12, 18, 250};
 // The notice: a red strip across the top, above the title and the HUD.
 constexpr engine::Color32 NOTICE_COLOR{168, 32, 40, 240};

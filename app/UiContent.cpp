@@ -1,4 +1,5 @@
 #include "UiContent.h"
+#include "MenuLook.h"
 
 #include <functional>
 #include <string>
@@ -59,9 +60,6 @@ using engine::GameObject;
 using engine::Vector2;
 
 // Layout in canvas units of the portrait reference canvas (1080 x 1920).
-constexpr Vector2 CENTER{0.5f, 0.5f};
-constexpr Vector2 TOP{0.5f, 1.0f};
-constexpr Vector2 BUTTON_SIZE{640, 140};
 constexpr float BUTTON_STEP = 170;
 constexpr int TITLE_FONT = 110;
 constexpr int BUTTON_FONT = 56;
@@ -71,9 +69,6 @@ constexpr int HUD_FONT = 52;
 // full-screen blend is paid. Screens over a game in play dim it.
 constexpr engine::Color32 PANEL_COLOR{0, 0, 0, 0};
 constexpr engine::Color32 OVERLAY_COLOR{10, 12, 18, 214};
-constexpr engine::Color32 BUTTON_COLOR{44, 52, 74, 255};
-constexpr engine::Color32 TEXT_COLOR{236, 238, 244, 255};
-constexpr engine::Color32 ACCENT_COLOR{255, 204, 0, 255};
 constexpr engine::Color32 CONTINUE_TEXT_COLOR{22, 26, 38, 255};
 constexpr engine::Color32 CONTINUE_DISABLED_COLOR{64, 64, 64, 255};
 constexpr engine::Color32 CONTINUE_DISABLED_TEXT_COLOR{178, 180, 188, 255};
@@ -81,7 +76,6 @@ constexpr Vector2 SOUND_BUTTON_SIZE{240, 120};
 constexpr int SOUND_FONT = 34;
 // The card that holds a dimmed screen's title, lines and buttons, with a faint edge.
 constexpr engine::Color32 CARD_COLOR{22, 26, 38, 245};
-constexpr engine::Color32 EDGE_COLOR{140, 158, 204, 56};
 constexpr float CARD_WIDTH = 900;
 constexpr float CARD_PAD = 70;
 constexpr float CARD_CENTER_Y = 60;
