@@ -109,6 +109,21 @@ async function settle(page, box) {
   }
 }
 
+// Taps the field every two seconds until the score line differs from `before`, at most
+// `ms`: a tap fires the waiting ball, or goes to a first-time hint, or is ignored while
+// a ball is in flight.
+async function shootUntilScored(page, scoreBox, before, ms = 60000) {
+  for (let shot = 0, end = Date.now() + ms; Date.now() < end; ++shot) {
+    const p = at(240 + (shot % 4) * 200, 700 + (shot % 3) * 80);
+    await page.touchscreen.tap(p.x, p.y);
+    for (let wait = 0; wait < 4; ++wait) {
+      await sleep(500);
+      if (differing(before, await region(page, ...scoreBox)) > 0.01) return true;
+    }
+  }
+  return false;
+}
+
 // Polls `test` every half second until it holds, at most `ms`.
 async function until(test, ms = 15000) {
   for (const end = Date.now() + ms; ;) {
@@ -214,16 +229,10 @@ async function main() {
     const score0 = await region(page, ...scoreBox);
     check(countPixels(score0, [236, 238, 244], 80) > 0.01, 'the game shows its score line');
 
-    // Taps on the field fire balls until one bursts bricks and the score changes.
-    let changed = false;
-    for (let shot = 0; shot < 8 && !changed; ++shot) {
-      const p = at(240 + (shot % 4) * 200, 700 + (shot % 3) * 80);
-      await page.touchscreen.tap(p.x, p.y);
-      for (let wait = 0; wait < 12 && !changed; ++wait) {
-        await sleep(500);
-        changed = differing(score0, await region(page, ...scoreBox)) > 0.01;
-      }
-    }
+    // Taps on the field fire balls until one bursts bricks and the score changes (the
+    // first taps may go to the first-time hints of the wall's kinds, which every fresh
+    // wall has a different number of).
+    const changed = await shootUntilScored(page, scoreBox, score0);
     check(changed, 'a tap on the field fires a ball and the score changes');
     const field = [40, 200, 1040, 1500];
     await settle(page, field);  // the last ball home and the wall still, however slow the machine
@@ -430,15 +439,7 @@ async function main() {
     await page.touchscreen.tap(e.x, e.y);
     await sleep(2000);
     const offlineScore = await region(page, ...scoreBox);
-    let offlinePlays = false;
-    for (let shot = 0; shot < 8 && !offlinePlays; ++shot) {
-      const p = at(240 + (shot % 4) * 200, 700 + (shot % 3) * 80);
-      await page.touchscreen.tap(p.x, p.y);
-      for (let wait = 0; wait < 12 && !offlinePlays; ++wait) {
-        await sleep(500);
-        offlinePlays = differing(offlineScore, await region(page, ...scoreBox)) > 0.01;
-      }
-    }
+    const offlinePlays = await shootUntilScored(page, scoreBox, offlineScore);
     await page.screenshot({ path: join(root, 'test-offline.png') });
     check(offlineMenu && offlinePlays, `offline, a reload starts the game from the cached site and it plays (menu ${offlineMenu}, play ${offlinePlays})`);
     await page.setOfflineMode(false);
