@@ -200,7 +200,8 @@ async function main() {
     page.on('pageerror', (e) => consoleErrors.push(String(e)));
     await page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     const opened = Date.now();
-    await page.goto(url, { waitUntil: 'load' });
+    // A fixed seed: the same wall every run, so the taps below meet the same game.
+    await page.goto(`${url}?seed=1`, { waitUntil: 'load' });
     await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
     const firstFrame = await page.evaluate(() => Module.brickfallFirstFrameMs);
     console.log(`first frame ${firstFrame.toFixed(0)} ms after the page started loading (${Date.now() - opened} ms wall)`);
