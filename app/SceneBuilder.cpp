@@ -166,6 +166,8 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->OrthographicSize = CAMERA_HALF_HEIGHT;
   camera->FieldOfView = 2 * std::atan(CAMERA_HALF_HEIGHT / -CAMERA_Z) * RADIANS_TO_DEGREES;
+  // A taller phone sees the same lane from side to side, with more above and below it.
+  camera->ReferenceAspect = CANVAS_REFERENCE_WIDTH / CANVAS_REFERENCE_HEIGHT;
   camera->BackgroundColor = FIELD_BACKGROUND_TOP.ToColor();
   camera->BackgroundBottomColor = FIELD_BACKGROUND_BOTTOM.ToColor();
   cameraObject->AddComponent<CameraShake>();
