@@ -20,10 +20,11 @@ struct Rgba {
   float r = 1, g = 1, b = 1, a = 0;
 };
 
-// A picture as a function of the point (0..1 on both axes, y down) and the pixel size.
-using Painter = std::function<Rgba(float x, float y, float px)>;
-
-// 4x4 samples per pixel give the edges their softness.
+// Paints a picture given as a function of the point (0..1 on both axes, y down) and the
+// pixel size: Rgba(float x, float y, float px). 4x4 samples per pixel give the edges
+// their softness. A template, not a std::function: it is called 16 times a pixel, and
+// the pictures are painted while the game starts.
+template <typename Painter>
 SDL_Surface* Render(int w, int h, const Painter& paint) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
