@@ -4,10 +4,12 @@
 // and the lane and the launcher stay clear of the HUD and inside the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "BallsContent.h"
@@ -132,6 +134,42 @@ TEST_F(HudLayoutTest, TheLaneKeepsItsSizeOnATallScreenBelowTheHudWithTheLauncher
       EXPECT_LT(ball.y + radius, plate.y);
       EXPECT_LT(ball.y, static_cast<float>(size.height) / Balls::SHOT_LIMIT_DIVISOR);
     }
+  }
+}
+
+// Every line of every screen (shown or not) drawn at its size stays inside the screen's
+// sides on the tallest screen the game uses whole, as it does at 9:16.
+TEST_F(HudLayoutTest, EveryScreensTextFitsBetweenTheSidesOfATallScreen) {
+  BuildToMainMenu();
+  engine::GameObject* root = scene->Find("Canvas");
+  ASSERT_TRUE(root);
+  for (ScreenSize size : {ScreenSize{1080, 1920}, ScreenSize{1080, 2640}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Open(size.width, size.height);
+    Frames(1);
+    const float unit = engine::Canvas::Of(*root)->ScaleFactor();
+    const float width = static_cast<float>(window->GetViewport().Width);
+    int measured = 0;
+    for (const engine::Text* text : root->GetComponentsInChildren<engine::Text>(true)) {
+      if (text->GetText().empty()) continue;
+      const Rect r = RectOf(text->Owner());
+      const int pixels = static_cast<int>(std::lround(static_cast<float>(text->FontSize) * unit));
+      // The widest line of the text, placed in its box as drawn (shrunk to the box when longer).
+      const bool bold = text->FontName != "regular";
+      float widest = 0;
+      for (std::size_t from = 0, at = 0; from <= text->GetText().size(); from = at + 1) {
+        at = std::min(text->GetText().find('\n', from), text->GetText().size());
+        widest = std::max(widest, static_cast<float>(window->Text().MeasureWidth(
+                                      std::string_view(text->GetText()).substr(from, at - from), pixels, bold)));
+      }
+      const float w = std::min(widest, r.width);
+      const int column = static_cast<int>(text->Alignment) % 3;
+      const float left = column == 0 ? r.x : column == 1 ? r.x + (r.width - w) / 2 : r.x + r.width - w;
+      EXPECT_GE(left, 0) << text->Owner().Name() << " \"" << text->GetText() << "\"";
+      EXPECT_LE(left + w, width) << text->Owner().Name() << " \"" << text->GetText() << "\"";
+      ++measured;
+    }
+    EXPECT_GT(measured, 50) << "the screens' lines were not found";
   }
 }
 

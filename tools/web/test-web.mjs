@@ -470,8 +470,8 @@ async function main() {
         return [r.width, r.height, Module.canvas.height];
       });
       check(cssW === 390 && cssH === 844 && pxH === 1688, `a 390 x 844 phone's screen is the game's whole canvas (${cssW} x ${cssH}, ${pxH} px high)`);
-      // The canvas scales its 1080 x 1920 layout by the mean of the width's and the height's ratios.
-      const units = Math.sqrt((390 / REF_W) * (844 / REF_H));
+      // The canvas scales its 1080 x 1920 layout by the width's ratio.
+      const units = 390 / REF_W;
       const tall = (x, y) => ({ x: Math.round(195 + (x - REF_W / 2) * units), y: Math.round(422 + (y - REF_H / 2) * units) });
       const tallEndless = tall(540, 930);
       await page.touchscreen.tap(tallEndless.x, tallEndless.y);
