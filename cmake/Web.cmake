@@ -61,7 +61,6 @@ set_target_properties(brickfall PROPERTIES SUFFIX ".js")
 target_link_libraries(brickfall PRIVATE brickfall_app)
 target_link_options(brickfall PRIVATE -fwasm-exceptions -lopenal -lidbfs.js -sFETCH=1 -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-  -sGL_PREINITIALIZED_CONTEXT=1
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/levels@/assets/levels"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
