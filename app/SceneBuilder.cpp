@@ -145,7 +145,10 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   }
 
   // Sound: a device only for a window run; headless stays silent with honest timing.
+  // The page opens its device after its first picture (BrowserLoop).
+#ifndef __EMSCRIPTEN__
   if (!options.headless) scene.Audio().OpenDevice();
+#endif
   engine::GameObject* sound = scene.CreateObject("SoundManager");
   sound->SetActive(false);  // settings first: the pool is built when it becomes active
   auto* soundManager = sound->AddComponent<SoundManager>();
