@@ -8,6 +8,9 @@
 
 #include "BrickPalette.h"
 #include "EditorVerdict.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebVerdict.h"
+#endif
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -178,6 +181,13 @@ void EditorScreen(EditorMenu* editor) {
   auto* runner = o->AddComponent<EditorVerdict>();
   runner->Editor = editor;
   engine::Handle<EditorVerdict> rh = runner;
+  editor->OnRate = [rh](const LevelProfile& level) {
+    if (rh) rh->Begin(level);
+  };
+#else
+  auto* runner = o->AddComponent<WebVerdict>();
+  runner->Editor = editor;
+  engine::Handle<WebVerdict> rh = runner;
   editor->OnRate = [rh](const LevelProfile& level) {
     if (rh) rh->Begin(level);
   };

@@ -250,6 +250,12 @@ void EditorMenu::ShowVerdict(const Verdict& v) {
   if (!v.Note.empty()) Say(v.Note);
 }
 
+void EditorMenu::VerdictProgress(int played, int plays) {
+  if (VerdictText)
+    VerdictText->SetText("THE BOTS ARE PLAYING IT: " + std::to_string(played) + " OF " + std::to_string(plays) +
+                         " GAMES\nKEEP EDITING MEANWHILE");
+}
+
 void EditorMenu::VerdictFailed(const std::string& failure) {
   hasVerdict = false;
   if (VerdictText) VerdictText->SetText("NO VERDICT");

@@ -120,6 +120,8 @@ class EditorMenu : public MenuScreen {
   /// The verdict has come (or `failure` says why none will).
   void ShowVerdict(const Verdict& verdict);
   void VerdictFailed(const std::string& failure);
+  /// How far a verdict under way has got, for raters that report each play.
+  void VerdictProgress(int played, int plays);
   const Verdict* LastVerdict() const { return hasVerdict ? &verdict : nullptr; }
   /// Puts the suggested thresholds and supply into the level, as one step.
   void ApplyVerdict();
