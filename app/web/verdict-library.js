@@ -1,7 +1,8 @@
-// The page's side of the editor's verdict: a few web workers (one core left to the
-// page) each play one bot game at a time and are handed the next when they answer;
-// the game collects the answers each frame. A new rating or leaving the editor ends
-// the workers of the one under way.
+// The page's side of the editor's verdict: a few web workers each play one bot game at
+// a time and are handed the next when they answer; the game collects the answers each
+// frame. One core is left to the page, and at most MAX_WORKERS run: each holds its own
+// copy of the game (about 14 MB), and a phone's further cores are its slow ones. A new
+// rating or leaving the editor ends the workers of the one under way.
 mergeInto(LibraryManager.library, {
   $brickfallVerdict: { run: 0, workers: [], inbox: [], error: '' },
 
@@ -31,7 +32,8 @@ mergeInto(LibraryManager.library, {
       const index = next++;
       w.postMessage({ index, level, expert: plays[index][0], seed: plays[index][1] });
     };
-    const n = Math.max(1, Math.min(plays.length, (navigator.hardwareConcurrency || 2) - 1));
+    const MAX_WORKERS = 4;
+    const n = Math.max(1, Math.min(plays.length, MAX_WORKERS, (navigator.hardwareConcurrency || 2) - 1));
     for (let k = 0; k < n; ++k) {
       let w;
       try {
