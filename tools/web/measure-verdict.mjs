@@ -3,18 +3,22 @@
 // verdict comes (100 seeds per skill), with the page's frames meanwhile (animation-frame
 // intervals: the mean, those over 33 ms and the longest) and the memory of the browser's
 // processes (the workers' included) before and while rating.
-// Usage: node tools/web/measure-verdict.mjs DIR [WORKERS] [RATE=1]
+// Usage: node tools/web/measure-verdict.mjs DIR [WORKERS] [RATE=1] [--shots DIR]
 //   DIR      the page's site (build-web/site)
 //   WORKERS  the workers the page may start (the browser is told it has one core more);
 //            default: what this machine's browser says
 //   RATE     CPU slow-down (a phone is about 4-6 times slower than this machine)
+//   --shots  write the editor before RATE, while the bots play and with the verdict
 import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serveSite } from './serve.mjs';
 
-const [dir, workersArg, rateArg = '1'] = process.argv.slice(2);
+const args = process.argv.slice(2);
+let shots = '';
+if (args.indexOf('--shots') >= 0) shots = args.splice(args.indexOf('--shots'), 2)[1];
+const [dir, workersArg, rateArg = '1'] = args;
 if (!dir) {
   console.error('usage: measure-verdict.mjs DIR [WORKERS] [RATE]');
   process.exit(2);
@@ -82,13 +86,19 @@ try {
   await sleep(2000);
   const cdp = await page.target().createCDPSession();
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: Number(rateArg) });
+  if (shots) await page.screenshot({ path: join(shots, 'editor-before-rate.png') });
   const root = browser.process().pid;
   const rssBefore = await browserRss(root);
   let rssPeak = rssBefore;
   const t0 = await page.evaluate(() => performance.now());
   const wall0 = Date.now();
   await tap(847, 1850);  // RATE
+  let shotWhile = !shots;
   while (!verdictAt && Date.now() - wall0 < 300000) {
+    if (!shotWhile && Date.now() - wall0 > 700) {
+      await page.screenshot({ path: join(shots, 'editor-rating.png') });
+      shotWhile = true;
+    }
     rssPeak = Math.max(rssPeak, await browserRss(root));
     await sleep(50);
   }
@@ -103,6 +113,10 @@ try {
     `${gaps.length} frames, mean ${mean.toFixed(2)} ms, over 33 ms: ${gaps.filter((g) => g > 33.4).length}, ` +
     `longest ${worst.map((g) => g.toFixed(0)).join(', ')} ms; the browser's memory ${rssBefore.toFixed(0)} MB before, at most ${rssPeak.toFixed(0)} MB while rating`);
   console.log(verdict);
+  if (shots) {
+    await sleep(500);
+    await page.screenshot({ path: join(shots, 'editor-verdict.png') });
+  }
 } finally {
   await browser.close();
   await rm(profile, { recursive: true, force: true });
