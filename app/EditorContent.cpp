@@ -210,6 +210,7 @@ void EditorScreen(EditorMenu* editor) {
   float row = 380;
   small("BallsLess", "-", 80, row, On(editor, [](EditorMenu& e) { e.AddBalls(-1); }));
   editor->BallsText = Label(body, "Balls", "", BOTTOM_LEFT, {230, row}, 34, {170, 100});
+  editor->BallsColor = editor->BallsText->Color;
   small("BallsMore", "+", 375, row, On(editor, [](EditorMenu& e) { e.AddBalls(1); }));
   small("WidthLess", "W-", 505, row, On(editor, [](EditorMenu& e) { e.AddWidth(-1); }));
   small("WidthMore", "W+", 630, row, On(editor, [](EditorMenu& e) { e.AddWidth(1); }));
@@ -222,7 +223,7 @@ void EditorScreen(EditorMenu* editor) {
     small("Star" + std::to_string(s) + "Less", "-", x0 + TOUCH / 2, row,
           On(editor, [s](EditorMenu& e) { e.AddThreshold(s, -EditorMenu::THRESHOLD_STEP); }));
     editor->StarTexts[s - 1] = Label(body, "Star" + std::to_string(s), "", BOTTOM_LEFT, {x0 + 170, row}, 34, {100, 100});
-    editor->StarTexts[s - 1]->Color = ACCENT_COLOR.ToColor();
+    editor->StarColor = editor->StarTexts[s - 1]->Color = ACCENT_COLOR.ToColor();
     small("Star" + std::to_string(s) + "More", "+", x0 + 280, row,
           On(editor, [s](EditorMenu& e) { e.AddThreshold(s, EditorMenu::THRESHOLD_STEP); }));
   }
