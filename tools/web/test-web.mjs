@@ -496,6 +496,27 @@ async function main() {
       const myTitle = await region(tab, 140, 200, 940, 320);
       check(countPixels(myTitle, [236, 238, 244], 80) > 0.03 && countPixels(myTitle, [255, 204, 0], 60) < 0.02,
         'a damaged ?level= link opens MY LEVELS instead');
+
+      // There, a code on the clipboard pasted with Ctrl+V into the code field (the page's
+      // own input over it) opens with OPEN CODE.
+      await browser.defaultBrowserContext().overridePermissions(url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await tab.evaluate((code) => navigator.clipboard.writeText(code), shared);
+      const codeField = at(540, 1310);
+      await tab.touchscreen.tap(codeField.x, codeField.y);
+      await sleep(800);
+      const focusedCode = await tab.evaluate(() => document.activeElement && document.activeElement.id);
+      await tab.keyboard.down('Control');
+      await tab.keyboard.press('KeyV', { commands: ['paste'] });
+      await tab.keyboard.up('Control');
+      await sleep(800);
+      const pasted = await tab.evaluate(() => document.getElementById('text').value);
+      const openCode = at(540, 1450);
+      await tab.touchscreen.tap(openCode.x, openCode.y);
+      await sleep(2000);
+      await tab.screenshot({ path: join(root, 'test-pasted-code.png') });
+      const pastedTitle = await region(tab, 140, 200, 940, 320);
+      check(focusedCode === 'text' && pasted === shared && countPixels(pastedTitle, [236, 238, 244], 80) < 0.03,
+        `a share code pasted with Ctrl+V into MY LEVELS' code field opens its level (focus ${focusedCode}, ${pasted.length} letters pasted)`);
     }
 
     // The editor's verdict, offline: the shared level edited from MY LEVELS and rated by
