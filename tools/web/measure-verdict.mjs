@@ -66,6 +66,12 @@ try {
   await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await page.evaluateOnNewDocument((workers) => {
     if (workers) Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => workers + 1 });
+    // The workers the page really starts.
+    window.workersStarted = 0;
+    const Base = window.Worker;
+    window.Worker = class extends Base {
+      constructor(...a) { super(...a); ++window.workersStarted; }
+    };
     window.frameTimes = [];
     const tick = (t) => { window.frameTimes.push(t); requestAnimationFrame(tick); };
     requestAnimationFrame(tick);
@@ -106,9 +112,10 @@ try {
   const times = await page.evaluate((a, b) => window.frameTimes.filter((t) => t >= a && t <= b), t0, t1);
   const gaps = [];
   for (let i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
+  console.log('frames over 33 ms end at (ms after RATE): ' + times.slice(1).filter((t, i) => gaps[i] > 33.4).map((t) => (t - t0).toFixed(0)).join(' ') || 'none');
   const mean = gaps.reduce((s, g) => s + g, 0) / Math.max(1, gaps.length);
   const worst = [...gaps].sort((a, b) => b - a).slice(0, 5);
-  const workers = await page.evaluate(() => navigator.hardwareConcurrency - 1);
+  const workers = await page.evaluate(() => window.workersStarted);
   console.log(`${workers} workers, cpu x${rateArg}: verdict ${verdictAt ? ((verdictAt - wall0) / 1000).toFixed(2) + ' s' : 'never'} after RATE; ` +
     `${gaps.length} frames, mean ${mean.toFixed(2)} ms, over 33 ms: ${gaps.filter((g) => g > 33.4).length}, ` +
     `longest ${worst.map((g) => g.toFixed(0)).join(', ')} ms; the browser's memory ${rssBefore.toFixed(0)} MB before, at most ${rssPeak.toFixed(0)} MB while rating`);
