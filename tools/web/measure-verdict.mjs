@@ -112,7 +112,8 @@ try {
   const times = await page.evaluate((a, b) => window.frameTimes.filter((t) => t >= a && t <= b), t0, t1);
   const gaps = [];
   for (let i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
-  console.log('frames over 33 ms end at (ms after RATE): ' + times.slice(1).filter((t, i) => gaps[i] > 33.4).map((t) => (t - t0).toFixed(0)).join(' ') || 'none');
+  const late = times.slice(1).filter((t, i) => gaps[i] > 33.4).map((t) => (t - t0).toFixed(0));
+  console.log(`frames over 33 ms end at (ms after RATE): ${late.join(' ') || 'none'}`);
   const mean = gaps.reduce((s, g) => s + g, 0) / Math.max(1, gaps.length);
   const worst = [...gaps].sort((a, b) => b - a).slice(0, 5);
   const workers = await page.evaluate(() => window.workersStarted);
