@@ -177,21 +177,18 @@ void EditorScreen(EditorMenu* editor) {
     editor->VerdictText = verdict->Owner().FindChild("Text")->GetComponent<engine::Text>();
     editor->VerdictText->SetText("RATE: THE BOTS PLAY IT 100 TIMES EACH");
   }
+  // The bots play in forked processes, or in the page in web workers.
 #ifndef __EMSCRIPTEN__
-  auto* runner = o->AddComponent<EditorVerdict>();
-  runner->Editor = editor;
-  engine::Handle<EditorVerdict> rh = runner;
-  editor->OnRate = [rh](const LevelProfile& level) {
-    if (rh) rh->Begin(level);
-  };
+  using Verdicts = EditorVerdict;
 #else
-  auto* runner = o->AddComponent<WebVerdict>();
+  using Verdicts = WebVerdict;
+#endif
+  auto* runner = o->AddComponent<Verdicts>();
   runner->Editor = editor;
-  engine::Handle<WebVerdict> rh = runner;
+  engine::Handle<Verdicts> rh = runner;
   editor->OnRate = [rh](const LevelProfile& level) {
     if (rh) rh->Begin(level);
   };
-#endif
 
   // Under the grid: the tools, the numbers, the status line and the actions, in rows.
   const float toolsTop = kindsTop + 6 * KIND_STEP_Y + 5;
