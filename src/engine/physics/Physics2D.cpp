@@ -335,3 +335,14 @@ std::optional<CastHit2D> Physics2D::CircleCast(Vector2 origin, float radius, Vec
 }
 
 }  // namespace engine
+
+#ifndef __EMSCRIPTEN__
+// Box2D times the phases of every step for b2World::GetProfile, which nothing here
+// reads: some 40 clock reads a frame, several per cent of a frame of play. Debian's
+// shared libbox2d calls its timer through the dynamic linker, so these stand in for
+// it in every program linking the engine (this file is always linked); the profile
+// reads zero. The page links Box2D statically and keeps its own timer.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif
