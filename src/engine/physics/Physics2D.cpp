@@ -124,17 +124,22 @@ void Physics2D::SyncTransforms() {
       if (Collider2D* c = h.Get(); c && c->live_ && !c->fixture_) c->Attach();
     deferred_.clear();
   }
-  const bool shifted = ShiftWithSlide();
+  PhysicsBody::ShiftSync shift;
+  shift.shifted = ShiftWithSlide();
   // Only objects whose pose stamp moved since the last sync are looked at closer.
-  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), shifted, journal_);
+  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), &shift, journal_);
   for (Collider2D* c : colliders_) {
     const GameObject& o = c->Owner();
-    if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o, shifted, journal_);
+    if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o, &shift, journal_);
     if (o.ScaleStamp() != c->scaleStamp_) {
       c->scaleStamp_ = o.ScaleStamp();
       c->SyncScale(o.LossyScale());
     }
   }
+  // A quiet placement leaves out SetTransform's request for a pair search at the next
+  // step; when no SetTransform made it, one quietly placed body is placed again with
+  // it, right where it is, as every such body used to be.
+  if (shift.quiet && shift.placed == 0) shift.quiet->SetTransform(shift.quiet->GetPosition(), shift.quiet->GetAngle());
 }
 
 void Physics2D::SlideWith(GameObject* object) {
