@@ -30,7 +30,7 @@ void PhysicsBody::Destroy(b2World& world) {
   body_ = nullptr;
 }
 
-bool PhysicsBody::PushFrom(const GameObject& object, ShiftSync* shift, PhysicsJournal* journal) {
+bool PhysicsBody::PushMoved(const GameObject& object, ShiftSync* shift, PhysicsJournal* journal) {
   const bool worldShifted = shift && shift->shifted;
   // Not moved with the slide: back to where it was, to the bit (the angle is untouched).
   auto putBack = [this, worldShifted, shift, journal] {

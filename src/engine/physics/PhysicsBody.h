@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
 class b2Body;
@@ -13,7 +14,6 @@ struct b2BodyDef;
 
 namespace engine {
 
-class GameObject;
 class PhysicsJournal;
 
 class PhysicsBody {
@@ -53,7 +53,11 @@ class PhysicsBody {
   /// exactly where it was; one the shift left an ulp off is placed exactly, within
   /// its proxies' margins without SetTransform when they allow (see PlaceQuietly).
   /// What it does is written to `journal`.
-  bool PushFrom(const GameObject& object, ShiftSync* shift = nullptr, PhysicsJournal* journal = nullptr);
+  bool PushFrom(const GameObject& object, ShiftSync* shift = nullptr, PhysicsJournal* journal = nullptr) {
+    // Most bodies in most frames: one comparison, no call.
+    if (object.PoseStamp() == objectStamp_ && !(shift && shift->shifted)) return false;
+    return PushMoved(object, shift, journal);
+  }
 
   /// Places a body at `at` (its angle kept) exactly as b2Body::SetTransform would,
   /// when that leaves the broad phase's tree as it is (the new box lies inside the
@@ -71,6 +75,8 @@ class PhysicsBody {
   static float AngleZ(Quaternion q);
 
  private:
+  bool PushMoved(const GameObject& object, ShiftSync* shift, PhysicsJournal* journal);
+
   b2Body* body_ = nullptr;
   // Where object and body last agreed: the object's world pose as it read then,
   // and the body's pose as Box2D held it.
