@@ -160,6 +160,34 @@ void BM_BotPlanShotFreshEndlessWall(benchmark::State& state) {
 }
 BENCHMARK(BM_BotPlanShotFreshEndlessWall)->Unit(benchmark::kMicrosecond);
 
+// The frame in which the endless wall takes a new row: every brick moves one row
+// down, so (the saved keys being cells) nearly every saved cell is written again,
+// and the frame's commit writes them to the file. Only those frames are timed; the
+// ball is never fired, and a wall that reaches the launcher starts afresh.
+void BM_EndlessRowAdded(benchmark::State& state) {
+  // One step of the wall is 32 frames; a row comes every few steps.
+  constexpr int STEP_FRAMES = 34;
+  EndlessGame game(1);
+  Bricks& field = *game.Gm().Bricks;
+  for (auto _ : state) {
+    bool added = false;
+    while (!added) {
+      if (GameManager::State() != GameState::Playing) game.Gm().OnRestartGamePressed();
+      field.StartMoving(true);
+      for (int i = 0; i < STEP_FRAMES && !added; ++i) {
+        const int before = field.Count();
+        auto begin = Clock::now();
+        game.scene->RunFrame();
+        const std::chrono::duration<double> took = Clock::now() - begin;
+        added = field.Count() >= before + Bricks::MAX_FIELD_WIDTH;
+        if (added) state.SetIterationTime(took.count());
+      }
+    }
+  }
+  state.counters["bricks"] = field.Count();
+}
+BENCHMARK(BM_EndlessRowAdded)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+
 // The game's Box2D world at the moment a ball flies, copied body for body (types,
 // sleeping or awake, bullet, gravity scale, fixtures with their friction, bounciness,
 // sensors and filters, masses) into a world of its own; and the ball's flights over
