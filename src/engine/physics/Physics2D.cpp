@@ -137,9 +137,13 @@ void Physics2D::SyncTransforms() {
     }
   }
   // A quiet placement leaves out SetTransform's request for a pair search at the next
-  // step; when no SetTransform made it, one quietly placed body is placed again with
-  // it, right where it is, as every such body used to be.
-  if (shift.quiet && shift.placed == 0) shift.quiet->SetTransform(shift.quiet->GetPosition(), shift.quiet->GetAngle());
+  // step; when no SetTransform made it, one quietly placed body (a still one rather
+  // than a moving one, whose box SetTransform would shrink) is placed again with it,
+  // right where it is.
+  if (b2Body* again = shift.quiet ? shift.quiet : shift.quietDynamic; again && shift.placed == 0) {
+    again->SetTransform(again->GetPosition(), again->GetAngle());
+    if (journal_) journal_->Moved(*again, false);
+  }
 }
 
 void Physics2D::SlideWith(GameObject* object) {

@@ -33,8 +33,16 @@ void PhysicsBody::Destroy(b2World& world) {
 bool PhysicsBody::PushMoved(const GameObject& object, ShiftSync* shift, PhysicsJournal* journal) {
   const bool worldShifted = shift && shift->shifted;
   // Not moved with the slide: back to where it was, to the bit (the angle is untouched).
+  // A proxy whose fat box still holds the body keeps it, even one grown for a fast
+  // body's motion, which SetTransform would shrink: a flying ball put back after every
+  // shift would otherwise take a new place in the broad phase's tree twice a frame.
   auto putBack = [this, worldShifted, shift, journal] {
     if (!worldShifted) return false;
+    if (PlaceQuietly(*body_, bodyPosition_, true)) {
+      (body_->GetType() == b2_dynamicBody ? shift->quietDynamic : shift->quiet) = body_;
+      if (journal) journal->MovedQuietly(*body_);
+      return true;
+    }
     body_->SetTransform({bodyPosition_.x, bodyPosition_.y}, body_->GetAngle());
     ++shift->placed;
     if (journal) journal->Moved(*body_, false);
@@ -110,8 +118,9 @@ template struct Reach<&b2Fixture::m_proxyCount, FixtureProxyCount>;
 // b2DynamicTree::MoveProxy's test for a proxy that needs no new place in the tree,
 // for a move without displacement: the tree's box holds the new one and is not
 // larger than the new fat box grown by four margins.
-bool StaysInTree(const b2AABB& tree, const b2AABB& box) {
+bool StaysInTree(const b2AABB& tree, const b2AABB& box, bool keepLargeBox) {
   if (!tree.Contains(box)) return false;
+  if (keepLargeBox) return true;
   const b2Vec2 r(b2_aabbExtension, b2_aabbExtension);
   b2AABB huge;
   huge.lowerBound = (box.lowerBound - r) - 4.0f * r;
@@ -121,7 +130,7 @@ bool StaysInTree(const b2AABB& tree, const b2AABB& box) {
 
 }  // namespace
 
-bool PhysicsBody::PlaceQuietly(b2Body& body, Vector2 at) {
+bool PhysicsBody::PlaceQuietly(b2Body& body, Vector2 at, bool keepLargeBox) {
   const float angle = body.GetAngle();
   b2Transform xf;
   xf.p = {at.x, at.y};
@@ -136,7 +145,7 @@ bool PhysicsBody::PlaceQuietly(b2Body& body, Vector2 at) {
     for (int i = 0; i < f->*MemberOf(FixtureProxyCount{}); ++i) {
       if (n == KEPT) return false;
       f->GetShape()->ComputeAABB(&boxes[n], xf, proxies[i].childIndex);
-      if (!StaysInTree(broadPhase.GetFatAABB(proxies[i].proxyId), boxes[n])) return false;
+      if (!StaysInTree(broadPhase.GetFatAABB(proxies[i].proxyId), boxes[n], keepLargeBox)) return false;
       ++n;
     }
   }

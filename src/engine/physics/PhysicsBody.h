@@ -22,7 +22,8 @@ class PhysicsBody {
   struct ShiftSync {
     bool shifted = false;  // the world was just shifted with a sliding object
     int placed = 0;        // bodies placed by b2Body::SetTransform
-    b2Body* quiet = nullptr;  // a body placed within its proxies' margins, if any
+    b2Body* quiet = nullptr;         // a static or kinematic body placed quietly, if any
+    b2Body* quietDynamic = nullptr;  // and a dynamic one
   };
 
   /// After a body was moved or reshaped by hand: wakes it when dynamic, else the bodies
@@ -65,8 +66,9 @@ class PhysicsBody {
   /// boxes are written, nothing else. False, with nothing done, otherwise. The one
   /// thing SetTransform does beyond this, asking the next step to look for new
   /// pairs, is left to the caller (a sync that placed bodies quietly and none by
-  /// SetTransform places one of them again with it).
-  static bool PlaceQuietly(b2Body& body, Vector2 at);
+  /// SetTransform places one of them again with it). `keepLargeBox`: a fat box that
+  /// holds the new one is kept even when SetTransform would shrink it.
+  static bool PlaceQuietly(b2Body& body, Vector2 at, bool keepLargeBox = false);
   /// Writes the body's position and rotation about z to the object when the body
   /// moved since the two last agreed (the object's z is kept).
   void PullTo(GameObject& object);
