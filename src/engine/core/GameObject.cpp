@@ -167,20 +167,16 @@ void GameObject::MarkSubtreeMoved() {
 // zero), which skips the usual case of an unturned parent cheaply.
 void GameObject::ComposeWorld() const {
   if (parent_) {
-    const GameObject& parent = *parent_;
-    if (parent.worldDirty_) parent.ComposeWorld();
-    // The parent's pose read once (a wall's bricks compose after every step of it).
-    const Vector3 parentPosition = parent.worldPosition_, parentScale = parent.worldScale_;
-    const Quaternion parentRotation = parent.worldRotation_;
-    const Vector3 scaled = Vector3::Scale(parentScale, localPosition_);
-    if (parentRotation == Quaternion::Identity()) {
-      worldPosition_ = parentPosition + scaled;
+    if (parent_->worldDirty_) parent_->ComposeWorld();
+    Vector3 scaled = Vector3::Scale(parent_->worldScale_, localPosition_);
+    if (parent_->worldRotation_ == Quaternion::Identity()) {
+      worldPosition_ = parent_->worldPosition_ + scaled;
       worldRotation_ = localRotation_;
     } else {
-      worldPosition_ = parentPosition + parentRotation * scaled;
-      worldRotation_ = parentRotation * localRotation_;
+      worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * scaled;
+      worldRotation_ = parent_->worldRotation_ * localRotation_;
     }
-    worldScale_ = Vector3::Scale(parentScale, localScale_);
+    worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
   } else {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;

@@ -134,7 +134,9 @@ bool PhysicsBody::PlaceQuietly(b2Body& body, Vector2 at, bool keepLargeBox) {
   const float angle = body.GetAngle();
   b2Transform xf;
   xf.p = {at.x, at.y};
-  xf.q.Set(angle);
+  // SetTransform turns the angle into a rotation again; Box2D keeps the rotation made
+  // from the angle in every step and placement, so it is the one the body holds.
+  xf.q = body.GetTransform().q;
   const b2BroadPhase& broadPhase = body.GetWorld()->GetContactManager().m_broadPhase;
   // The boxes of at most a few fixtures are kept between the test and the write.
   constexpr int KEPT = 4;
