@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SceneRenderer.h"
+#include "balls/Balls.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
@@ -77,6 +78,46 @@ TEST_F(WallLayerTest, AStillWallComesFromItsLayerPixelForPixelAndAChangeIsDrawnA
   uses = DrawUntilCopied();
   EXPECT_EQ(uses.back(), LayerUse::Copied);
   EXPECT_EQ(Differing(pixels, moved), 0u);
+}
+
+// Frames drawn only where they changed, over the last frame's pixels, are the very
+// picture a whole redraw makes: through shots, slides of the wall, bricks broken and
+// falling, sparks, score changes on the HUD, in both projections.
+TEST_F(WallLayerTest, FramesDrawnWhereTheyChangedAreTheWholePicture) {
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "flat" : "perspective");
+    BuildToMainMenu();
+    GameManager::i()->SetOrthographicCamera(flat);
+    GameManager::i()->OnEndlessPressed();
+    Frames(40);
+    Open(270, 480);
+    window->Draw(*scene, true);
+    const int startScore = GameManager::Score;
+    std::int64_t partial = 0, checked = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+      Balls& launcher = *GameManager::i()->Balls;
+      if (GameManager::State() == GameState::Playing && launcher.CanShot()) {
+        engine::Vector3 s = launcher.Camera->WorldToScreenPoint(launcher.Owner().Position());
+        scene->GetInput().QueuePointerPress({s.x + static_cast<float>(frame % 7) * 15 - 45,
+                                             static_cast<float>(scene->GetScreen().height) / 1.3f});
+      }
+      Frames(1);
+      if (!window->Draw(*scene)) continue;
+      const std::int64_t drawn = window->Renderer().LastChangedPixels();
+      partial += drawn > 0 && drawn < 270 * 480;
+      if (frame % 15 != 0) continue;
+      int w = 0, h = 0;
+      const std::vector<std::uint8_t> shown = window->ReadPixels(w, h, false);
+      const std::vector<std::uint8_t> whole = window->ReadPixels(width, height, true);
+      ASSERT_EQ(shown.size(), whole.size());
+      ASSERT_EQ(Differing(shown, whole), 0u) << "frame " << frame;
+      ++checked;
+    }
+    EXPECT_GT(GameManager::Score, startScore) << "no brick was broken";
+    EXPECT_GT(checked, 30);
+    EXPECT_GT(partial, 100) << "the frames were all drawn whole";
+    window.reset();
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ bool SceneRenderer::Item::operator==(const Item& o) const {
 }
 
 void SceneRenderer::Begin(SDL_Texture* texture, SDL_BlendMode blend, std::uint64_t serial) {
+  cuts_.push_back(static_cast<int>(indices_.size()));
   if (!items_.empty() && items_.back().kind == Kind::Geometry && items_.back().texture == texture &&
       items_.back().blend == blend && items_.back().serial == serial)
     return;
@@ -136,6 +137,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   vertices_.clear();
   indices_.clear();
   items_.clear();
+  cuts_.clear();
   faceCount_ = 0;
   const LayerUse lastUse = layerUse_;
   layerUse_ = LayerUse::None;
@@ -167,6 +169,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
     WorldPass(scene);
   }
   UiPass(scene);
+  MakePieces();
 
   // The frame that puts the layer into its texture shows what the last one drew
   // directly: the same picture if the rest is the same.
@@ -189,47 +192,54 @@ void SceneRenderer::Submit() {
   SDL_SetRenderDrawColor(renderer_, BarColor.r, BarColor.g, BarColor.b, 255);
   SDL_RenderClear(renderer_);
   DrawItems(items_, vertices_, indices_);
+  shownPieces_ = pieces_;
+  shownValid_ = true;
 }
 
 void SceneRenderer::DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                               const std::vector<int>& indices) {
-  for (const Item& item : items) {
-    switch (item.kind) {
-      case Kind::Fill:
+  for (const Item& item : items)
+    if (item.kind != Kind::Geometry || item.indexCount > 0)
+      DrawItem(item, vertices, indices.data() + item.firstIndex, item.indexCount);
+}
+
+void SceneRenderer::DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices,
+                             int indexCount) {
+  switch (item.kind) {
+    case Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer_, item.blend);
+      SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
+      SDL_RenderFillRectF(renderer_, &item.rect);
+      break;
+    case Kind::Copy:
+      if (!item.texture) {
         SDL_SetRenderDrawBlendMode(renderer_, item.blend);
         SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
         SDL_RenderFillRectF(renderer_, &item.rect);
         break;
-      case Kind::Copy:
-        if (!item.texture) {
-          SDL_SetRenderDrawBlendMode(renderer_, item.blend);
-          SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
-          SDL_RenderFillRectF(renderer_, &item.rect);
-          break;
-        }
-        SDL_SetTextureBlendMode(item.texture, item.blend);
-        SDL_SetTextureColorMod(item.texture, item.color.r, item.color.g, item.color.b);
-        SDL_SetTextureAlphaMod(item.texture, item.color.a);
-        SDL_RenderCopyF(renderer_, item.texture, nullptr, &item.rect);
-        break;
-      case Kind::Layer: {
-        // The same pixels of the texture as of the target.
-        const SDL_Rect at{static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.w),
-                          static_cast<int>(item.rect.h)};
-        SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, item.texture, &at, &at);
-        break;
       }
-      case Kind::Geometry:
-        if (item.indexCount == 0) break;
-        if (item.texture)
-          SDL_SetTextureBlendMode(item.texture, item.blend);
-        else
-          SDL_SetRenderDrawBlendMode(renderer_, item.blend);
-        SDL_RenderGeometry(renderer_, item.texture, vertices.data(), static_cast<int>(vertices.size()),
-                           indices.data() + item.firstIndex, item.indexCount);
-        break;
+      SDL_SetTextureBlendMode(item.texture, item.blend);
+      SDL_SetTextureColorMod(item.texture, item.color.r, item.color.g, item.color.b);
+      SDL_SetTextureAlphaMod(item.texture, item.color.a);
+      SDL_RenderCopyF(renderer_, item.texture, nullptr, &item.rect);
+      break;
+    case Kind::Layer: {
+      // The same pixels of the texture as of the target.
+      const SDL_Rect at{static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.w),
+                        static_cast<int>(item.rect.h)};
+      SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(renderer_, item.texture, &at, &at);
+      break;
     }
+    case Kind::Geometry:
+      if (indexCount == 0) break;
+      if (item.texture)
+        SDL_SetTextureBlendMode(item.texture, item.blend);
+      else
+        SDL_SetRenderDrawBlendMode(renderer_, item.blend);
+      SDL_RenderGeometry(renderer_, item.texture, vertices.data(), static_cast<int>(vertices.size()), indices,
+                         indexCount);
+      break;
   }
 }
 

@@ -56,6 +56,17 @@ class SceneRenderer {
   bool Build(Scene& scene, const Viewport& viewport);
   /// Draws the list built last into the target (the bars around the viewport included).
   void Submit();
+  /// For a target that keeps its pixels from one frame to the next (the software
+  /// renderer's window): draws the list built last only where its picture differs from
+  /// the one submitted before, each rectangle as the whole list would draw it, and
+  /// returns those rectangles (target pixels) for presenting; none when nothing changed.
+  /// The first call, or one after the target lost its pixels (Invalidate), draws all.
+  const std::vector<SDL_Rect>& SubmitChanged();
+  /// The target's pixels are gone (a resize, an exposed window): the next
+  /// SubmitChanged draws everything.
+  void Invalidate() { shownValid_ = false; }
+  /// Pixels the last SubmitChanged drew (benchmarks and tests).
+  std::int64_t LastChangedPixels() const { return changedPixels_; }
 
   /// Colour of the bars around a letterboxed viewport.
   SDL_Color BarColor{0, 0, 0, 255};
@@ -137,6 +148,20 @@ class SceneRenderer {
   bool Holds(const Picture& picture) const;
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
+  void DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices, int indexCount);
+
+  // What changed (SceneRendererDamage.cpp). A piece is one thing the list draws (a
+  // fill, a copy, one primitive of a geometry batch): what it draws as a hash, and
+  // the pixels it may touch.
+  struct Piece {
+    std::uint64_t hash;
+    SDL_Rect box;
+    int item;
+    int first, count;  // geometry: its range of indices
+    bool whole;        // a scaled copy: drawn whole or not at all, so a clip never resamples it
+  };
+  void MakePieces();
+  void FindChanges();
 
   // UI pass.
   void UiPass(Scene& scene);
@@ -189,6 +214,15 @@ class SceneRenderer {
   std::vector<SDL_Vertex> vertices_, lastVertices_;
   std::vector<int> indices_, lastIndices_;
   std::vector<Item> items_, lastItems_;
+  std::vector<int> cuts_;  // indices_ positions where a primitive began
+  std::vector<Piece> pieces_, shownPieces_;  // of the list built last, and of the picture on the target
+  bool shownValid_ = false;
+  std::vector<SDL_Rect> changed_;
+  std::int64_t changedPixels_ = 0;
+  std::vector<std::uint64_t> table_;  // scratch of FindChanges
+  std::vector<std::uint8_t> tiles_;
+  std::vector<int> scratch_;
+  std::vector<std::uint64_t> scratchHashes_;
   SDL_Color clear_{0, 0, 0, 255};
   int faceCount_ = 0;
   Selectable* hovered_ = nullptr;
