@@ -150,8 +150,10 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   Camera* camera = Camera::Main(scene);
   clear_ = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
   clear_.a = 255;
-  FilledRect({0, 0, static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)}, clear_);
-  if (camera && camera->BackgroundBottomColor.a > 0) {
+  // The gradient's bands cover the viewport edge to edge, opaque; a plain sky is one fill.
+  const bool bands = camera && camera->BackgroundBottomColor.a > 0;
+  if (!bands) FilledRect({0, 0, static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)}, clear_);
+  if (bands) {
     // Bands of the fast fill path; dark colours step by about one level a band, so no band shows.
     constexpr int BANDS = 48;
     const float h = static_cast<float>(viewport.Height) / BANDS;

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL2/SDL_render.h>
@@ -191,6 +192,27 @@ class SceneRenderer {
     bool directional;
   };
   std::vector<LightInfo> lights_;
+  // A mesh's faces as last made, kept while the view, the lights and what the mesh
+  // draws stay the same: a still wall is not projected and lit again every frame.
+  struct MeshKey {
+    std::string material;
+    Color color;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    int symbol;
+    bool inLayer;
+    bool operator==(const MeshKey& o) const;
+  };
+  struct MeshFacesKept {
+    MeshKey key;
+    std::vector<Face> faces;
+    std::uint64_t frame = ~std::uint64_t{0};  // the build that last used them; none yet
+  };
+  std::unordered_map<const Component*, MeshFacesKept> meshesKept_;
+  std::vector<LightInfo> keptLights_;
+  CameraView keptView_;
+  std::uint64_t buildCount_ = 0;
   std::vector<Face> faces_;
   bool meshInLayer_ = false;  // the mesh MeshFaces makes lies under the scene's CachedLayer
   // The cached layer: what the list held up to and with the layer's faces, the frame

@@ -244,13 +244,17 @@ const std::vector<SDL_Rect>& SceneRenderer::SubmitChanged() {
   }
   RedrawLayer();
   FindChanges();
+  const SDL_Rect viewportRect{viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height};
   for (const SDL_Rect& clip : changed_) {
     changedPixels_ += static_cast<std::int64_t>(clip.w) * clip.h;
     SDL_RenderSetClipRect(renderer_, &clip);
-    // What the clear under the whole list leaves here.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, BarColor.r, BarColor.g, BarColor.b, 255);
-    SDL_RenderFillRect(renderer_, &clip);
+    // What the clear under the whole list leaves here; inside the viewport the list
+    // begins with opaque fills (or the layer's copy) over all of it.
+    if (!Contains(viewportRect, clip)) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, BarColor.r, BarColor.g, BarColor.b, 255);
+      SDL_RenderFillRect(renderer_, &clip);
+    }
     int batch = -1;
     auto flush = [&] {
       if (batch >= 0 && !scratch_.empty())
