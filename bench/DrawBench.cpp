@@ -111,14 +111,14 @@ BENCHMARK(BM_DrawEndlessFrame720x1280)->Unit(benchmark::kMicrosecond);
 // where it changed (the software renderer's window keeps its pixels), or whole with
 // the argument 1. Reported beside the mean: the 99th percentile, the shares of frames
 // that drew the wall from its cached layer (copied) or into it, and the mean share of
-// the window's pixels drawn.
+// the window's pixels drawn. (Shares of frames: the wall's picture moved while it slid.)
 void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
   DrawnGame game(state.range(1) != 0);
   game.Gm().SetOrthographicCamera(state.range(0) != 0);
   game.Gm().OnEndlessPressed();
   game.scene->RunFrames(40);
   std::vector<double> us;
-  std::int64_t copied = 0, redrawn = 0;
+  std::int64_t copied = 0, redrawn = 0, moved = 0;
   double drawnShare = 0;
   std::int64_t sliding = 0;
   const double windowPixels = 720.0 * 1280.0;
@@ -143,12 +143,14 @@ void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
     const LayerUse use = game.window.Renderer().LastLayerUse();
     copied += use == LayerUse::Copied;
     redrawn += use == LayerUse::Redrawn;
+    moved += use == LayerUse::Moved;
   }
   std::sort(us.begin(), us.end());
   if (!us.empty()) state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
   const double n = us.empty() ? 1.0 : static_cast<double>(us.size());
   state.counters["layer_copied"] = static_cast<double>(copied) / n;
   state.counters["layer_redrawn"] = static_cast<double>(redrawn) / n;
+  state.counters["layer_moved"] = static_cast<double>(moved) / n;
   state.counters["drawn_share"] = drawnShare / n;
   state.counters["wall_sliding"] = static_cast<double>(sliding) / n;
 }

@@ -2,12 +2,15 @@
 // stale picture once a brick or the wall changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "WindowFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "balls/Balls.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
@@ -78,6 +81,57 @@ TEST_F(WallLayerTest, AStillWallComesFromItsLayerPixelForPixelAndAChangeIsDrawnA
   uses = DrawUntilCopied();
   EXPECT_EQ(uses.back(), LayerUse::Copied);
   EXPECT_EQ(Differing(pixels, moved), 0u);
+}
+
+// In the flat view a sliding wall is its picture moved to the nearest pixel: the
+// faces drawn there when it moved by whole pixels, within a fraction of a pixel
+// otherwise; once the wall holds still it is drawn exactly again, then cached.
+TEST_F(WallLayerTest, ASlidingFlatWallIsItsPictureMovedAndExactOnceItRests) {
+  BuildToMainMenu();
+  GameManager::i()->SetOrthographicCamera(true);
+  GameManager::i()->OnEndlessPressed();
+  Frames(90);
+  // Translucent ice bricks are drawn over the moving picture, not in it.
+  int ice = 0;
+  for (const auto& b : GameManager::i()->Bricks->Items())
+    if (b && !b->Destroyed)
+      if (auto* mesh = b->Brick3D()->GetComponent<engine::MeshRenderer>();
+          mesh && mesh->DrawnMaterial() && mesh->DrawnMaterial()->Name == "ice")
+        ++ice;
+  ASSERT_GT(ice, 0) << "the wall has no ice brick";
+  Open(360, 640);
+  ASSERT_EQ(DrawUntilCopied().back(), LayerUse::Copied);
+  const std::vector<std::uint8_t> still = pixels;
+
+  engine::GameObject& wall = GameManager::i()->Bricks->Owner();
+  const engine::Camera& camera = *GameManager::i()->Balls->Camera;
+  for (int step = 1; step <= 12; ++step) {
+    // Whole pixels first: the picture moved is then the faces drawn there. Then steps
+    // of a fraction, which the picture rounds to the nearest pixel.
+    engine::Vector3 at = camera.WorldToScreenPoint(wall.Position());
+    engine::Vector3 to = step <= 6 ? camera.ScreenToWorldPoint(at - engine::Vector3{0, 2, 0})
+                                   : wall.Position() + engine::Vector3{0, -0.037f, 0};
+    wall.SetPosition({wall.Position().x, to.y, wall.Position().z});
+    Draw();
+    ASSERT_EQ(Use(), LayerUse::Moved) << "step " << step;
+    const std::vector<std::uint8_t> moved = pixels;
+    Draw();  // the same frame built again: the wall did not slide since, so its faces are drawn
+    ASSERT_EQ(Use(), LayerUse::Direct);
+    if (step <= 6)
+      EXPECT_EQ(Differing(moved, pixels), 0u) << "step " << step;
+    else  // edges and hairlines a fraction of a pixel off
+      EXPECT_LT(Differing(moved, pixels), pixels.size() / 4 * 3 / 100) << "step " << step;
+  }
+  EXPECT_GT(Differing(pixels, still), 1000u) << "the wall did not move on screen";
+
+  // At rest: its faces exactly where they are (the last direct drawing), then from
+  // the cached layer, the same pixels.
+  const std::vector<std::uint8_t> rested = pixels;
+  Frames(1);
+  std::vector<LayerUse> uses = DrawUntilCopied();
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), LayerUse::Moved), 0);
+  EXPECT_EQ(uses.back(), LayerUse::Copied);
+  EXPECT_EQ(Differing(pixels, rested), 0u);
 }
 
 // Frames drawn only where they changed, over the last frame's pixels, are the very

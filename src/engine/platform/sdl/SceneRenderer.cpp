@@ -24,7 +24,7 @@ bool SceneRenderer::Item::operator==(const Item& o) const {
   return kind == o.kind && texture == o.texture && blend == o.blend && firstIndex == o.firstIndex &&
          indexCount == o.indexCount && serial == o.serial && rect.x == o.rect.x && rect.y == o.rect.y &&
          rect.w == o.rect.w && rect.h == o.rect.h && color.r == o.color.r && color.g == o.color.g &&
-         color.b == o.color.b && color.a == o.color.a;
+         color.b == o.color.b && color.a == o.color.a && shift.x == o.shift.x && shift.y == o.shift.y;
 }
 
 void SceneRenderer::Begin(SDL_Texture* texture, SDL_BlendMode blend, std::uint64_t serial) {
@@ -191,6 +191,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
 
 void SceneRenderer::Submit() {
   RedrawLayer();
+  RedrawMoving();
   SDL_SetRenderDrawColor(renderer_, BarColor.r, BarColor.g, BarColor.b, 255);
   SDL_RenderClear(renderer_);
   DrawItems(items_, vertices_, indices_);
@@ -231,6 +232,14 @@ void SceneRenderer::DrawItem(const Item& item, const std::vector<SDL_Vertex>& ve
                         static_cast<int>(item.rect.h)};
       SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
       SDL_RenderCopy(renderer_, item.texture, &at, &at);
+      break;
+    }
+    case Kind::Shifted: {
+      const SDL_Rect to{static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.w),
+                        static_cast<int>(item.rect.h)};
+      const SDL_Rect from{to.x - item.shift.x, to.y - item.shift.y, to.w, to.h};
+      SDL_SetTextureBlendMode(item.texture, item.blend);
+      SDL_RenderCopy(renderer_, item.texture, &from, &to);
       break;
     }
     case Kind::Geometry:

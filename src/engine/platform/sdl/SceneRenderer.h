@@ -77,7 +77,8 @@ class SceneRenderer {
   int LastFaceCount() const { return faceCount_; }
   int LastBatchCount() const { return static_cast<int>(items_.size()); }
   /// How the last list drew the cached layer.
-  enum class LayerUse : std::uint8_t { None, Direct, Copied, Redrawn };
+  /// Moved: the layer's meshes only slid with it (flat view), drawn as their picture moved.
+  enum class LayerUse : std::uint8_t { None, Direct, Copied, Redrawn, Moved };
   LayerUse LastLayerUse() const { return layerUse_; }
 
   /// How a material takes the light (kept per material name).
@@ -93,7 +94,7 @@ class SceneRenderer {
  private:
   // Axis-aligned rectangles go to the renderer's fast fill and copy paths (the
   // software renderer's triangle path is several times slower per pixel).
-  enum class Kind : std::uint8_t { Geometry, Fill, Copy, Layer };
+  enum class Kind : std::uint8_t { Geometry, Fill, Copy, Layer, Shifted };
   struct Item {
     Kind kind = Kind::Geometry;
     SDL_Texture* texture = nullptr;
@@ -101,14 +102,16 @@ class SceneRenderer {
     int firstIndex = 0;
     int indexCount = 0;
     std::uint64_t serial = 0;  // identity of the texture's content
-    SDL_FRect rect{};          // Fill, Copy and Layer, in target pixels
+    SDL_FRect rect{};          // Fill, Copy, Layer and Shifted, in target pixels
     SDL_Color color{};
+    SDL_Point shift{};         // Shifted: the texture's pixels land this far off their place
     bool operator==(const Item& o) const;
   };
   struct Face {
     float depth;
     int count;
     bool layer;  // of a mesh under the scene's CachedLayer
+    bool over;   // of a translucent one of those while the layer may move as a picture
     SDL_FPoint p[4];
     SDL_Color color;
   };
@@ -141,11 +144,23 @@ class SceneRenderer {
 
   // The cached layer (SceneRendererLayer.cpp).
   struct Picture;
+  struct MeshKey;
   /// After the layer's faces were emitted, and nothing but what lies under them:
   /// draws all of it from the layer's texture when it is the same as there.
   void UseLayer();
   bool LayerTexture();
   void RedrawLayer();
+  /// The layer's own faces (`faces`) as a picture that moves with the layer's object:
+  /// true when they are drawn from there (an item moving the picture was emitted).
+  bool MoveLayer(const std::vector<Face>& faces);
+  bool MovingHolds() const;
+  /// Whether every face of a mesh of this material and colour is opaque.
+  static bool Opaque(const std::string& material, Color color);
+  /// Appends a mesh's faces, made again only when what it draws changed.
+  void KeptMeshFaces(const Component* mesh, MeshKey key);
+  /// Makes the faces of the layer's meshes (held back while the moving picture may hold them).
+  void LayerMeshFaces();
+  void RedrawMoving();
   bool Holds(const Picture& picture) const;
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
@@ -202,6 +217,7 @@ class SceneRenderer {
     Vector3 scale;
     int symbol;
     bool inLayer;
+    bool over;
     bool operator==(const MeshKey& o) const;
   };
   struct MeshFacesKept {
@@ -210,11 +226,26 @@ class SceneRenderer {
     std::uint64_t frame = ~std::uint64_t{0};  // the build that last used them; none yet
   };
   std::unordered_map<const Component*, MeshFacesKept> meshesKept_;
+  // The layer's meshes as seen from its object this frame (position relative to it),
+  // and the object's place on screen; what the moving picture holds.
+  struct LayerMesh {
+    const Component* mesh;
+    MeshKey key;
+  };
+  std::vector<LayerMesh> layerMeshes_, movingMeshes_;
+  std::vector<MeshKey> layerAbsolute_;  // the layer's meshes as placed in the world, while not yet made
+  bool moveHeld_ = false;  // this frame the moving picture holds the layer's meshes: their faces were not made
+  float movingNearest_ = 0;  // depth of the picture's nearest face
+  Vector2 layerAt_{}, movingAt_{};
+  bool layerMovable_ = false;  // flat view, directional lights only: a slide moves the picture exactly
+  bool layerSlid_ = false;     // the layer's object moved since the last build
+  Vector3 lastLayerPosition_{};
   std::vector<LightInfo> keptLights_;
   CameraView keptView_;
   std::uint64_t buildCount_ = 0;
   std::vector<Face> faces_;
   bool meshInLayer_ = false;  // the mesh MeshFaces makes lies under the scene's CachedLayer
+  bool meshOver_ = false;     // and is translucent, drawn over the layer's moving picture
   // The cached layer: what the list held up to and with the layer's faces, the frame
   // before (drawn directly) and in the texture.
   struct Picture {
@@ -223,6 +254,14 @@ class SceneRenderer {
     std::vector<int> indices;
   };
   Picture layerCandidate_, layerCached_;
+  // The moving picture (MoveLayer).
+  Picture moving_;
+  std::vector<int> movingCuts_;
+  SDL_Rect movingBox_{};  // the picture's pixels in its texture
+  SDL_Texture* movingTexture_ = nullptr;
+  int movingWidth_ = 0, movingHeight_ = 0;
+  bool movingValid_ = false, movingRedraw_ = false;
+  std::uint64_t movingSerial_ = 0;
   const GameObject* layerRoot_ = nullptr;
   SDL_Texture* layerTexture_ = nullptr;
   int layerWidth_ = 0, layerHeight_ = 0;

@@ -74,7 +74,8 @@ void SceneRenderer::MakePieces() {
     if (item.kind != Kind::Geometry) {
       std::uint64_t h = Mix(Mix(Mix(Mix(Mix(base, Bits(item.rect.x)), Bits(item.rect.y)), Bits(item.rect.w)),
                                 Bits(item.rect.h)),
-                            Bits(item.color));
+                            Bits(item.color) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.shift.x)) << 32);
+      h = Mix(h, static_cast<std::uint32_t>(item.shift.y));
       pieces_.push_back({h, Box(item.rect.x, item.rect.y, item.rect.x + item.rect.w, item.rect.y + item.rect.h),
                          static_cast<int>(i), 0, 0, item.kind == Kind::Copy && item.texture != nullptr});
       continue;
@@ -243,6 +244,7 @@ const std::vector<SDL_Rect>& SceneRenderer::SubmitChanged() {
     return changed_;
   }
   RedrawLayer();
+  RedrawMoving();
   FindChanges();
   const SDL_Rect viewportRect{viewport_.X, viewport_.Y, viewport_.Width, viewport_.Height};
   for (const SDL_Rect& clip : changed_) {
