@@ -171,7 +171,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
     WorldPass(scene);
   }
   UiPass(scene);
-  MakePieces();
+  if (TrackChanges) MakePieces();
 
   // The frame that puts the layer into its texture shows what the last one drew
   // directly: the same picture if the rest is the same.

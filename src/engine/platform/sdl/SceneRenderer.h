@@ -71,6 +71,8 @@ class SceneRenderer {
 
   /// Colour of the bars around a letterboxed viewport.
   SDL_Color BarColor{0, 0, 0, 255};
+  /// Whether Build keeps what SubmitChanged needs (set for a target that keeps its pixels).
+  bool TrackChanges = false;
   /// The event system the last Build found (the selected control lives there).
   EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.

@@ -235,7 +235,8 @@ void SceneRenderer::FindChanges() {
 
 const std::vector<SDL_Rect>& SceneRenderer::SubmitChanged() {
   changedPixels_ = 0;
-  if (!shownValid_) {
+  if (!shownValid_ || !TrackChanges) {
+    TrackChanges = true;  // from the next Build on
     Submit();
     int tw = 0, th = 0;
     SDL_GetRendererOutputSize(renderer_, &tw, &th);

@@ -183,6 +183,7 @@ bool WindowBackend::Open(const WindowSettings& settings) {
   text_ = std::make_unique<TextCache>(renderer_, fonts.Regular, fonts.Bold);
   sprites_ = std::make_unique<SpriteBook>(renderer_);
   scene_ = std::make_unique<SceneRenderer>(renderer_, *text_, *sprites_);
+  scene_->TrackChanges = keepsPixels_;
   Log::Info(std::string("Window: ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + info.name +
             (vsyncOn_ ? ", vsync" : ""));
   return true;
