@@ -197,6 +197,7 @@ void SceneRenderer::Submit() {
   DrawItems(items_, vertices_, indices_);
   shownPieces_ = pieces_;
   shownValid_ = true;
+  shownBar_ = BarColor;
 }
 
 void SceneRenderer::DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,

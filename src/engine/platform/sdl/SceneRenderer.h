@@ -14,7 +14,9 @@
 //               handle, the input field's caret and selection; canvas-group alphas
 //               multiply down the tree.
 // A list equal to the last one submitted needs no drawing: Build says so, and the
-// window backend then skips the frame (an idle menu costs almost nothing).
+// window backend then skips the frame (an idle menu costs almost nothing). Where the
+// target keeps its pixels (the software renderer's window), SubmitChanged draws only
+// where the list's picture changed (SceneRendererDamage.cpp).
 #pragma once
 
 #include <cstdint>
@@ -280,6 +282,7 @@ class SceneRenderer {
   std::vector<int> cuts_;  // indices_ positions where a primitive began
   std::vector<Piece> pieces_, shownPieces_;  // of the list built last, and of the picture on the target
   bool shownValid_ = false;
+  SDL_Color shownBar_{};
   std::vector<SDL_Rect> changed_;
   std::int64_t changedPixels_ = 0;
   std::vector<std::uint64_t> table_;  // scratch of FindChanges

@@ -235,7 +235,8 @@ void SceneRenderer::FindChanges() {
 
 const std::vector<SDL_Rect>& SceneRenderer::SubmitChanged() {
   changedPixels_ = 0;
-  if (!shownValid_ || !TrackChanges) {
+  const bool sameBars = BarColor.r == shownBar_.r && BarColor.g == shownBar_.g && BarColor.b == shownBar_.b;
+  if (!shownValid_ || !TrackChanges || !sameBars) {
     TrackChanges = true;  // from the next Build on
     Submit();
     int tw = 0, th = 0;
