@@ -87,11 +87,11 @@ void SceneRenderer::MakePieces() {
       const int last = cut == cuts_.end() ? end : std::min(end, *cut);
       std::uint64_t h = base;
       float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+      const bool textured = item.texture != nullptr;  // an untextured vertex's coordinates are unused
       for (int k = first; k < last; ++k) {
         const SDL_Vertex& v = vertices_[static_cast<std::size_t>(indices_[static_cast<std::size_t>(k)])];
-        h = Mix(Mix(Mix(Mix(h, Bits(v.position.x) | Bits(v.position.y) << 32), Bits(v.color)),
-                    Bits(v.tex_coord.x) | Bits(v.tex_coord.y) << 32),
-                static_cast<std::uint64_t>(k - first));
+        h = Mix(Mix(h, Bits(v.position.x) | Bits(v.position.y) << 32), Bits(v.color));
+        if (textured) h = Mix(h, Bits(v.tex_coord.x) | Bits(v.tex_coord.y) << 32);
         x0 = std::min(x0, v.position.x);
         y0 = std::min(y0, v.position.y);
         x1 = std::max(x1, v.position.x);
