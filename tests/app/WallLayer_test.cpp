@@ -135,8 +135,9 @@ TEST_F(WallLayerTest, ASlidingFlatWallIsItsPictureMovedAndExactOnceItRests) {
 }
 
 // Frames drawn only where they changed, over the last frame's pixels, are the very
-// picture a whole redraw makes: through shots, slides of the wall, bricks broken and
-// falling, sparks, score changes on the HUD, in both projections.
+// picture a whole redraw makes, and that the one drawn with nothing kept: through
+// shots, slides of the wall, bricks broken and falling, sparks, score changes on the
+// HUD, in both projections.
 TEST_F(WallLayerTest, FramesDrawnWhereTheyChangedAreTheWholePicture) {
   for (bool flat : {true, false}) {
     SCOPED_TRACE(flat ? "flat" : "perspective");
@@ -147,7 +148,7 @@ TEST_F(WallLayerTest, FramesDrawnWhereTheyChangedAreTheWholePicture) {
     Open(270, 480);
     window->Draw(*scene, true);
     const int startScore = GameManager::Score;
-    std::int64_t partial = 0, checked = 0;
+    std::int64_t partial = 0, checked = 0, anew = 0;
     for (int frame = 0; frame < 900; ++frame) {
       Balls& launcher = *GameManager::i()->Balls;
       if (GameManager::State() == GameState::Playing && launcher.CanShot()) {
@@ -161,14 +162,24 @@ TEST_F(WallLayerTest, FramesDrawnWhereTheyChangedAreTheWholePicture) {
       partial += drawn > 0 && drawn < 270 * 480;
       if (frame % 15 != 0) continue;
       int w = 0, h = 0;
+      const LayerUse use = Use();
       const std::vector<std::uint8_t> shown = window->ReadPixels(w, h, false);
       const std::vector<std::uint8_t> whole = window->ReadPixels(width, height, true);
       ASSERT_EQ(shown.size(), whole.size());
       ASSERT_EQ(Differing(shown, whole), 0u) << "frame " << frame;
+      if (use != LayerUse::Moved) {
+        // Nor are the kept faces and the layer's picture stale: all of it made anew
+        // draws the same (a moved picture is a pixel's rounding off by design).
+        window->Renderer().ForgetKept();
+        Draw();
+        ASSERT_EQ(Differing(shown, pixels), 0u) << "frame " << frame << " made anew";
+        ++anew;
+      }
       ++checked;
     }
     EXPECT_GT(GameManager::Score, startScore) << "no brick was broken";
     EXPECT_GT(checked, 30);
+    EXPECT_GT(anew, 10);
     EXPECT_GT(partial, 100) << "the frames were all drawn whole";
     window.reset();
   }

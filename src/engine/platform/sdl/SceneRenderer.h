@@ -70,6 +70,9 @@ class SceneRenderer {
   void Invalidate() { shownValid_ = false; }
   /// Pixels the last SubmitChanged drew (benchmarks and tests).
   std::int64_t LastChangedPixels() const { return changedPixels_; }
+  /// Drops every kept face and picture: the next Build makes all of it anew (tests
+  /// compare that with what the kept ones drew).
+  void ForgetKept();
 
   /// Colour of the bars around a letterboxed viewport.
   SDL_Color BarColor{0, 0, 0, 255};

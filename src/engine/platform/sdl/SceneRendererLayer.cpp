@@ -92,6 +92,13 @@ void SceneRenderer::RedrawLayer() {
   SDL_SetRenderTarget(renderer_, target);
 }
 
+void SceneRenderer::ForgetKept() {
+  meshesKept_.clear();
+  layerCandidate_ = {};
+  layerValid_ = false;
+  movingValid_ = false;
+}
+
 bool SceneRenderer::MovingHolds() const {
   auto same = [](const LayerMesh& a, const LayerMesh& b) {
     // Relative places come from subtracting two world positions: a rounding apart.
