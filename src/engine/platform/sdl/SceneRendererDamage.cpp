@@ -19,8 +19,7 @@ namespace engine::platform {
 namespace {
 
 constexpr int TILE = 32;
-// More rectangles than this are drawn as their bounding box: each one is a pass
-// over the list.
+// At most this many rectangles, the closest ones joined: each one is a pass over the list.
 constexpr int MAX_RECTS = 12;
 
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
@@ -224,10 +223,23 @@ void SceneRenderer::FindChanges() {
           ++b;
         }
       }
-    if (static_cast<int>(rects.size()) > MAX_RECTS) {
-      SDL_Rect all = rects[0];
-      for (const SDL_Rect& r : rects) all = Union(all, r);
-      rects.assign(1, all);
+    if (!again && static_cast<int>(rects.size()) > MAX_RECTS) {
+      // Too many: the two that join with the least area drawn in vain become one.
+      auto area = [](const SDL_Rect& r) { return static_cast<std::int64_t>(r.w) * r.h; };
+      std::size_t best[2] = {0, 1};
+      std::int64_t least = -1;
+      for (std::size_t a = 0; a < rects.size(); ++a)
+        for (std::size_t b = a + 1; b < rects.size(); ++b) {
+          const std::int64_t waste = area(Union(rects[a], rects[b])) - area(rects[a]) - area(rects[b]);
+          if (least < 0 || waste < least) {
+            least = waste;
+            best[0] = a;
+            best[1] = b;
+          }
+        }
+      rects[best[0]] = Union(rects[best[0]], rects[best[1]]);
+      rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(best[1]));
+      again = true;
     }
   }
   for (SDL_Rect& r : rects) SDL_IntersectRect(&r, &target, &r);
