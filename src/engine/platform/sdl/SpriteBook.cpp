@@ -24,8 +24,20 @@ struct Rgba {
 // pixel size: Rgba(float x, float y, float px). 4x4 samples per pixel give the edges
 // their softness. A template, not a std::function: it is called 16 times a pixel, and
 // the pictures are painted while the game starts.
-template <typename Painter>
-SDL_Surface* Render(int w, int h, const Painter& paint) {
+// The sample points along one axis of a picture n pixels long: 4 a pixel, each in
+// the middle of its quarter. Worked out once, not per sample (two divisions each).
+std::vector<float> SamplePoints(int n) {
+  std::vector<float> at(static_cast<std::size_t>(n) * 4);
+  for (int i = 0; i < n; ++i)
+    for (int s = 0; s < 4; ++s)
+      at[static_cast<std::size_t>(i * 4 + s)] = (static_cast<float>(i) + (static_cast<float>(s) + 0.5f) / 4) / static_cast<float>(n);
+  return at;
+}
+
+// Fills a picture from sample(column, row, pixel size), the colour at sample column
+// 0..4w-1 and sample row 0..4h-1.
+template <typename Sampler>
+SDL_Surface* RenderSamples(int w, int h, const Sampler& sample) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
   const float px = 1.0f / static_cast<float>(std::max(w, h));
@@ -35,8 +47,7 @@ SDL_Surface* Render(int w, int h, const Painter& paint) {
       float r = 0, g = 0, b = 0, a = 0;
       for (int sy = 0; sy < 4; ++sy)
         for (int sx = 0; sx < 4; ++sx) {
-          Rgba c = paint((static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / 4) / static_cast<float>(w),
-                         (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / 4) / static_cast<float>(h), px);
+          Rgba c = sample(x * 4 + sx, y * 4 + sy, px);
           r += c.r * c.a;
           g += c.g * c.a;
           b += c.b * c.a;
@@ -51,6 +62,18 @@ SDL_Surface* Render(int w, int h, const Painter& paint) {
     }
   }
   return s;
+}
+
+// Paints a picture given as a function of the point (0..1 on both axes, y down) and the
+// pixel size: Rgba(float x, float y, float px). 4x4 samples per pixel give the edges
+// their softness. A template, not a std::function: it is called 16 times a pixel, and
+// the pictures are painted while the game starts.
+template <typename Painter>
+SDL_Surface* Render(int w, int h, const Painter& paint) {
+  const std::vector<float> xs = SamplePoints(w), ys = SamplePoints(h);
+  return RenderSamples(w, h, [&](int sx, int sy, float px) {
+    return paint(xs[static_cast<std::size_t>(sx)], ys[static_cast<std::size_t>(sy)], px);
+  });
 }
 
 bool InPolygon(const std::vector<std::array<float, 2>>& poly, float x, float y) {
@@ -148,21 +171,39 @@ constexpr std::array<Rgba, 7> BRICK_COLORS{{{0.835f, 0.369f, 0, 1},
                                            {0.345f, 0.463f, 0.91f, 1},
                                            {0.8f, 0.475f, 0.655f, 1}}};
 
-Rgba TitleBricks(float x, float y, float) {
-  // Seven bevelled bricks in a 7:1 picture, lit from the upper left like the wall.
-  float ux = x * 7;
-  int slot = std::clamp(static_cast<int>(ux), 0, 6);
-  float fx = ux - static_cast<float>(slot);
+// Seven bevelled bricks in a 7:1 picture, lit from the upper left like the wall. The
+// widest picture the main menu draws: what a sample column and a sample row give is
+// worked out once for each, and a sample only joins the two.
+SDL_Surface* TitleBricks(int w, int h) {
   constexpr float GAP = 0.07f, BEVEL = 0.13f, RADIUS = 0.06f;
-  float qx = std::max({GAP + RADIUS - fx, 0.0f, fx - (1 - GAP - RADIUS)});
-  float qy = std::max({GAP + RADIUS - y, 0.0f, y - (1 - GAP - RADIUS)});
-  if (qx * qx + qy * qy > RADIUS * RADIUS) return {};
-  Rgba c = BRICK_COLORS[static_cast<std::size_t>(slot)];
-  float left = fx - GAP, right = 1 - GAP - fx, top = y - GAP, bottom = 1 - GAP - y;
-  float edge = std::min({left, right, top, bottom});
-  float k = 1;
-  if (edge < BEVEL) k = (edge == top || edge == left) ? 1.3f : 0.62f;
-  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), 1};
+  struct Column {
+    std::size_t slot;
+    float q, left, right;
+  };
+  struct Row {
+    float q, top, bottom;
+  };
+  std::vector<Column> columns;
+  for (float x : SamplePoints(w)) {
+    float ux = x * 7;
+    int slot = std::clamp(static_cast<int>(ux), 0, 6);
+    float fx = ux - static_cast<float>(slot);
+    columns.push_back({static_cast<std::size_t>(slot), std::max({GAP + RADIUS - fx, 0.0f, fx - (1 - GAP - RADIUS)}),
+                       fx - GAP, 1 - GAP - fx});
+  }
+  std::vector<Row> rows;
+  for (float y : SamplePoints(h))
+    rows.push_back({std::max({GAP + RADIUS - y, 0.0f, y - (1 - GAP - RADIUS)}), y - GAP, 1 - GAP - y});
+  return RenderSamples(w, h, [&](int sx, int sy, float) {
+    const Column& c = columns[static_cast<std::size_t>(sx)];
+    const Row& r = rows[static_cast<std::size_t>(sy)];
+    if (c.q * c.q + r.q * r.q > RADIUS * RADIUS) return Rgba{};
+    Rgba colour = BRICK_COLORS[c.slot];
+    float edge = std::min({c.left, c.right, r.top, r.bottom});
+    float k = 1;
+    if (edge < BEVEL) k = (edge == r.top || edge == c.left) ? 1.3f : 0.62f;
+    return Rgba{std::min(1.0f, colour.r * k), std::min(1.0f, colour.g * k), std::min(1.0f, colour.b * k), 1};
+  });
 }
 
 Rgba Banner(float x, float y, float) {
@@ -271,7 +312,7 @@ SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
     return Render(size * 3, size, [filled](float x, float y, float) { return StarRow(filled, x, y); });
   }
   if (name == "banner_brickfall") return Render(size * 4, size, Inline<Banner>);
-  if (name == "title_bricks") return Render(size * 7, size, Inline<TitleBricks>);
+  if (name == "title_bricks") return TitleBricks(size * 7, size);
   if (name == "ring") return Render(size, size, Inline<Ring>);
   if (name == "backdrop") return Render(size, size * 2, Inline<Backdrop>);
   if (name == "speaker") return Render(size, size, Inline<Speaker>);
