@@ -105,17 +105,21 @@ if [ ! -f "$cache/sqlite-small.done" ]; then
 fi
 
 # The page's typefaces: DejaVu cut down to the scripts a player's name is likely in
-# (Latin, Greek, Cyrillic) and the symbols the game draws, without hinting (the
-# auto-hinter does it), a tenth of the whole fonts' size.
-FONT_GLYPHS="U+0020-007E,U+00A0-024F,U+0370-03FF,U+0400-04FF,U+2000-206F,U+20A0-20BF,U+2190-21FF,U+2200-22FF,U+25A0-25FF,U+2600-26FF"
-if [ ! -f "$cache/fonts.done" ]; then
+# (Latin, Greek, Cyrillic, with punctuation and currency signs) and the one symbol the
+# game's own texts draw (U+221E, the endless supply of balls), without hinting (the
+# auto-hinter does it). The fonts come before the first frame, so every glyph costs
+# download time: the arrows, maths, shapes and symbol blocks were half of them. The
+# mark names the glyph list, so a new list cuts the fonts again.
+FONT_GLYPHS="U+0020-007E,U+00A0-024F,U+0370-03FF,U+0400-04FF,U+2000-206F,U+20A0-20BF,U+221E"
+fonts_done="$cache/fonts-$(echo "$FONT_GLYPHS" | md5sum | cut -c1-12).done"
+if [ ! -f "$fonts_done" ]; then
   echo "web deps: cutting the fonts down"
   mkdir -p "$prefix/fonts"
   for font in DejaVuSans DejaVuSans-Bold; do
     /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$font.ttf" --unicodes="$FONT_GLYPHS" \
       --no-hinting --output-file="$prefix/fonts/$font.ttf"
   done
-  touch "$cache/fonts.done"
+  touch "$fonts_done"
 fi
 
 # nlohmann/json is headers only: Debian's copy serves both builds.
