@@ -12,7 +12,7 @@ find_path(WEB_JSON_INCLUDE nlohmann/json.hpp REQUIRED)
 
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/engine/platform/web)
 # libc++ 13's gaps are filled by one header, seen by every file of this build only.
-add_compile_options(-fexceptions "SHELL:-include ${WEB_DIR}/Libcxx13Compat.h"
+add_compile_options(-fwasm-exceptions "SHELL:-include ${WEB_DIR}/Libcxx13Compat.h"
   # The compiler names the experimental coroutine support it finds through that header;
   # EM_ASM's JavaScript is not C++ to its preprocessor.
   -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension -Wno-invalid-pp-token)
@@ -57,7 +57,7 @@ file(GLOB_RECURSE LEVEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/level
 add_executable(brickfall app/web/main.cpp)
 set_target_properties(brickfall PROPERTIES SUFFIX ".js")
 target_link_libraries(brickfall PRIVATE brickfall_app)
-target_link_options(brickfall PRIVATE -fexceptions -lopenal -lidbfs.js -sFETCH=1 -sFORCE_FILESYSTEM=1
+target_link_options(brickfall PRIVATE -fwasm-exceptions -lopenal -lidbfs.js -sFETCH=1 -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/levels@/assets/levels"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
