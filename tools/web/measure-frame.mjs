@@ -10,7 +10,7 @@
 // .cpuprofile (frame-trace.mjs sums it; a build linked with --profiling-funcs names the
 // game's functions). Either recording costs time, so measure without them.
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serveSite } from './serve.mjs';
@@ -92,7 +92,9 @@ try {
   const worst = [...gaps].sort((a, b) => b - a).slice(0, 5);
   console.log(`cpu x${rate}, dpr ${dprArg}, canvas ${canvas}, ${((t1 - t0) / 1000).toFixed(1)} s of play: ${gaps.length} frames, ` +
     `mean ${mean.toFixed(2)} ms, over 33 ms: ${over.length}, longest ${worst.map((g) => g.toFixed(0)).join(', ')} ms` +
-    `, main thread busy ${(100 * (busy1 - busy0) / ((t1 - t0) / 1000)).toFixed(1)} %`);
+    `, main thread busy ${(100 * (busy1 - busy0) / ((t1 - t0) / 1000)).toFixed(1)} %` +
+    // A shared machine's load moves every figure: it is part of the result.
+    `, load ${loadavg()[0].toFixed(1)}`);
 } finally {
   await browser.close();
   await rm(profile, { recursive: true, force: true });
