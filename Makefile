@@ -107,7 +107,7 @@ serve-web: web
 
 # The desktop build brings the leaderboard service the page's board is fetched from.
 test-web: web build
-	node tools/web/test-web.mjs $(WEB_BUILD) $(BUILD)/server/brickfall-board $(BUILD)/web-icons
+	node tools/web/test-web.mjs $(WEB_BUILD) $(BUILD)/server/brickfall-board $(BUILD)/web-icons $(BUILD)/brickfall
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)

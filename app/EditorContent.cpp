@@ -8,6 +8,9 @@
 
 #include "BrickPalette.h"
 #include "EditorVerdict.h"
+#ifdef __EMSCRIPTEN__
+#include "web/WebVerdict.h"
+#endif
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -174,14 +177,18 @@ void EditorScreen(EditorMenu* editor) {
     editor->VerdictText = verdict->Owner().FindChild("Text")->GetComponent<engine::Text>();
     editor->VerdictText->SetText("RATE: THE BOTS PLAY IT 100 TIMES EACH");
   }
+  // The bots play in forked processes, or in the page in web workers.
 #ifndef __EMSCRIPTEN__
-  auto* runner = o->AddComponent<EditorVerdict>();
+  using Verdicts = EditorVerdict;
+#else
+  using Verdicts = WebVerdict;
+#endif
+  auto* runner = o->AddComponent<Verdicts>();
   runner->Editor = editor;
-  engine::Handle<EditorVerdict> rh = runner;
+  engine::Handle<Verdicts> rh = runner;
   editor->OnRate = [rh](const LevelProfile& level) {
     if (rh) rh->Begin(level);
   };
-#endif
 
   // Under the grid: the tools, the numbers, the status line and the actions, in rows.
   const float toolsTop = kindsTop + 6 * KIND_STEP_Y + 5;
@@ -200,6 +207,7 @@ void EditorScreen(EditorMenu* editor) {
   float row = 380;
   small("BallsLess", "-", 80, row, On(editor, [](EditorMenu& e) { e.AddBalls(-1); }));
   editor->BallsText = Label(body, "Balls", "", BOTTOM_LEFT, {230, row}, 34, {170, 100});
+  editor->BallsColor = editor->BallsText->Color;
   small("BallsMore", "+", 375, row, On(editor, [](EditorMenu& e) { e.AddBalls(1); }));
   small("WidthLess", "W-", 505, row, On(editor, [](EditorMenu& e) { e.AddWidth(-1); }));
   small("WidthMore", "W+", 630, row, On(editor, [](EditorMenu& e) { e.AddWidth(1); }));
@@ -212,7 +220,7 @@ void EditorScreen(EditorMenu* editor) {
     small("Star" + std::to_string(s) + "Less", "-", x0 + TOUCH / 2, row,
           On(editor, [s](EditorMenu& e) { e.AddThreshold(s, -EditorMenu::THRESHOLD_STEP); }));
     editor->StarTexts[s - 1] = Label(body, "Star" + std::to_string(s), "", BOTTOM_LEFT, {x0 + 170, row}, 34, {100, 100});
-    editor->StarTexts[s - 1]->Color = ACCENT_COLOR.ToColor();
+    editor->StarColor = editor->StarTexts[s - 1]->Color = ACCENT_COLOR.ToColor();
     small("Star" + std::to_string(s) + "More", "+", x0 + 280, row,
           On(editor, [s](EditorMenu& e) { e.AddThreshold(s, EditorMenu::THRESHOLD_STEP); }));
   }

@@ -13,6 +13,8 @@
 #include <new>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "Autoplay.h"
 #include "Options.h"
 #include "SceneBuilder.h"
@@ -41,12 +43,6 @@ struct Slot {
   bool completed, wallReached, failed;
   int stars, score, levelScore, ballsLeft, ballsUsed;
   char error[240];
-};
-
-struct Job {
-  int level;
-  BotSkill skill;
-  std::uint64_t seed;
 };
 
 // Shared, zeroed memory that forked workers write and the caller reads.
@@ -94,9 +90,23 @@ void Store(Slot& slot, const PlayResult& r) {
   slot.state.store(1, std::memory_order_release);
 }
 
+PlayResult Load(const Slot& slot) {
+  PlayResult r;
+  r.Completed = slot.completed;
+  r.WallReached = slot.wallReached;
+  r.Failed = slot.failed;
+  r.Stars = slot.stars;
+  r.Score = slot.score;
+  r.LevelScore = slot.levelScore;
+  r.BallsLeft = slot.ballsLeft;
+  r.BallsUsed = slot.ballsUsed;
+  r.Error = slot.error;
+  return r;
+}
+
 // A worker: plays jobs until none is left or the caller says stop, then ends
 // without running the caller's exit handlers or destructors.
-[[noreturn]] void Work(SharedTable& table, const std::vector<Job>& jobs,
+[[noreturn]] void Work(SharedTable& table, const std::vector<RatingPlay>& jobs,
                        const std::vector<std::shared_ptr<LevelProfile>>& levels) {
   engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
   engine::Log::SetStderrLevel(engine::LogLevel::Error);
@@ -104,8 +114,8 @@ void Store(Slot& slot, const PlayResult& r) {
     if (table.stop->load()) break;
     const int j = table.next->fetch_add(1);
     if (j < 0 || static_cast<std::size_t>(j) >= jobs.size()) break;
-    const Job& job = jobs[static_cast<std::size_t>(j)];
-    Store(table[static_cast<std::size_t>(j)], PlayLevelOnce(*levels[static_cast<std::size_t>(job.level)], job.skill, job.seed));
+    const RatingPlay& job = jobs[static_cast<std::size_t>(j)];
+    Store(table[static_cast<std::size_t>(j)], PlayLevelOnce(*levels[static_cast<std::size_t>(job.Level)], job.Skill, job.Seed));
   }
   ::_exit(0);
 }
@@ -116,26 +126,26 @@ int WorkerCount(const RatingOptions& options, std::size_t jobs) {
   return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n), std::max<std::size_t>(jobs, 1)));
 }
 
-void Add(SkillRating& s, const Slot& slot) {
-  if (slot.failed) {
+void Add(SkillRating& s, const PlayResult& play) {
+  if (play.Failed) {
     ++s.Failed;
-    if (s.FirstError.empty()) s.FirstError = slot.error;
+    if (s.FirstError.empty()) s.FirstError = play.Error;
     return;
   }
   ++s.Plays;
-  s.StarShare[std::clamp(slot.stars, 0, 3)] += 1;
-  s.MeanBallsUsed += slot.ballsUsed;
-  if (slot.wallReached) {
+  s.StarShare[std::clamp(play.Stars, 0, 3)] += 1;
+  s.MeanBallsUsed += play.BallsUsed;
+  if (play.WallReached) {
     ++s.WallReached;
-    s.WallReachedBallsUsed.push_back(slot.ballsUsed);
+    s.WallReachedBallsUsed.push_back(play.BallsUsed);
   }
-  if (slot.completed) {
+  if (play.Completed) {
     ++s.Completed;
-    s.CompletedScores.push_back(slot.score);
-    s.CompletedBallsUsed.push_back(slot.ballsUsed);
-    s.CompletedPlays.emplace_back(slot.levelScore, slot.ballsLeft);
-    s.BestScore = std::max(s.BestScore, slot.score);
-    if (slot.score > 0) s.MeanBonusShare += static_cast<double>(slot.score - slot.levelScore) / slot.score;
+    s.CompletedScores.push_back(play.Score);
+    s.CompletedBallsUsed.push_back(play.BallsUsed);
+    s.CompletedPlays.emplace_back(play.LevelScore, play.BallsLeft);
+    s.BestScore = std::max(s.BestScore, play.Score);
+    if (play.Score > 0) s.MeanBonusShare += static_cast<double>(play.Score - play.LevelScore) / play.Score;
   }
 }
 
@@ -193,57 +203,26 @@ PlayResult PlayLevelOnce(const LevelProfile& level, BotSkill skill, std::uint64_
   return r;
 }
 
-std::vector<LevelRating> RateLevels(const std::vector<std::shared_ptr<LevelProfile>>& levels,
-                                    const RatingOptions& options) {
-  std::vector<LevelRating> ratings(levels.size());
-  std::vector<Job> jobs;
+std::vector<RatingPlay> RatingPlays(std::size_t levels, const RatingOptions& options) {
+  std::vector<RatingPlay> plays;
   const int seeds = std::max(options.Seeds, 0);
-  for (std::size_t l = 0; l < levels.size(); ++l)
+  for (std::size_t l = 0; l < levels; ++l)
     for (int s = 0; s < seeds; ++s)
       for (BotSkill skill : {BotSkill::Expert, BotSkill::Casual})
-        jobs.push_back({static_cast<int>(l), skill, options.FirstSeed + static_cast<std::uint64_t>(s)});
+        plays.push_back({static_cast<int>(l), skill, options.FirstSeed + static_cast<std::uint64_t>(s)});
+  return plays;
+}
 
-  SharedTable table(jobs.size());
-  if (!table.Ok()) {
-    for (auto& r : ratings) r.Warnings.push_back({-1, -1, "no memory to share with the rating's workers", false});
-    return ratings;
-  }
-  std::vector<pid_t> workers;
-  if (!jobs.empty()) {
-    const int n = WorkerCount(options, jobs.size());
-    for (int w = 0; w < n; ++w) {
-      const pid_t pid = ::fork();
-      if (pid == 0) Work(table, jobs, levels);
-      if (pid > 0) workers.push_back(pid);
-    }
-  }
-  // Wait for every worker; on Cancel the workers stop after their current play.
-  bool cancelled = false;
-  while (!workers.empty()) {
-    if (!cancelled && options.Cancel && options.Cancel->load()) {
-      cancelled = true;
-      table.stop->store(1);
-    }
-    for (auto it = workers.begin(); it != workers.end();) {
-      int status = 0;
-      const pid_t done = ::waitpid(*it, &status, WNOHANG);
-      if (done == *it || (done < 0 && errno != EINTR))
-        it = workers.erase(it);
-      else
-        ++it;
-    }
-    if (!workers.empty()) std::this_thread::sleep_for(POLL);
-  }
-
-  for (std::size_t j = 0; j < jobs.size(); ++j) {
-    Slot& slot = table[j];
-    if (slot.state.load(std::memory_order_acquire) != 1) {
-      if (cancelled || static_cast<std::size_t>(table.next->load()) <= j) continue;  // never started
-      slot.failed = true;  // its worker died in the middle of it
-      std::snprintf(slot.error, sizeof slot.error, "a rating worker ended in the middle of a play");
-    }
-    LevelRating& r = ratings[static_cast<std::size_t>(jobs[j].level)];
-    Add(jobs[j].skill == BotSkill::Expert ? r.Expert : r.Casual, slot);
+std::vector<LevelRating> AggregateRatings(const std::vector<std::shared_ptr<LevelProfile>>& levels,
+                                          const std::vector<RatingPlay>& plays,
+                                          const std::vector<std::optional<PlayResult>>& results, bool cancelled) {
+  std::vector<LevelRating> ratings(levels.size());
+  for (std::size_t j = 0; j < plays.size() && j < results.size(); ++j) {
+    if (!results[j]) continue;
+    const std::size_t l = static_cast<std::size_t>(plays[j].Level);
+    if (l >= ratings.size()) continue;
+    LevelRating& r = ratings[l];
+    Add(plays[j].Skill == BotSkill::Expert ? r.Expert : r.Casual, *results[j]);
   }
   for (std::size_t l = 0; l < levels.size(); ++l) {
     LevelRating& r = ratings[l];
@@ -278,6 +257,86 @@ std::vector<LevelRating> RateLevels(const std::vector<std::shared_ptr<LevelProfi
     if (cancelled) r.Warnings.push_back({-1, -1, "cancelled: only part of the plays were made", false});
   }
   return ratings;
+}
+
+std::string PlayResultToJson(const PlayResult& r) {
+  return nlohmann::json{{"completed", r.Completed}, {"wall", r.WallReached},   {"stars", r.Stars},
+                        {"score", r.Score},         {"level_score", r.LevelScore}, {"left", r.BallsLeft},
+                        {"used", r.BallsUsed},      {"failed", r.Failed},      {"error", r.Error}}
+      .dump();
+}
+
+PlayResult PlayResultFromJson(const std::string& text) {
+  PlayResult r;
+  try {
+    const nlohmann::json j = nlohmann::json::parse(text);
+    r.Completed = j.at("completed").get<bool>();
+    r.WallReached = j.at("wall").get<bool>();
+    r.Stars = j.at("stars").get<int>();
+    r.Score = j.at("score").get<int>();
+    r.LevelScore = j.at("level_score").get<int>();
+    r.BallsLeft = j.at("left").get<int>();
+    r.BallsUsed = j.at("used").get<int>();
+    r.Failed = j.at("failed").get<bool>();
+    r.Error = j.at("error").get<std::string>();
+  } catch (const std::exception&) {
+    r = PlayResult{};
+    r.Failed = true;
+    r.Error = "a play's result could not be read";
+  }
+  return r;
+}
+
+std::vector<LevelRating> RateLevels(const std::vector<std::shared_ptr<LevelProfile>>& levels,
+                                    const RatingOptions& options) {
+  const std::vector<RatingPlay> jobs = RatingPlays(levels.size(), options);
+  SharedTable table(jobs.size());
+  if (!table.Ok()) {
+    std::vector<LevelRating> ratings(levels.size());
+    for (auto& r : ratings) r.Warnings.push_back({-1, -1, "no memory to share with the rating's workers", false});
+    return ratings;
+  }
+  std::vector<pid_t> workers;
+  if (!jobs.empty()) {
+    const int n = WorkerCount(options, jobs.size());
+    for (int w = 0; w < n; ++w) {
+      const pid_t pid = ::fork();
+      if (pid == 0) Work(table, jobs, levels);
+      if (pid > 0) workers.push_back(pid);
+    }
+  }
+  // Wait for every worker; on Cancel the workers stop after their current play.
+  bool cancelled = false;
+  while (!workers.empty()) {
+    if (!cancelled && options.Cancel && options.Cancel->load()) {
+      cancelled = true;
+      table.stop->store(1);
+    }
+    for (auto it = workers.begin(); it != workers.end();) {
+      int status = 0;
+      const pid_t done = ::waitpid(*it, &status, WNOHANG);
+      if (done == *it || (done < 0 && errno != EINTR))
+        it = workers.erase(it);
+      else
+        ++it;
+    }
+    if (!workers.empty()) std::this_thread::sleep_for(POLL);
+  }
+
+  std::vector<std::optional<PlayResult>> results(jobs.size());
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    Slot& slot = table[j];
+    if (slot.state.load(std::memory_order_acquire) != 1) {
+      if (cancelled || static_cast<std::size_t>(table.next->load()) <= j) continue;  // never started
+      PlayResult died;  // its worker died in the middle of it
+      died.Failed = true;
+      died.Error = "a rating worker ended in the middle of a play";
+      results[j] = died;
+      continue;
+    }
+    results[j] = Load(slot);
+  }
+  return AggregateRatings(levels, jobs, results, cancelled);
 }
 
 LevelRating RateLevel(const LevelProfile& level, const RatingOptions& options) {

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,26 @@ struct PlayResult {
   std::string Error;
 };
 PlayResult PlayLevelOnce(const LevelProfile& level, BotSkill skill, std::uint64_t seed);
+
+/// One play of a rating: which level (an index into the rated list), skill and seed.
+struct RatingPlay {
+  int Level = 0;
+  BotSkill Skill = BotSkill::Expert;
+  std::uint64_t Seed = 1;
+};
+/// The plays a rating of `levels` levels makes, in the order results are aggregated.
+std::vector<RatingPlay> RatingPlays(std::size_t levels, const RatingOptions& options);
+/// The ratings from the plays' results, wherever they were played (forked workers on
+/// the desktop, web workers in the page): results[i] is plays[i]'s, or empty when it
+/// was never played (the rating was cancelled).
+std::vector<LevelRating> AggregateRatings(const std::vector<std::shared_ptr<LevelProfile>>& levels,
+                                          const std::vector<RatingPlay>& plays,
+                                          const std::vector<std::optional<PlayResult>>& results, bool cancelled);
+
+/// A play's result as text, for a rating whose plays run elsewhere.
+std::string PlayResultToJson(const PlayResult& result);
+/// Back from PlayResultToJson's text; a result that does not read is a failed play.
+PlayResult PlayResultFromJson(const std::string& text);
 
 /// Plays one level with both skills over Seeds seeds, never touching the player's store.
 LevelRating RateLevel(const LevelProfile& level, const RatingOptions& options);

@@ -44,6 +44,8 @@ target_link_libraries(brickfall_game PUBLIC brickfall_engine brickfall_exchange)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)
 list(FILTER APP_SOURCES EXCLUDE REGEX ".*/(main|CommandLine|Icon)\\.cpp$")
+# The editor's verdict through web workers (app/web/verdict-library.js).
+list(APPEND APP_SOURCES app/web/WebVerdict.cpp)
 add_library(brickfall_app STATIC ${APP_SOURCES})
 target_include_directories(brickfall_app PUBLIC app)
 target_link_libraries(brickfall_app PUBLIC brickfall_game brickfall_window)
@@ -54,15 +56,19 @@ find_path(WEB_FONT_DIR DejaVuSans.ttf PATHS ${CMAKE_PREFIX_PATH}/fonts NO_DEFAUL
   DOC "Where the page's DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
 file(GLOB_RECURSE LEVEL_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/levels/*)
 
-add_executable(brickfall app/web/main.cpp)
+# RateWorker.cpp: the bots' plays when the same module is started in a web worker for
+# the editor's verdict (app/web/rate-worker.js).
+add_executable(brickfall app/web/main.cpp app/web/RateWorker.cpp)
 set_target_properties(brickfall PROPERTIES SUFFIX ".js")
 target_link_libraries(brickfall PRIVATE brickfall_app)
 target_link_options(brickfall PRIVATE -fwasm-exceptions -lopenal -lidbfs.js -sFETCH=1 -sFORCE_FILESYSTEM=1
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web,worker -sEXPORTED_RUNTIME_METHODS=ccall -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/levels@/assets/levels"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
 set_property(TARGET brickfall APPEND PROPERTY LINK_DEPENDS ${LEVEL_FILES})
+target_link_options(brickfall PRIVATE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/app/web/verdict-library.js")
+set_property(TARGET brickfall APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/verdict-library.js)
 
 # The page itself is ours (no generated shell).
 add_custom_command(TARGET brickfall POST_BUILD

@@ -61,6 +61,15 @@ std::vector<EditorMenu::Problem> EditorMenu::Problems() const {
   return problems;
 }
 
+EditorMenu::NumberMarks EditorMenu::MarkedNumbers(const LevelProfile& level) {
+  NumberMarks marks;
+  marks.Balls = level.BallsCount < 1 || level.BallsCount > LevelLoader::MAX_BALLS_COUNT;
+  const int t[3] = {level.firstStarScore, level.secondStarScore, level.thirdStarScore};
+  for (int s = 0; s < 2; ++s)
+    if (t[s] >= t[s + 1]) marks.Stars[s] = marks.Stars[s + 1] = true;
+  return marks;
+}
+
 void EditorMenu::Open(const std::filesystem::path& path) {
   file = path;
   std::error_code ec;
@@ -250,6 +259,12 @@ void EditorMenu::ShowVerdict(const Verdict& v) {
   if (!v.Note.empty()) Say(v.Note);
 }
 
+void EditorMenu::VerdictProgress(int played, int plays) {
+  if (VerdictText)
+    VerdictText->SetText("THE BOTS ARE PLAYING IT: " + std::to_string(played) + " OF " + std::to_string(plays) +
+                         " GAMES\nKEEP EDITING MEANWHILE");
+}
+
 void EditorMenu::VerdictFailed(const std::string& failure) {
   hasVerdict = false;
   if (VerdictText) VerdictText->SetText("NO VERDICT");
@@ -327,11 +342,18 @@ void EditorMenu::Refresh() {
     if (KindButtons[k])
       if (auto* t = KindButtons[k]->Owner().GetComponentInChildren<engine::Text>(true))
         t->Color = static_cast<int>(k) == edit.BrushKind ? engine::Color{0.05f, 0.05f, 0.08f, 1} : STATUS_TEXT;
-  if (BallsText) BallsText->SetText("BALLS " + std::to_string(level.BallsCount));
+  const NumberMarks marks = MarkedNumbers(level);
+  if (BallsText) {
+    BallsText->SetText("BALLS " + std::to_string(level.BallsCount));
+    BallsText->Color = marks.Balls ? PROBLEM_TEXT : BallsColor;
+  }
   if (SizeText) SizeText->SetText(std::to_string(level.width) + " x " + std::to_string(level.height));
   if (MirrorText) MirrorText->SetText(edit.Mirror ? "MIRROR ON" : "MIRROR OFF");
   for (int s = 0; s < 3; ++s)
-    if (StarTexts[s]) StarTexts[s]->SetText(std::string(static_cast<std::size_t>(s + 1), '*') + std::to_string(edit.Threshold(s + 1)));
+    if (StarTexts[s]) {
+      StarTexts[s]->SetText(std::string(static_cast<std::size_t>(s + 1), '*') + std::to_string(edit.Threshold(s + 1)));
+      StarTexts[s]->Color = marks.Stars[s] ? PROBLEM_TEXT : StarColor;
+    }
   if (FileText) FileText->SetText((file.empty() ? std::string("UNSAVED") : file.filename().string()) + (edit.Dirty() ? " *" : ""));
   // A new problem is said at once; one already shown is not said over every change.
   if (!shown.empty() && shown.front().Reason != lastSaid) Say(shown.front().Reason);

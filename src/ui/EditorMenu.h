@@ -48,6 +48,8 @@ class EditorMenu : public MenuScreen {
   std::vector<engine::Handle<engine::Image>> KindButtons;
   engine::Handle<engine::Text> FileText, BallsText, SizeText, MirrorText, StatusText;
   engine::Handle<engine::Text> StarTexts[3];
+  /// Their colours when nothing is wrong with them.
+  engine::Color BallsColor{0.92f, 0.93f, 0.96f, 1}, StarColor{1.0f, 0.8f, 0.0f, 1};
   /// The editing controls (hidden while previewing) and the preview's own bar.
   engine::Handle<engine::GameObject> Body, PreviewBar;
   engine::Handle<::LevelTrial> Trial;
@@ -87,6 +89,14 @@ class EditorMenu : public MenuScreen {
   const std::filesystem::path& File() const { return file; }
   /// What the loader refuses in the level as it stands (empty: it can be played).
   std::vector<Problem> Problems() const;
+  /// The numbers the loader refuses, marked on their own controls (the status line
+  /// says why): a supply out of range, and each threshold not above the one before it
+  /// (both of the pair, as either may be the one to change).
+  struct NumberMarks {
+    bool Balls = false;
+    bool Stars[3] = {};
+  };
+  static NumberMarks MarkedNumbers(const LevelProfile& level);
   /// The cell a problem's reason names ("... at x 3, y 1 ..."), or -1, -1.
   static Problem ProblemOf(const std::string& reason);
 
@@ -120,6 +130,8 @@ class EditorMenu : public MenuScreen {
   /// The verdict has come (or `failure` says why none will).
   void ShowVerdict(const Verdict& verdict);
   void VerdictFailed(const std::string& failure);
+  /// How far a verdict under way has got, for raters that report each play.
+  void VerdictProgress(int played, int plays);
   const Verdict* LastVerdict() const { return hasVerdict ? &verdict : nullptr; }
   /// Puts the suggested thresholds and supply into the level, as one step.
   void ApplyVerdict();

@@ -70,6 +70,49 @@ TEST(LevelRating, WorkersAddUpToSinglePlaysAndAnUnwinnableLevelIsRatedSo) {
   EXPECT_NE(unwinnable.Warnings.back().Reason.find("the expert clears it in none of 3 plays"), std::string::npos);
 }
 
+// The page plays each game in a web worker and hands back its result as text: the
+// same plays aggregated from that text must give the forked workers' verdict exactly.
+TEST(LevelRating, PlaysAggregatedFromTheirTextEqualTheForkedRating) {
+  // Three colours, a short supply: the casual skill loses some plays, the expert few.
+  const auto level = Level(R"("1 2 3","1 2 3","1 2 0")", 5, 3, 3);
+  RatingOptions options;
+  options.Seeds = 4;
+  options.Workers = 2;
+  const LevelRating forked = RateLevel(*level, options);
+
+  const std::vector<RatingPlay> plays = RatingPlays(1, options);
+  ASSERT_EQ(plays.size(), 8u);
+  std::vector<std::optional<PlayResult>> results;
+  for (const RatingPlay& p : plays)
+    results.push_back(PlayResultFromJson(PlayResultToJson(PlayLevelOnce(*level, p.Skill, p.Seed))));
+  const LevelRating joined = AggregateRatings({level}, plays, results, false).front();
+
+  for (auto [a, b] : {std::pair{&forked.Expert, &joined.Expert}, std::pair{&forked.Casual, &joined.Casual}}) {
+    EXPECT_EQ(a->Plays, b->Plays);
+    EXPECT_EQ(a->Completed, b->Completed);
+    EXPECT_EQ(a->WallReached, b->WallReached);
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(a->StarShare[k], b->StarShare[k]);
+    EXPECT_DOUBLE_EQ(a->MeanBallsUsed, b->MeanBallsUsed);
+    EXPECT_EQ(a->CompletedScores, b->CompletedScores);
+    EXPECT_EQ(a->CompletedPlays, b->CompletedPlays);
+    EXPECT_EQ(a->BestScore, b->BestScore);
+    EXPECT_EQ(b->Failed, 0) << b->FirstError;
+  }
+  EXPECT_EQ(forked.SuggestedSecondStar, joined.SuggestedSecondStar);
+  EXPECT_EQ(forked.SuggestedThirdStar, joined.SuggestedThirdStar);
+  EXPECT_EQ(forked.SuggestedBalls, joined.SuggestedBalls);
+  ASSERT_EQ(forked.Warnings.size(), joined.Warnings.size());
+  for (std::size_t i = 0; i < forked.Warnings.size(); ++i) EXPECT_EQ(forked.Warnings[i].Reason, joined.Warnings[i].Reason);
+
+  // A play never made counts in no share; a result that does not read is a failed play.
+  results[0].reset();
+  results[1] = PlayResultFromJson(R"({"completed":tru)");
+  const LevelRating partial = AggregateRatings({level}, plays, results, true).front();
+  EXPECT_EQ(partial.Expert.Plays + partial.Casual.Plays, 6);
+  EXPECT_EQ(partial.Expert.Failed + partial.Casual.Failed, 1);
+  EXPECT_NE(partial.Warnings.back().Reason.find("cancelled"), std::string::npos);
+}
+
 TEST(LevelRating, CancelStopsThePlays) {
   const auto level = Level(R"("1 2","1 2")", 6, 2, 2);
   std::atomic<bool> cancel{true};

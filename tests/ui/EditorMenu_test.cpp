@@ -304,6 +304,39 @@ TEST_F(EditorTest, WhatTheLoaderRefusesIsShownOnItsCellAndIsNotSaved) {
   EXPECT_TRUE(LevelLoader::LoadLevelFile(file).Ok());
 }
 
+TEST_F(EditorTest, NumbersTheLoaderRefusesAreMarkedOnTheirOwnControls) {
+  Build();
+  ShowOnlyEditor();
+  EditorMenu& e = Editor();
+  struct Case {
+    int balls, t1, t2, t3;
+    bool ballsMarked, s1, s2, s3;
+  } cases[] = {
+      {10, 10, 20, 30, false, false, false, false},
+      {0, 10, 20, 30, true, false, false, false},   // no ball for the first shot
+      {10, 20, 20, 30, false, true, true, false},   // a tie does not rise
+      {10, 10, 40, 30, false, false, true, true},
+      {0, 30, 20, 10, true, true, true, true},
+      {12, 10, 20, 30, false, false, false, false},  // mended, the marks go
+  };
+  auto marked = [](const engine::Handle<engine::Text>& t, engine::Color normal) { return t->Color != normal; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.balls) + " balls, " + std::to_string(c.t1) + "/" + std::to_string(c.t2) + "/" + std::to_string(c.t3));
+    // Through the controls: the upper thresholds first, so no step is refused on the way.
+    e.AddBalls(c.balls - e.Edit().Level().BallsCount);
+    e.AddThreshold(3, c.t3 - e.Edit().Threshold(3));
+    e.AddThreshold(2, c.t2 - e.Edit().Threshold(2));
+    e.AddThreshold(1, c.t1 - e.Edit().Threshold(1));
+    ASSERT_EQ(e.Edit().Level().BallsCount, c.balls);
+    ASSERT_EQ(e.Edit().Threshold(1), c.t1);
+    ASSERT_EQ(e.Edit().Threshold(3), c.t3);
+    EXPECT_EQ(marked(e.BallsText, e.BallsColor), c.ballsMarked);
+    EXPECT_EQ(marked(e.StarTexts[0], e.StarColor), c.s1);
+    EXPECT_EQ(marked(e.StarTexts[1], e.StarColor), c.s2);
+    EXPECT_EQ(marked(e.StarTexts[2], e.StarColor), c.s3);
+  }
+}
+
 TEST_F(EditorTest, TheBotsVerdictComesInTheBackgroundAndAppliesInOneStep) {
   Build();
   EditorMenu& e = Editor();

@@ -37,6 +37,9 @@ for (const size of [180, 192, 512]) files.set(`icon-${size}.png`, await readFile
 
 const sizes = {};
 for (const [name, body] of files) sizes[name] = body.length;
+// The editor's verdict: its web workers start the same module (not counted in the
+// page's loading line, as the page never waits for it).
+files.set('rate-worker.js', await readFile(join(gameWebDir, 'rate-worker.js')));
 // The page names the digest of everything else, and the worker the page's digest,
 // so any change anywhere makes a new worker (and a new cache).
 const digest = (parts) => {

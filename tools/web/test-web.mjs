@@ -4,12 +4,13 @@
 // continuing the same game, the board fetched from a service, the name typed through
 // the page's own input, the back gesture at the root of the tab's history leaving
 // the game alive, the site installable and playing offline, a second deploy
-// replacing the cached site, and no error in the console.
-// Usage: node tools/web/test-web.mjs BUILD_DIR BOARD_EXE ICON_DIR
+// replacing the cached site, the editor's verdict (offline, from the cached site)
+// equal to the desktop's rating of the same level, and no error in the console.
+// Usage: node tools/web/test-web.mjs BUILD_DIR BOARD_EXE ICON_DIR [GAME_EXE]
 import { get } from 'node:http';
 import { execFileSync, spawn } from 'node:child_process';
 import { createServer as createNetServer } from 'node:net';
-import { readFile, stat } from 'node:fs/promises';
+import { readFile, stat, writeFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -22,6 +23,8 @@ const root = process.argv[2] || 'build-web';
 // The leaderboard service of the desktop build, for the page's board.
 const boardExe = process.argv[3] || 'build/server/brickfall-board';
 const iconDir = process.argv[4] || 'build/web-icons';
+// The desktop game, whose rating the page's verdict must equal.
+const gameExe = process.argv[5] || join(dirname(boardExe), '..', 'brickfall');
 const here = dirname(fileURLToPath(import.meta.url));
 
 // The site as make web assembles it, into a folder of the test's own (a second
@@ -171,7 +174,8 @@ async function main() {
   await stat(join(root, 'brickfall.wasm'));
   const siteDir = join(await mkdtemp(join(tmpdir(), 'brickfall-site-')), 'site');
   const firstVersion = makeSite(siteDir);
-  const server = await serveSite(siteDir);
+  const requested = [];
+  const server = await serveSite(siteDir, { onRequest: (path) => requested.push(path) });
   const url = `http://127.0.0.1:${server.address().port}/`;
 
   // The server sends the precompressed copies to a browser that takes them.
@@ -492,6 +496,81 @@ async function main() {
       const myTitle = await region(tab, 140, 200, 940, 320);
       check(countPixels(myTitle, [236, 238, 244], 80) > 0.03 && countPixels(myTitle, [255, 204, 0], 60) < 0.02,
         'a damaged ?level= link opens MY LEVELS instead');
+
+      // There, a code on the clipboard pasted with Ctrl+V into the code field (the page's
+      // own input over it) opens with OPEN CODE.
+      await browser.defaultBrowserContext().overridePermissions(url.replace(/\/$/, ''), ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+      await tab.evaluate((code) => navigator.clipboard.writeText(code), shared);
+      const codeField = at(540, 1310);
+      await tab.touchscreen.tap(codeField.x, codeField.y);
+      await sleep(800);
+      const focusedCode = await tab.evaluate(() => document.activeElement && document.activeElement.id);
+      await tab.keyboard.down('Control');
+      await tab.keyboard.press('KeyV', { commands: ['paste'] });
+      await tab.keyboard.up('Control');
+      await sleep(800);
+      const pasted = await tab.evaluate(() => document.getElementById('text').value);
+      const openCode = at(540, 1450);
+      await tab.touchscreen.tap(openCode.x, openCode.y);
+      await sleep(2000);
+      await tab.screenshot({ path: join(root, 'test-pasted-code.png') });
+      const pastedTitle = await region(tab, 140, 200, 940, 320);
+      check(focusedCode === 'text' && pasted === shared && countPixels(pastedTitle, [236, 238, 244], 80) < 0.03,
+        `a share code pasted with Ctrl+V into MY LEVELS' code field opens its level (focus ${focusedCode}, ${pasted.length} letters pasted)`);
+    }
+
+    // The editor's verdict, offline: the shared level edited from MY LEVELS and rated by
+    // the bots in web workers started from the cached site, with the same numbers as
+    // the desktop's rating of that level over the same seeds.
+    {
+      const shared = 'BF1-eyJCYWxsc0NvdW50IjoxMywiQnJpY2tTaXplIjoxLjAsImNlbGxzIjpbIjEgMSAxIDIgMiAyIiwiMSAxIDEgMiAyIDIiLCIxIDEgMCAwIDIgMiJdLCJmaXJzdFN0YXJTY29yZSI6MTIwLCJoZWlnaHQiOjMsImxldmVsIjoxLCJzZWNvbmRTdGFyU2NvcmUiOjQyMCwidGhpcmRTdGFyU2NvcmUiOjUyMCwid2lkdGgiOjZ9-77026776';
+      const levelDir = await mkdtemp(join(tmpdir(), 'brickfall-rate-'));
+      const levelJson = Buffer.from(shared.split('-')[1], 'base64url');
+      await writeFile(join(levelDir, 'level_1.json'), levelJson);
+      const ratingFile = join(levelDir, 'rating.json');
+      execFileSync(gameExe, ['--rate-levels', levelDir, '--seeds', '100', '--rating-json', ratingFile], { stdio: 'ignore' });
+      const desktop = JSON.parse(await readFile(ratingFile, 'utf8'))[0];
+      await rm(levelDir, { recursive: true, force: true });
+
+      const tab = page;
+      await tab.setOfflineMode(true);
+      const verdicts = [];
+      const onVerdict = (m) => { if (m.text().startsWith('[info] verdict: ')) verdicts.push(m.text().slice(16)); };
+      tab.on('console', onVerdict);
+      await tab.goto(`${url}?level=${shared}`, { waitUntil: 'load' });
+      await tab.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await sleep(2500);
+      await tab.keyboard.press('Escape');  // the level's card back to MY LEVELS
+      await sleep(1500);
+      const edit = at(980, 320);  // the first row's EDIT: the same level
+      await tab.touchscreen.tap(edit.x, edit.y);
+      await sleep(2000);
+      const verdictBox = [20, 1230, 580, 1340];
+      const before = await region(tab, ...verdictBox);
+      const servedBefore = requested.length;
+      const rate = at(847, 1850);
+      await tab.touchscreen.tap(rate.x, rate.y);
+      const came = await until(() => verdicts.length > 0, 180000);
+      await sleep(500);
+      await tab.screenshot({ path: join(root, 'test-editor-verdict.png') });
+      tab.off('console', onVerdict);
+      await tab.setOfflineMode(false);
+      // (The browser looks for a newer service worker by itself now and then.)
+      const fromServer = requested.slice(servedBefore).filter((path) => path !== '/sw.js');
+      check(came && differing(before, await region(tab, ...verdictBox)) > 0.01,
+        `RATE in the page's editor shows the bots' verdict, offline (${came ? 'came' : 'never came'})`);
+      check(fromServer.length === 0, `the verdict's workers start from the cached site (asked the server for: ${fromServer.join(', ') || 'nothing'})`);
+      if (came) {
+        const inPage = JSON.parse(verdicts[0]);
+        const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+        const pick = (s) => ({ plays: s.plays, completed: s.completed, wall_reached: s.wall_reached, star_share: s.star_share,
+          best_score: s.best_score, failed: s.failed });
+        const mismatch = ['expert', 'casual'].filter((k) => !same(pick(inPage[k]), pick(desktop[k])));
+        if (!same(inPage.suggested.thresholds, desktop.suggested.thresholds) || inPage.suggested.balls !== desktop.suggested.balls)
+          mismatch.push('suggested');
+        check(mismatch.length === 0 && inPage.expert.plays === 100 && inPage.casual.plays === 100,
+          `the page's verdict equals the desktop's --rate-levels on the same level and seeds (${mismatch.length ? 'differs in ' + mismatch.join(', ') + ': ' + verdicts[0] + ' vs ' + JSON.stringify(desktop) : verdicts[0]})`);
+      }
     }
 
     check(consoleErrors.length === 0, 'no error in the console' + (consoleErrors.length ? ': ' + consoleErrors.join(' | ') : ''));
