@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 class DrawnGame {
  public:
-  DrawnGame() {
+  explicit DrawnGame(bool fullRedraws = false) {
     engine::Log::SetStderrLevel(engine::LogLevel::Error);
     dir = std::filesystem::temp_directory_path() / ("brickfall-drawbench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -48,6 +48,7 @@ class DrawnGame {
     settings.Width = 720;
     settings.Height = 1280;
     settings.Offscreen = true;
+    settings.FullRedraws = fullRedraws;
     window.Open(settings);
     window.Layout(*scene);
     scene->RunFrames(60);
@@ -106,14 +107,21 @@ BENCHMARK(BM_DrawEndlessFrame720x1280)->Unit(benchmark::kMicrosecond);
 
 // Frames of endless play, each run and then drawn (only the drawing is timed), with a
 // ball kept in flight by fixed taps: the wall slides after each shot and holds still
-// in between, bricks break and fall. Reported beside the mean: the 99th percentile and
-// the shares of frames that drew the wall from its cached layer (copied) or into it.
+// in between, bricks break and fall. Each frame is drawn as the window draws it: only
+// where it changed (the software renderer's window keeps its pixels), or whole with
+// the argument 1. Reported beside the mean: the 99th percentile, the shares of frames
+// that drew the wall from its cached layer (copied) or into it, and the mean share of
+// the window's pixels drawn. (Shares of frames: the wall's picture moved while it slid.)
 void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
-  DrawnGame game;
+  DrawnGame game(state.range(1) != 0);
+  game.Gm().SetOrthographicCamera(state.range(0) != 0);
   game.Gm().OnEndlessPressed();
   game.scene->RunFrames(40);
   std::vector<double> us;
-  std::int64_t copied = 0, redrawn = 0;
+  std::int64_t copied = 0, redrawn = 0, moved = 0;
+  double drawnShare = 0;
+  std::int64_t sliding = 0;
+  const double windowPixels = 720.0 * 1280.0;
   using LayerUse = engine::platform::SceneRenderer::LayerUse;
   for (auto _ : state) {
     if (GameManager::State() != GameState::Playing) game.Gm().OnRestartGamePressed();
@@ -122,23 +130,39 @@ void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
       engine::Vector3 s = launcher.Camera->WorldToScreenPoint(launcher.Owner().Position());
       game.scene->GetInput().QueuePointerPress({s.x + 120, static_cast<float>(game.scene->GetScreen().height) / 1.3f});
     }
+    const engine::Vector3 wallBefore = game.Gm().Bricks->Owner().Position();
     game.scene->RunFrame();
+    sliding += game.Gm().Bricks->Owner().Position() != wallBefore;
     auto begin = Clock::now();
-    game.window.Draw(*game.scene, true);
+    const bool drawn = game.window.Draw(*game.scene);
     const std::chrono::duration<double> took = Clock::now() - begin;
+    if (drawn)
+      drawnShare += state.range(1) != 0 ? 1.0 : static_cast<double>(game.window.Renderer().LastChangedPixels()) / windowPixels;
     state.SetIterationTime(took.count());
     us.push_back(took.count() * 1e6);
     const LayerUse use = game.window.Renderer().LastLayerUse();
     copied += use == LayerUse::Copied;
     redrawn += use == LayerUse::Redrawn;
+    moved += use == LayerUse::Moved;
   }
   std::sort(us.begin(), us.end());
   if (!us.empty()) state.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
   const double n = us.empty() ? 1.0 : static_cast<double>(us.size());
   state.counters["layer_copied"] = static_cast<double>(copied) / n;
   state.counters["layer_redrawn"] = static_cast<double>(redrawn) / n;
+  state.counters["layer_moved"] = static_cast<double>(moved) / n;
+  state.counters["drawn_share"] = drawnShare / n;
+  state.counters["wall_sliding"] = static_cast<double>(sliding) / n;
 }
-BENCHMARK(BM_DrawEndlessPlay720x1280)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(3000);
+// Arguments: flat (1) or perspective (0) camera; whole frames (1) or only what changed (0).
+BENCHMARK(BM_DrawEndlessPlay720x1280)
+    ->ArgNames({"flat", "whole"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(3000);
 
 // The main menu at rest, as an idle game draws it when it has to (an exposed window).
 void BM_DrawIdleMainMenu720x1280(benchmark::State& state) {

@@ -2,12 +2,16 @@
 // stale picture once a brick or the wall changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "WindowFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "balls/Balls.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
@@ -77,6 +81,108 @@ TEST_F(WallLayerTest, AStillWallComesFromItsLayerPixelForPixelAndAChangeIsDrawnA
   uses = DrawUntilCopied();
   EXPECT_EQ(uses.back(), LayerUse::Copied);
   EXPECT_EQ(Differing(pixels, moved), 0u);
+}
+
+// In the flat view a sliding wall is its picture moved to the nearest pixel: the
+// faces drawn there when it moved by whole pixels, within a fraction of a pixel
+// otherwise; once the wall holds still it is drawn exactly again, then cached.
+TEST_F(WallLayerTest, ASlidingFlatWallIsItsPictureMovedAndExactOnceItRests) {
+  BuildToMainMenu();
+  GameManager::i()->SetOrthographicCamera(true);
+  GameManager::i()->OnEndlessPressed();
+  Frames(90);
+  // Translucent ice bricks are drawn over the moving picture, not in it.
+  int ice = 0;
+  for (const auto& b : GameManager::i()->Bricks->Items())
+    if (b && !b->Destroyed)
+      if (auto* mesh = b->Brick3D()->GetComponent<engine::MeshRenderer>();
+          mesh && mesh->DrawnMaterial() && mesh->DrawnMaterial()->Name == "ice")
+        ++ice;
+  ASSERT_GT(ice, 0) << "the wall has no ice brick";
+  Open(360, 640);
+  ASSERT_EQ(DrawUntilCopied().back(), LayerUse::Copied);
+  const std::vector<std::uint8_t> still = pixels;
+
+  engine::GameObject& wall = GameManager::i()->Bricks->Owner();
+  const engine::Camera& camera = *GameManager::i()->Balls->Camera;
+  for (int step = 1; step <= 12; ++step) {
+    // Whole pixels first: the picture moved is then the faces drawn there. Then steps
+    // of a fraction, which the picture rounds to the nearest pixel.
+    engine::Vector3 at = camera.WorldToScreenPoint(wall.Position());
+    engine::Vector3 to = step <= 6 ? camera.ScreenToWorldPoint(at - engine::Vector3{0, 2, 0})
+                                   : wall.Position() + engine::Vector3{0, -0.037f, 0};
+    wall.SetPosition({wall.Position().x, to.y, wall.Position().z});
+    Draw();
+    ASSERT_EQ(Use(), LayerUse::Moved) << "step " << step;
+    const std::vector<std::uint8_t> moved = pixels;
+    Draw();  // the same frame built again: the wall did not slide since, so its faces are drawn
+    ASSERT_EQ(Use(), LayerUse::Direct);
+    if (step <= 6)
+      EXPECT_EQ(Differing(moved, pixels), 0u) << "step " << step;
+    else  // edges and hairlines a fraction of a pixel off
+      EXPECT_LT(Differing(moved, pixels), pixels.size() / 4 * 3 / 100) << "step " << step;
+  }
+  EXPECT_GT(Differing(pixels, still), 1000u) << "the wall did not move on screen";
+
+  // At rest: its faces exactly where they are (the last direct drawing), then from
+  // the cached layer, the same pixels.
+  const std::vector<std::uint8_t> rested = pixels;
+  Frames(1);
+  std::vector<LayerUse> uses = DrawUntilCopied();
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), LayerUse::Moved), 0);
+  EXPECT_EQ(uses.back(), LayerUse::Copied);
+  EXPECT_EQ(Differing(pixels, rested), 0u);
+}
+
+// Frames drawn only where they changed, over the last frame's pixels, are the very
+// picture a whole redraw makes, and that the one drawn with nothing kept: through
+// shots, slides of the wall, bricks broken and falling, sparks, score changes on the
+// HUD, in both projections.
+TEST_F(WallLayerTest, FramesDrawnWhereTheyChangedAreTheWholePicture) {
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "flat" : "perspective");
+    BuildToMainMenu();
+    GameManager::i()->SetOrthographicCamera(flat);
+    GameManager::i()->OnEndlessPressed();
+    Frames(40);
+    Open(270, 480);
+    window->Draw(*scene, true);
+    const int startScore = GameManager::Score;
+    std::int64_t partial = 0, checked = 0, anew = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+      Balls& launcher = *GameManager::i()->Balls;
+      if (GameManager::State() == GameState::Playing && launcher.CanShot()) {
+        engine::Vector3 s = launcher.Camera->WorldToScreenPoint(launcher.Owner().Position());
+        scene->GetInput().QueuePointerPress({s.x + static_cast<float>(frame % 7) * 15 - 45,
+                                             static_cast<float>(scene->GetScreen().height) / 1.3f});
+      }
+      Frames(1);
+      if (!window->Draw(*scene)) continue;
+      const std::int64_t drawn = window->Renderer().LastChangedPixels();
+      partial += drawn > 0 && drawn < 270 * 480;
+      if (frame % 15 != 0) continue;
+      int w = 0, h = 0;
+      const LayerUse use = Use();
+      const std::vector<std::uint8_t> shown = window->ReadPixels(w, h, false);
+      const std::vector<std::uint8_t> whole = window->ReadPixels(width, height, true);
+      ASSERT_EQ(shown.size(), whole.size());
+      ASSERT_EQ(Differing(shown, whole), 0u) << "frame " << frame;
+      if (use != LayerUse::Moved) {
+        // Nor are the kept faces and the layer's picture stale: all of it made anew
+        // draws the same (a moved picture is a pixel's rounding off by design).
+        window->Renderer().ForgetKept();
+        Draw();
+        ASSERT_EQ(Differing(shown, pixels), 0u) << "frame " << frame << " made anew";
+        ++anew;
+      }
+      ++checked;
+    }
+    EXPECT_GT(GameManager::Score, startScore) << "no brick was broken";
+    EXPECT_GT(checked, 30);
+    EXPECT_GT(anew, 10);
+    EXPECT_GT(partial, 100) << "the frames were all drawn whole";
+    window.reset();
+  }
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ bool SceneRenderer::Item::operator==(const Item& o) const {
   return kind == o.kind && texture == o.texture && blend == o.blend && firstIndex == o.firstIndex &&
          indexCount == o.indexCount && serial == o.serial && rect.x == o.rect.x && rect.y == o.rect.y &&
          rect.w == o.rect.w && rect.h == o.rect.h && color.r == o.color.r && color.g == o.color.g &&
-         color.b == o.color.b && color.a == o.color.a;
+         color.b == o.color.b && color.a == o.color.a && shift.x == o.shift.x && shift.y == o.shift.y;
 }
 
 void SceneRenderer::Begin(SDL_Texture* texture, SDL_BlendMode blend, std::uint64_t serial) {
+  cuts_.push_back(static_cast<int>(indices_.size()));
   if (!items_.empty() && items_.back().kind == Kind::Geometry && items_.back().texture == texture &&
       items_.back().blend == blend && items_.back().serial == serial)
     return;
@@ -136,6 +137,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   vertices_.clear();
   indices_.clear();
   items_.clear();
+  cuts_.clear();
   faceCount_ = 0;
   const LayerUse lastUse = layerUse_;
   layerUse_ = LayerUse::None;
@@ -148,8 +150,10 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   Camera* camera = Camera::Main(scene);
   clear_ = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
   clear_.a = 255;
-  FilledRect({0, 0, static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)}, clear_);
-  if (camera && camera->BackgroundBottomColor.a > 0) {
+  // The gradient's bands cover the viewport edge to edge, opaque; a plain sky is one fill.
+  const bool bands = camera && camera->BackgroundBottomColor.a > 0;
+  if (!bands) FilledRect({0, 0, static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)}, clear_);
+  if (bands) {
     // Bands of the fast fill path; dark colours step by about one level a band, so no band shows.
     constexpr int BANDS = 48;
     const float h = static_cast<float>(viewport.Height) / BANDS;
@@ -167,6 +171,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
     WorldPass(scene);
   }
   UiPass(scene);
+  if (TrackChanges) MakePieces();
 
   // The frame that puts the layer into its texture shows what the last one drew
   // directly: the same picture if the rest is the same.
@@ -186,50 +191,67 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
 
 void SceneRenderer::Submit() {
   RedrawLayer();
+  RedrawMoving();
   SDL_SetRenderDrawColor(renderer_, BarColor.r, BarColor.g, BarColor.b, 255);
   SDL_RenderClear(renderer_);
   DrawItems(items_, vertices_, indices_);
+  shownPieces_ = pieces_;
+  shownValid_ = true;
+  shownBar_ = BarColor;
 }
 
 void SceneRenderer::DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                               const std::vector<int>& indices) {
-  for (const Item& item : items) {
-    switch (item.kind) {
-      case Kind::Fill:
+  for (const Item& item : items)
+    if (item.kind != Kind::Geometry || item.indexCount > 0)
+      DrawItem(item, vertices, indices.data() + item.firstIndex, item.indexCount);
+}
+
+void SceneRenderer::DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices,
+                             int indexCount) {
+  switch (item.kind) {
+    case Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer_, item.blend);
+      SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
+      SDL_RenderFillRectF(renderer_, &item.rect);
+      break;
+    case Kind::Copy:
+      if (!item.texture) {
         SDL_SetRenderDrawBlendMode(renderer_, item.blend);
         SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
         SDL_RenderFillRectF(renderer_, &item.rect);
         break;
-      case Kind::Copy:
-        if (!item.texture) {
-          SDL_SetRenderDrawBlendMode(renderer_, item.blend);
-          SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
-          SDL_RenderFillRectF(renderer_, &item.rect);
-          break;
-        }
-        SDL_SetTextureBlendMode(item.texture, item.blend);
-        SDL_SetTextureColorMod(item.texture, item.color.r, item.color.g, item.color.b);
-        SDL_SetTextureAlphaMod(item.texture, item.color.a);
-        SDL_RenderCopyF(renderer_, item.texture, nullptr, &item.rect);
-        break;
-      case Kind::Layer: {
-        // The same pixels of the texture as of the target.
-        const SDL_Rect at{static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.w),
-                          static_cast<int>(item.rect.h)};
-        SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, item.texture, &at, &at);
-        break;
       }
-      case Kind::Geometry:
-        if (item.indexCount == 0) break;
-        if (item.texture)
-          SDL_SetTextureBlendMode(item.texture, item.blend);
-        else
-          SDL_SetRenderDrawBlendMode(renderer_, item.blend);
-        SDL_RenderGeometry(renderer_, item.texture, vertices.data(), static_cast<int>(vertices.size()),
-                           indices.data() + item.firstIndex, item.indexCount);
-        break;
+      SDL_SetTextureBlendMode(item.texture, item.blend);
+      SDL_SetTextureColorMod(item.texture, item.color.r, item.color.g, item.color.b);
+      SDL_SetTextureAlphaMod(item.texture, item.color.a);
+      SDL_RenderCopyF(renderer_, item.texture, nullptr, &item.rect);
+      break;
+    case Kind::Layer: {
+      // The same pixels of the texture as of the target.
+      const SDL_Rect at{static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.w),
+                        static_cast<int>(item.rect.h)};
+      SDL_SetTextureBlendMode(item.texture, SDL_BLENDMODE_NONE);
+      SDL_RenderCopy(renderer_, item.texture, &at, &at);
+      break;
     }
+    case Kind::Shifted: {
+      const SDL_Rect to{static_cast<int>(item.rect.x), static_cast<int>(item.rect.y), static_cast<int>(item.rect.w),
+                        static_cast<int>(item.rect.h)};
+      const SDL_Rect from{to.x - item.shift.x, to.y - item.shift.y, to.w, to.h};
+      SDL_SetTextureBlendMode(item.texture, item.blend);
+      SDL_RenderCopy(renderer_, item.texture, &from, &to);
+      break;
+    }
+    case Kind::Geometry:
+      if (indexCount == 0) break;
+      if (item.texture)
+        SDL_SetTextureBlendMode(item.texture, item.blend);
+      else
+        SDL_SetRenderDrawBlendMode(renderer_, item.blend);
+      SDL_RenderGeometry(renderer_, item.texture, vertices.data(), static_cast<int>(vertices.size()), indices,
+                         indexCount);
+      break;
   }
 }
 

@@ -14,11 +14,14 @@
 //               handle, the input field's caret and selection; canvas-group alphas
 //               multiply down the tree.
 // A list equal to the last one submitted needs no drawing: Build says so, and the
-// window backend then skips the frame (an idle menu costs almost nothing).
+// window backend then skips the frame (an idle menu costs almost nothing). Where the
+// target keeps its pixels (the software renderer's window), SubmitChanged draws only
+// where the list's picture changed (SceneRendererDamage.cpp).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <SDL2/SDL_render.h>
@@ -56,16 +59,33 @@ class SceneRenderer {
   bool Build(Scene& scene, const Viewport& viewport);
   /// Draws the list built last into the target (the bars around the viewport included).
   void Submit();
+  /// For a target that keeps its pixels from one frame to the next (the software
+  /// renderer's window): draws the list built last only where its picture differs from
+  /// the one submitted before, each rectangle as the whole list would draw it, and
+  /// returns those rectangles (target pixels) for presenting; none when nothing changed.
+  /// The first call, or one after the target lost its pixels (Invalidate), draws all.
+  const std::vector<SDL_Rect>& SubmitChanged();
+  /// The target's pixels are gone (a resize, an exposed window): the next
+  /// SubmitChanged draws everything.
+  void Invalidate() { shownValid_ = false; }
+  /// Pixels the last SubmitChanged drew (benchmarks and tests).
+  std::int64_t LastChangedPixels() const { return changedPixels_; }
+  /// Drops every kept face and picture: the next Build makes all of it anew (tests
+  /// compare that with what the kept ones drew).
+  void ForgetKept();
 
   /// Colour of the bars around a letterboxed viewport.
   SDL_Color BarColor{0, 0, 0, 255};
+  /// Whether Build keeps what SubmitChanged needs (set for a target that keeps its pixels).
+  bool TrackChanges = false;
   /// The event system the last Build found (the selected control lives there).
   EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
   int LastFaceCount() const { return faceCount_; }
   int LastBatchCount() const { return static_cast<int>(items_.size()); }
   /// How the last list drew the cached layer.
-  enum class LayerUse : std::uint8_t { None, Direct, Copied, Redrawn };
+  /// Moved: the layer's meshes only slid with it (flat view), drawn as their picture moved.
+  enum class LayerUse : std::uint8_t { None, Direct, Copied, Redrawn, Moved };
   LayerUse LastLayerUse() const { return layerUse_; }
 
   /// How a material takes the light (kept per material name).
@@ -81,7 +101,7 @@ class SceneRenderer {
  private:
   // Axis-aligned rectangles go to the renderer's fast fill and copy paths (the
   // software renderer's triangle path is several times slower per pixel).
-  enum class Kind : std::uint8_t { Geometry, Fill, Copy, Layer };
+  enum class Kind : std::uint8_t { Geometry, Fill, Copy, Layer, Shifted };
   struct Item {
     Kind kind = Kind::Geometry;
     SDL_Texture* texture = nullptr;
@@ -89,14 +109,16 @@ class SceneRenderer {
     int firstIndex = 0;
     int indexCount = 0;
     std::uint64_t serial = 0;  // identity of the texture's content
-    SDL_FRect rect{};          // Fill, Copy and Layer, in target pixels
+    SDL_FRect rect{};          // Fill, Copy, Layer and Shifted, in target pixels
     SDL_Color color{};
+    SDL_Point shift{};         // Shifted: the texture's pixels land this far off their place
     bool operator==(const Item& o) const;
   };
   struct Face {
     float depth;
     int count;
     bool layer;  // of a mesh under the scene's CachedLayer
+    bool over;   // of a translucent one of those while the layer may move as a picture
     SDL_FPoint p[4];
     SDL_Color color;
   };
@@ -129,14 +151,40 @@ class SceneRenderer {
 
   // The cached layer (SceneRendererLayer.cpp).
   struct Picture;
+  struct MeshKey;
   /// After the layer's faces were emitted, and nothing but what lies under them:
   /// draws all of it from the layer's texture when it is the same as there.
   void UseLayer();
   bool LayerTexture();
   void RedrawLayer();
+  /// The layer's own faces (`faces`) as a picture that moves with the layer's object:
+  /// true when they are drawn from there (an item moving the picture was emitted).
+  bool MoveLayer(const std::vector<Face>& faces);
+  bool MovingHolds() const;
+  /// Whether every face of a mesh of this material and colour is opaque.
+  static bool Opaque(const std::string& material, Color color);
+  /// Appends a mesh's faces, made again only when what it draws changed.
+  void KeptMeshFaces(const Component* mesh, MeshKey key);
+  /// Makes the faces of the layer's meshes (held back while the moving picture may hold them).
+  void LayerMeshFaces();
+  void RedrawMoving();
   bool Holds(const Picture& picture) const;
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
+  void DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices, int indexCount);
+
+  // What changed (SceneRendererDamage.cpp). A piece is one thing the list draws (a
+  // fill, a copy, one primitive of a geometry batch): what it draws as a hash, and
+  // the pixels it may touch.
+  struct Piece {
+    std::uint64_t hash;
+    SDL_Rect box;
+    int item;
+    int first, count;  // geometry: its range of indices
+    bool whole;        // a scaled copy: drawn whole or not at all, so a clip never resamples it
+  };
+  void MakePieces();
+  void FindChanges();
 
   // UI pass.
   void UiPass(Scene& scene);
@@ -166,8 +214,45 @@ class SceneRenderer {
     bool directional;
   };
   std::vector<LightInfo> lights_;
+  // A mesh's faces as last made, kept while the view, the lights and what the mesh
+  // draws stay the same: a still wall is not projected and lit again every frame.
+  struct MeshKey {
+    std::string material;
+    Color color;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+    int symbol;
+    bool inLayer;
+    bool over;
+    bool operator==(const MeshKey& o) const;
+  };
+  struct MeshFacesKept {
+    MeshKey key;
+    std::vector<Face> faces;
+    std::uint64_t frame = ~std::uint64_t{0};  // the build that last used them; none yet
+  };
+  std::unordered_map<const Component*, MeshFacesKept> meshesKept_;
+  // The layer's meshes as seen from its object this frame (position relative to it),
+  // and the object's place on screen; what the moving picture holds.
+  struct LayerMesh {
+    const Component* mesh;
+    MeshKey key;
+  };
+  std::vector<LayerMesh> layerMeshes_, movingMeshes_;
+  std::vector<MeshKey> layerAbsolute_;  // the layer's meshes as placed in the world, while not yet made
+  bool moveHeld_ = false;  // this frame the moving picture holds the layer's meshes: their faces were not made
+  float movingNearest_ = 0;  // depth of the picture's nearest face
+  Vector2 layerAt_{}, movingAt_{};
+  bool layerMovable_ = false;  // flat view, directional lights only: a slide moves the picture exactly
+  bool layerSlid_ = false;     // the layer's object moved since the last build
+  Vector3 lastLayerPosition_{};
+  std::vector<LightInfo> keptLights_;
+  CameraView keptView_;
+  std::uint64_t buildCount_ = 0;
   std::vector<Face> faces_;
   bool meshInLayer_ = false;  // the mesh MeshFaces makes lies under the scene's CachedLayer
+  bool meshOver_ = false;     // and is translucent, drawn over the layer's moving picture
   // The cached layer: what the list held up to and with the layer's faces, the frame
   // before (drawn directly) and in the texture.
   struct Picture {
@@ -176,6 +261,14 @@ class SceneRenderer {
     std::vector<int> indices;
   };
   Picture layerCandidate_, layerCached_;
+  // The moving picture (MoveLayer).
+  Picture moving_;
+  std::vector<int> movingCuts_;
+  SDL_Rect movingBox_{};  // the picture's pixels in its texture
+  SDL_Texture* movingTexture_ = nullptr;
+  int movingWidth_ = 0, movingHeight_ = 0;
+  bool movingValid_ = false, movingRedraw_ = false;
+  std::uint64_t movingSerial_ = 0;
   const GameObject* layerRoot_ = nullptr;
   SDL_Texture* layerTexture_ = nullptr;
   int layerWidth_ = 0, layerHeight_ = 0;
@@ -189,6 +282,16 @@ class SceneRenderer {
   std::vector<SDL_Vertex> vertices_, lastVertices_;
   std::vector<int> indices_, lastIndices_;
   std::vector<Item> items_, lastItems_;
+  std::vector<int> cuts_;  // indices_ positions where a primitive began
+  std::vector<Piece> pieces_, shownPieces_;  // of the list built last, and of the picture on the target
+  bool shownValid_ = false;
+  SDL_Color shownBar_{};
+  std::vector<SDL_Rect> changed_;
+  std::int64_t changedPixels_ = 0;
+  std::vector<std::uint64_t> table_;  // scratch of FindChanges
+  std::vector<std::uint8_t> tiles_;
+  std::vector<int> scratch_;
+  std::vector<std::uint64_t> scratchHashes_;
   SDL_Color clear_{0, 0, 0, 255};
   int faceCount_ = 0;
   Selectable* hovered_ = nullptr;

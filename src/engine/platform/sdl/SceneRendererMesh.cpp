@@ -327,6 +327,13 @@ constexpr float BADGE_SYMBOL = 0.145f;
 
 }  // namespace
 
+bool SceneRenderer::Opaque(const std::string& material, Color color) {
+  static std::unordered_map<std::string, bool> known;
+  auto found = known.find(material);
+  if (found == known.end()) found = known.emplace(material, LookOf(material).alpha >= 1).first;
+  return found->second && color.a >= 1;
+}
+
 Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point) const {
   if (look.steel.a > 0) base = Mix(base, Color{look.steel.r, look.steel.g, look.steel.b, base.a}, look.steel.a);
   Vector3 eye = view_.ToEye(point);
@@ -406,6 +413,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     if (Vector3::Dot(n, view_.ToEye(center)) <= 1e-4f) continue;  // faces away
     Face f;
     f.layer = meshInLayer_;
+    f.over = meshOver_;
     f.count = cf.count;
     float depth = 0;
     bool inFront = true;
@@ -443,6 +451,8 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     for (std::size_t k = 1; k + 1 < count; ++k) {
       Face f;
       f.layer = meshInLayer_;
+      f.over = meshOver_;
+    f.over = meshOver_;
       f.count = 3;
       f.p[0] = {pts[0].x, pts[0].y};
       f.p[1] = {pts[k].x, pts[k].y};
@@ -468,6 +478,24 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
 void SceneRenderer::EmitFaces() {
   // Painter's order: farthest first; the stable sort keeps a brick's marks over its face.
   std::stable_sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+  if (moveHeld_) {
+    // The layer's faces were not made: its moving picture goes under the rest, if all
+    // of the rest lies nearer than the picture's nearest face (a flat view's slide
+    // keeps every depth); the layer's translucent meshes right over it.
+    auto firstOther = std::find_if(faces_.begin(), faces_.end(), [](const Face& f) { return !f.over; });
+    if (firstOther == faces_.end() || firstOther->depth < movingNearest_) {
+      faceCount_ = static_cast<int>(faces_.size());
+      MoveLayer({});
+      std::vector<Face> over, rest;
+      for (const Face& f : faces_) (f.over ? over : rest).push_back(f);
+      EmitFaceList(over, {});
+      EmitFaceList(rest, {});
+      return;
+    }
+    moveHeld_ = false;
+    LayerMeshFaces();
+    std::stable_sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+  }
   faceCount_ = static_cast<int>(faces_.size());
   if (faces_.empty()) return;
   // The layer's faces, when they are the farthest ones (fragments fly in front of the
@@ -480,8 +508,16 @@ void SceneRenderer::EmitFaces() {
   }
   const std::vector<Face> rest(nearer, faces_.end());
   faces_.erase(nearer, faces_.end());
-  EmitFaceList(faces_, {});
-  UseLayer();
+  // While the layer may move as a picture, its translucent meshes are not in it but
+  // drawn over it (bricks stand apart: nothing else of the layer covers their pixels).
+  std::vector<Face> opaque, over;
+  for (const Face& f : faces_) (f.over ? over : opaque).push_back(f);
+  if (!MoveLayer(opaque)) {
+    EmitFaceList(faces_, {});
+    UseLayer();
+  } else {
+    EmitFaceList(over, {});
+  }
   EmitFaceList(rest, {});
 }
 

@@ -91,6 +91,12 @@ CompKind KindOf(const Component& c) {
 
 // ---- world ----
 
+bool SceneRenderer::MeshKey::operator==(const MeshKey& o) const {
+  return material == o.material && color == o.color && position == o.position && rotation.x == o.rotation.x &&
+         rotation.y == o.rotation.y && rotation.z == o.rotation.z && rotation.w == o.rotation.w &&
+         scale == o.scale && symbol == o.symbol && inLayer == o.inLayer && over == o.over;
+}
+
 void SceneRenderer::Collect(Scene& scene) {
   // One walk over the scene finds what this frame draws and the UI's roots.
   world_.clear();
@@ -121,6 +127,27 @@ void SceneRenderer::Collect(Scene& scene) {
       }
     }
   }
+}
+
+void SceneRenderer::KeptMeshFaces(const Component* mesh, MeshKey key) {
+  MeshFacesKept& kept = meshesKept_[mesh];
+  if (kept.frame + 1 == buildCount_ && kept.key == key) {
+    faces_.insert(faces_.end(), kept.faces.begin(), kept.faces.end());
+  } else {
+    const std::size_t from = faces_.size();
+    meshInLayer_ = key.inLayer;
+    meshOver_ = key.over;
+    MeshFaces(key.material, key.color, key.position, key.rotation, key.scale, 1, key.symbol);
+    meshInLayer_ = meshOver_ = false;
+    kept.key = std::move(key);
+    kept.faces.assign(faces_.begin() + static_cast<std::ptrdiff_t>(from), faces_.end());
+  }
+  kept.frame = buildCount_;
+}
+
+void SceneRenderer::LayerMeshFaces() {
+  for (std::size_t k = 0; k < layerMeshes_.size(); ++k) KeptMeshFaces(layerMeshes_[k].mesh, std::move(layerAbsolute_[k]));
+  layerAbsolute_.clear();
 }
 
 void SceneRenderer::WorldPass(Scene& scene) {
@@ -178,6 +205,36 @@ void SceneRenderer::WorldPass(Scene& scene) {
     // No light in the scene: light from over the viewer's shoulder.
     lights_.push_back({{}, Vector3{0.35f, -0.5f, 1}.Normalized(), Color::White(), 1, 0, true});
   }
+  // Kept faces hold while the view and the lights are the ones they were made under.
+  ++buildCount_;
+  auto sameView = [](const CameraView& a, const CameraView& b) {
+    return a.Position == b.Position && a.Rotation.x == b.Rotation.x && a.Rotation.y == b.Rotation.y &&
+           a.Rotation.z == b.Rotation.z && a.Rotation.w == b.Rotation.w && a.Orthographic == b.Orthographic &&
+           a.OrthographicSize == b.OrthographicSize && a.TanHalfFov == b.TanHalfFov && a.Aspect == b.Aspect &&
+           a.Width == b.Width && a.Height == b.Height && a.Back == b.Back;
+  };
+  auto sameLights = [this] {
+    return std::equal(lights_.begin(), lights_.end(), keptLights_.begin(), keptLights_.end(),
+                      [](const LightInfo& a, const LightInfo& b) {
+                        return a.position == b.position && a.direction == b.direction && a.color == b.color &&
+                               a.intensity == b.intensity && a.range == b.range && a.directional == b.directional;
+                      });
+  };
+  // A slide of the layer's object moves its meshes' picture exactly when the view is
+  // flat and no light is a point (a point light shades by distance).
+  layerMovable_ = view_.Orthographic &&
+                  std::all_of(lights_.begin(), lights_.end(), [](const LightInfo& l) { return l.directional; });
+  layerMeshes_.clear();
+  layerAbsolute_.clear();
+  const Vector3 layerPosition = layerRoot_ ? layerRoot_->Position() : Vector3{};
+  layerSlid_ = layerRoot_ && layerPosition != lastLayerPosition_;
+  lastLayerPosition_ = layerPosition;
+  layerAt_ = view_.Project(layerPosition).XY();
+  if (!sameView(view_, keptView_) || !sameLights()) {
+    meshesKept_.clear();
+    keptView_ = view_;
+    keptLights_ = lights_;
+  }
   for (const Component* c : meshes) {
     const GameObject& o = c->Owner();
     if (KindOf(*c) == CompKind::Mesh) {
@@ -187,8 +244,19 @@ void SceneRenderer::WorldPass(Scene& scene) {
       int symbol = symbols_ && mat && !mat->Name.empty() ? symbols_->SymbolFor(color) : -1;
       meshInLayer_ = false;
       for (const GameObject* p = &o; p && layerRoot_ && !meshInLayer_; p = p->Parent()) meshInLayer_ = p == layerRoot_;
-      MeshFaces(mat ? mat->Name : std::string(), color, o.Position(), o.Rotation(), o.LossyScale(), 1, symbol);
+      MeshKey key{mat ? mat->Name : std::string(), color, o.Position(), o.Rotation(), o.LossyScale(), symbol,
+                  meshInLayer_, false};
       meshInLayer_ = false;
+      // A translucent face over the edge of another is blended twice where drawn
+      // directly, once in a picture: such meshes are drawn over a moving picture.
+      key.over = key.inLayer && layerMovable_ && layerSlid_ && !Opaque(key.material, key.color);
+      if (key.inLayer && !key.over) {
+        layerMeshes_.push_back({c, key});
+        layerMeshes_.back().key.position = key.position - layerPosition;
+        layerAbsolute_.push_back(std::move(key));
+        continue;  // made below, unless the moving picture already holds them
+      }
+      KeptMeshFaces(c, std::move(key));
     } else {
       auto* e = static_cast<const MeshExplosion*>(c);
       for (const MeshFragment& f : e->Fragments()) {
@@ -199,6 +267,11 @@ void SceneRenderer::WorldPass(Scene& scene) {
       }
     }
   }
+  moveHeld_ = layerMovable_ && layerSlid_ && !layerMeshes_.empty() && MovingHolds();
+  if (!moveHeld_) LayerMeshFaces();
+  // Meshes not drawn this frame are forgotten.
+  for (auto it = meshesKept_.begin(); it != meshesKept_.end();)
+    it = it->second.frame == buildCount_ ? std::next(it) : meshesKept_.erase(it);
   std::stable_sort(flats.begin(), flats.end(),
                    [](const Flat& a, const Flat& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; });
   const float screenUnit = view_.Height / REFERENCE_HEIGHT;
@@ -353,6 +426,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
     }
   }
   if (!meshesDrawn) EmitFaces();
+  moveHeld_ = false;
   for (const BallMark& m : ballSymbols) BallSymbol(m.symbol, m.corners, m.alpha);
 }
 

@@ -180,10 +180,14 @@ bool WindowBackend::Open(const WindowSettings& settings) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   vsyncOn_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // The software renderer draws straight into the window's surface, which keeps its
+  // pixels from one present to the next.
+  keepsPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && !settings.FullRedraws;
 
   text_ = std::make_unique<TextCache>(renderer_, fonts.Regular, fonts.Bold);
   sprites_ = std::make_unique<SpriteBook>(renderer_);
   scene_ = std::make_unique<SceneRenderer>(renderer_, *text_, *sprites_);
+  scene_->TrackChanges = keepsPixels_;
   Log::Info(std::string("Window: ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + info.name +
             (vsyncOn_ ? ", vsync" : ""));
   return true;
@@ -374,6 +378,21 @@ bool WindowBackend::Draw(Scene& scene, bool force) {
   bool changed = scene_->Build(scene, viewport_);
   UpdateTextInput(scene);
   if (!changed && !force && !exposed_) return false;
+  if (keepsPixels_ && !force && !exposed_) {
+    // The window's surface still shows the last frame: draw and send only what changed.
+    const std::vector<SDL_Rect>& rects = scene_->SubmitChanged();
+    SDL_RenderFlush(renderer_);
+    double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
+    stats_.DrawUs.push_back(us);
+    ++stats_.Drawn;
+    if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+      scene_->Invalidate();  // the surface went away (a resize): all of it next time
+      exposed_ = true;
+      return true;
+    }
+    pacer_->Presented();
+    return true;
+  }
   scene_->Submit();
   SDL_RenderFlush(renderer_);
   double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
@@ -449,12 +468,12 @@ void WindowBackend::TimedFrame(Scene& scene) {
   stats_.FrameUsMax = std::max(stats_.FrameUsMax, us);
 }
 
-std::vector<std::uint8_t> WindowBackend::ReadPixels(int& width, int& height) {
+std::vector<std::uint8_t> WindowBackend::ReadPixels(int& width, int& height, bool redraw) {
   width = height = 0;
   std::vector<std::uint8_t> pixels;
   if (!renderer_) return pixels;
   // Read back before any present: draw the last built list again into the back buffer.
-  scene_->Submit();
+  if (redraw || !keepsPixels_) scene_->Submit();
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0) {

@@ -51,6 +51,8 @@ struct WindowSettings {
   float Aspect = 9.0f / 16.0f;
   /// Where to look first for the font files (empty: the system's).
   std::string FontDir;
+  /// Draw every frame whole even where the target keeps its pixels (comparisons).
+  bool FullRedraws = false;
 };
 
 /// Drawing times of the frames drawn so far.
@@ -116,8 +118,9 @@ class WindowBackend {
   bool AfterFrame(Scene& scene, bool paced);
   /// Writes the last drawn frame (the whole window) to a PNG file.
   bool SaveScreenshot(const std::string& path);
-  /// Reads the last drawn frame as RGBA bytes, rows from the top (tests).
-  std::vector<std::uint8_t> ReadPixels(int& width, int& height);
+  /// Reads the last drawn frame as RGBA bytes, rows from the top (tests); drawn whole
+  /// again first, or, with `redraw` false where the target keeps its pixels, as the frames left it.
+  std::vector<std::uint8_t> ReadPixels(int& width, int& height, bool redraw = true);
 
   bool CloseRequested() const { return closeRequested_; }
   const Viewport& GetViewport() const { return viewport_; }
@@ -149,6 +152,7 @@ class WindowBackend {
   bool exposed_ = true;  // the window needs a full redraw
   bool textInput_ = false;
   bool vsyncOn_ = false;
+  bool keepsPixels_ = false;  // frames draw only what changed (SceneRenderer::SubmitChanged)
   std::int64_t finger_ = -1;  // the finger that acts as the pointer
   double nextStep_ = 0;
   // Idle pacing: after QUIET_DRAWS batches of steps that changed nothing on screen and
