@@ -71,7 +71,7 @@ GameObject* Button(GameObject* parent, const std::string& name, const std::strin
 GameObject* CanvasAt(engine::Scene& scene, const std::string& name, int order) {
   GameObject* o = scene.CreateObject(name);
   o->AddComponent<engine::Canvas>()->SortingOrder = order;
-  o->GetComponent<engine::Canvas>()->MatchWidthOrHeight = 0.5f;
+  o->GetComponent<engine::Canvas>()->MatchWidthOrHeight = 0;  // as the game's canvas: by the width
   return o;
 }
 

@@ -145,7 +145,10 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   }
 
   // Sound: a device only for a window run; headless stays silent with honest timing.
+  // The page opens its device after its first picture (BrowserLoop).
+#ifndef __EMSCRIPTEN__
   if (!options.headless) scene.Audio().OpenDevice();
+#endif
   engine::GameObject* sound = scene.CreateObject("SoundManager");
   sound->SetActive(false);  // settings first: the pool is built when it becomes active
   auto* soundManager = sound->AddComponent<SoundManager>();
@@ -166,6 +169,8 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   auto* camera = cameraObject->AddComponent<engine::Camera>();
   camera->OrthographicSize = CAMERA_HALF_HEIGHT;
   camera->FieldOfView = 2 * std::atan(CAMERA_HALF_HEIGHT / -CAMERA_Z) * RADIANS_TO_DEGREES;
+  // A taller phone sees the same lane from side to side, with more above and below it.
+  camera->ReferenceAspect = CANVAS_REFERENCE_WIDTH / CANVAS_REFERENCE_HEIGHT;
   camera->BackgroundColor = FIELD_BACKGROUND_TOP.ToColor();
   camera->BackgroundBottomColor = FIELD_BACKGROUND_BOTTOM.ToColor();
   cameraObject->AddComponent<CameraShake>();

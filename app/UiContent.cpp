@@ -701,7 +701,9 @@ UiContent BuildUi(engine::Scene& scene, GameManager* gm, const std::vector<std::
 
   Builder b{scene, gm};
   b.canvas = scene.CreateObject("Canvas");
-  b.canvas->AddComponent<engine::Canvas>()->MatchWidthOrHeight = 0.5f;
+  // Scaled by the width: a taller phone gets more height, and every screen keeps the
+  // width it was laid out in (its titles and panels span most of it).
+  b.canvas->AddComponent<engine::Canvas>()->MatchWidthOrHeight = 0;
   ui.BallsCountText = b.Hud();
   // Over the HUD and the game, under the pause screen made later.
   BuildLevelCard(b.canvas, BuildGuide(b.canvas));

@@ -22,6 +22,7 @@ namespace brickfall {
 /// reference canvas (1080 x 1920): the field is framed below it.
 inline constexpr float HUD_PLATE_HEIGHT = 230;
 inline constexpr float CANVAS_REFERENCE_HEIGHT = 1920;
+inline constexpr float CANVAS_REFERENCE_WIDTH = 1080;
 
 struct UiContent {
   ::MenuSystem* Menus = nullptr;

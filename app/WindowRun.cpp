@@ -21,6 +21,7 @@ engine::platform::WindowSettings WindowSettingsFor(const Options& options) {
   }
   s.Offscreen = !options.screenshot.empty();
   s.Software = options.software;
+  s.TallestAspect = TALLEST_SCREEN_ASPECT;
   return s;
 }
 

@@ -10,6 +10,10 @@
 
 namespace brickfall {
 
+/// The tallest screen the game uses whole (width over height): phones stand about
+/// 9:21 inside their browser; a taller window has bars above and below.
+inline constexpr float TALLEST_SCREEN_ASPECT = 9.0f / 22.0f;
+
 /// The window settings the options ask for (a screenshot run draws offscreen).
 engine::platform::WindowSettings WindowSettingsFor(const Options& options);
 

@@ -4,9 +4,9 @@
 // the difference. The worst frame is reported as a counter next to the mean.
 //
 // BM_BareBox2DEndlessPlayReplayed is the exact counterpart of BM_PlayFrameEndless:
-// the physics of those very frames, recorded and replayed without the engine. The
-// older bare benchmarks copy the bodies once and leave out what play does to them
-// (bricks killed, let fall and added, the ball launched and shrunk).
+// the physics of those very frames, recorded and replayed without the engine.
+// BM_BareBox2DStepEndlessWall is the floor: the same bodies copied once, the ball
+// flying in the frames the play flew one, the wall held still and never hit.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <time.h>
@@ -160,133 +160,164 @@ void BM_BotPlanShotFreshEndlessWall(benchmark::State& state) {
 }
 BENCHMARK(BM_BotPlanShotFreshEndlessWall)->Unit(benchmark::kMicrosecond);
 
-b2Body* AddBox(b2World& world, b2BodyType type, engine::Vector2 center, engine::Vector2 half) {
-  b2BodyDef def;
-  def.type = type;
-  def.position.Set(center.x, center.y);
-  b2Body* body = world.CreateBody(&def);
-  b2PolygonShape box;
-  box.SetAsBox(half.x, half.y);
-  b2FixtureDef fd;
-  fd.shape = &box;
-  fd.friction = 0;
-  fd.restitution = 1;
-  body->CreateFixture(&fd);
-  return body;
+// The frame in which the endless wall takes a new row: every brick moves one row
+// down, so (the saved keys being cells) nearly every saved cell is written again,
+// and the frame's commit writes them to the file. Only those frames are timed; the
+// ball is never fired, and a wall that reaches the launcher starts afresh.
+void BM_EndlessRowAdded(benchmark::State& state) {
+  // One step of the wall is 32 frames; a row comes every few steps.
+  constexpr int STEP_FRAMES = 34;
+  EndlessGame game(1);
+  Bricks& field = *game.Gm().Bricks;
+  for (auto _ : state) {
+    bool added = false;
+    while (!added) {
+      if (GameManager::State() != GameState::Playing) game.Gm().OnRestartGamePressed();
+      field.StartMoving(true);
+      for (int i = 0; i < STEP_FRAMES && !added; ++i) {
+        const int before = field.Count();
+        auto begin = Clock::now();
+        game.scene->RunFrame();
+        const std::chrono::duration<double> took = Clock::now() - begin;
+        added = field.Count() >= before + Bricks::MAX_FIELD_WIDTH;
+        if (added) state.SetIterationTime(took.count());
+      }
+    }
+  }
+  state.counters["bricks"] = field.Count();
 }
+BENCHMARK(BM_EndlessRowAdded)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
-// The game scene's solid bodies at the moment a ball flies, copied into a Box2D
-// world of their own. A floor at the collector keeps the ball in play.
-struct BareWorld {
-  explicit BareWorld(float gravityY) : world({0, gravityY}) {}
-  b2World world;
+// The game's Box2D world at the moment a ball flies, copied body for body (types,
+// sleeping or awake, bullet, gravity scale, fixtures with their friction, bounciness,
+// sensors and filters, masses) into a world of its own; and the ball's flights over
+// the play's next PLAY_FRAMES frames: in which frames one flew and how each began.
+//
+// The copied ball lives as the play's balls do: it is launched again whenever the
+// play launched one (from that launch's place and speed), and taken out of the world
+// in the frames the play had none flying. A ball left to bounce for ever instead
+// gains speed at every bounce (bounciness 1 on both sides) until it moves Box2D's
+// largest step, two units a frame, and each step is then mostly time-of-impact
+// sub-steps: some 20 times the cost of a frame of play, which no play ever has.
+struct BareWall {
+  engine::PhysicsJournal journal;
+  std::unique_ptr<engine::PhysicsJournal::Replay> copy;
+  b2Body* ball = nullptr;
   std::vector<b2Body*> bricks;
+  // Per play frame after the copy: a ball in flight at its end.
+  std::vector<char> inFlight;
+  // Where and how fast each flight after the copy began.
+  std::vector<b2Vec2> launchAt, launchVelocity;
+
+  b2World& World() { return copy->World(); }
 };
 
-std::unique_ptr<BareWorld> CopyBodies(EndlessGame& game, benchmark::State& state) {
-  Ball* ball = nullptr;
-  for (int i = 0; i < 600 && !(ball = game.BallInFlight()); ++i) {
+std::unique_ptr<BareWall> CopyWall(EndlessGame& game, benchmark::State& state) {
+  Ball* flying = nullptr;
+  for (int i = 0; i < 600 && !(flying = game.BallInFlight()); ++i) {
     game.KeepABallInFlight();
     game.scene->RunFrame();
   }
-  if (!ball) {
+  if (!flying) {
     state.SkipWithError("no ball took flight");
     return nullptr;
   }
-  auto bare = std::make_unique<BareWorld>(game.scene->Physics().Gravity().y);
-  b2World& world = bare->world;
-  for (engine::BoxCollider2D* box : game.scene->FindObjectsOfType<engine::BoxCollider2D>()) {
-    if (box->IsTrigger()) continue;
-    engine::Vector3 p = box->Owner().Position(), s = box->Owner().LossyScale();
-    engine::Vector2 half{box->Size().x * std::abs(s.x) / 2, box->Size().y * std::abs(s.y) / 2};
-    bool brick = box->GetComponent<Brick>() != nullptr;
-    b2Body* body = AddBox(world, brick ? b2_kinematicBody : b2_staticBody, {p.x, p.y}, half);
-    if (brick) bare->bricks.push_back(body);
+  auto bare = std::make_unique<BareWall>();
+  // The journal's first entries are the world as it stands: replayed up to the first
+  // step, they rebuild it.
+  game.scene->Physics().Record(&bare->journal);
+  game.scene->Physics().Record(nullptr);
+  bare->copy = std::make_unique<engine::PhysicsJournal::Replay>(bare->journal);
+  bare->copy->NextFrame();
+  const engine::Vector3 ballAt = flying->Position();
+  for (b2Body* b = bare->World().GetBodyList(); b; b = b->GetNext()) {
+    const b2Fixture* f = b->GetFixtureList();
+    if (b->GetType() == b2_dynamicBody && b->IsBullet() && b->GetPosition().x == ballAt.x &&
+        b->GetPosition().y == ballAt.y)
+      bare->ball = b;
+    if (b->GetType() == b2_kinematicBody && f && f->GetType() == b2Shape::e_polygon && !f->IsSensor())
+      bare->bricks.push_back(b);
   }
-  AddBox(world, b2_staticBody, {0, -7}, {8, 0.5f});
-  auto* body = ball->GetComponent<engine::Rigidbody2D>();
-  auto* circle = ball->GetComponent<engine::CircleCollider2D>();
-  b2BodyDef def;
-  def.type = b2_dynamicBody;
-  def.bullet = true;
-  def.gravityScale = body->GravityScale();
-  def.position.Set(ball->Position().x, ball->Position().y);
-  def.linearVelocity.Set(body->Velocity().x, body->Velocity().y);
-  b2Body* b = world.CreateBody(&def);
-  b2CircleShape shape;
-  shape.m_radius = circle->Radius() * std::abs(ball->Owner().LossyScale().x);
-  b2FixtureDef fd;
-  fd.shape = &shape;
-  fd.density = 1;
-  fd.friction = 0;
-  fd.restitution = 1;
-  b->CreateFixture(&fd);
+  if (!bare->ball) {
+    state.SkipWithError("the ball is not in the copy");
+    return nullptr;
+  }
+  bool was = true;
+  for (int i = 0; i < PLAY_FRAMES; ++i) {
+    game.KeepABallInFlight();
+    game.scene->RunFrame();
+    Ball* b = game.BallInFlight();
+    if (b && !was) {
+      // Fired in this frame: not stepped yet, where the launcher let it go.
+      const engine::Vector2 v = b->GetComponent<engine::Rigidbody2D>()->Velocity();
+      bare->launchAt.push_back({b->Position().x, b->Position().y});
+      bare->launchVelocity.push_back({v.x, v.y});
+    }
+    was = b != nullptr;
+    bare->inFlight.push_back(was ? 1 : 0);
+  }
   return bare;
 }
 
-// Every brick body moved by dy from where it was copied.
-void MoveBricks(BareWorld& bare, const std::vector<b2Vec2>& places, float dy) {
-  for (std::size_t i = 0; i < bare.bricks.size(); ++i) bare.bricks[i]->SetTransform({places[i].x, places[i].y + dy}, 0);
-}
+// Before the step of play frame `frame`: the ball as the play's ball was after the
+// frame before (launched, flying, or none).
+class FlightSchedule {
+ public:
+  explicit FlightSchedule(BareWall& bare) : bare_(bare) {}
+  void Before(std::size_t frame) {
+    const bool flying = frame == 0 || bare_.inFlight[frame - 1];
+    if (flying && !flying_) {
+      b2Body* ball = bare_.ball;
+      const std::size_t n = launch_++ % bare_.launchAt.size();
+      ball->SetEnabled(true);
+      ball->SetTransform(bare_.launchAt[n], 0);
+      ball->SetLinearVelocity(bare_.launchVelocity[n]);
+      ball->SetAngularVelocity(0);
+      ball->SetAwake(true);
+    } else if (!flying && flying_) {
+      bare_.ball->SetEnabled(false);
+    }
+    flying_ = flying;
+  }
+
+ private:
+  BareWall& bare_;
+  bool flying_ = true;
+  std::size_t launch_ = 0;
+};
 
 void BareStep(b2World& world) {
   world.Step(engine::Time::FRAME_STEP, engine::Physics2D::VELOCITY_ITERATIONS, engine::Physics2D::POSITION_ITERATIONS);
 }
 
-// The bare step of those bodies with the wall held still.
+// The physical floor of BM_PlayFrameEndless: a Box2D step of the same bodies in the
+// same states, the ball flying in the same frames, with the wall held still and no
+// brick ever hit away.
 void BM_BareBox2DStepEndlessWall(benchmark::State& state) {
   EndlessGame game(1);
-  std::unique_ptr<BareWorld> bare = CopyBodies(game, state);
+  std::unique_ptr<BareWall> bare = CopyWall(game, state);
   if (!bare) return;
+  FlightSchedule flights(*bare);
   double worstUs = 0;
+  std::size_t frame = 0;
+  std::int64_t flying = 0;
   for (auto _ : state) {
+    flights.Before(frame);
     auto begin = Clock::now();
-    BareStep(bare->world);
+    BareStep(bare->World());
     worstUs = std::max(worstUs, std::chrono::duration<double, std::micro>(Clock::now() - begin).count());
+    flying += bare->ball->IsEnabled() ? 1 : 0;
+    frame = (frame + 1) % bare->inFlight.size();
   }
   state.counters["worst_frame_us"] = worstUs;
   state.counters["bricks"] = static_cast<double>(bare->bricks.size());
+  state.counters["ball_in_flight"] = static_cast<double>(flying) / static_cast<double>(state.iterations());
+  // Sleeping bodies at the end: the bricks the ball never touched stay asleep, as in play.
+  int awake = 0;
+  for (b2Body* b : bare->bricks) awake += b->IsAwake() ? 1 : 0;
+  state.counters["bricks_awake"] = awake;
 }
-BENCHMARK(BM_BareBox2DStepEndlessWall)->Unit(benchmark::kMicrosecond);
-
-// The bare counterpart of BM_PlayFrameEndless: the same bodies, and the wall moved
-// as the play moves it. The wall's height is recorded frame by frame from the same
-// play (same seed, same taps, its slides after every shot and its returns to the
-// top after a lost game), then replayed: a frame whose height changed re-places
-// every brick body there before the step, as the engine's physics does for bodies
-// whose object moved.
-void BM_BareBox2DStepEndlessPlay(benchmark::State& state) {
-  constexpr int RECORDED_FRAMES = 6000;
-  EndlessGame game(1);
-  std::unique_ptr<BareWorld> bare = CopyBodies(game, state);
-  if (!bare) return;
-  std::vector<b2Vec2> places;
-  for (b2Body* body : bare->bricks) places.push_back(body->GetPosition());
-  std::vector<float> heights;
-  const float start = game.WallY();
-  for (int i = 0; i < RECORDED_FRAMES; ++i) {
-    game.KeepABallInFlight();
-    game.scene->RunFrame();
-    heights.push_back(game.WallY() - start);
-  }
-  std::size_t frame = 0;
-  float at = 0;
-  std::int64_t frames = 0, moved = 0;
-  for (auto _ : state) {
-    const float dy = heights[frame];
-    frame = (frame + 1) % heights.size();
-    if (dy != at) {
-      at = dy;
-      ++moved;
-      MoveBricks(*bare, places, dy);
-    }
-    BareStep(bare->world);
-    ++frames;
-  }
-  state.counters["bricks"] = static_cast<double>(bare->bricks.size());
-  state.counters["wall_moving"] = frames ? static_cast<double>(moved) / static_cast<double>(frames) : 0.0;
-}
-BENCHMARK(BM_BareBox2DStepEndlessPlay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareBox2DStepEndlessWall)->Unit(benchmark::kMicrosecond)->Iterations(PLAY_FRAMES);
 
 // The bare counterpart that leaves nothing out: every change the engine made to its
 // Box2D world over BM_PlayFrameEndless's very frames (same seed, same taps) is

@@ -12,6 +12,8 @@ find_path(WEB_JSON_INCLUDE nlohmann/json.hpp REQUIRED)
 
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/engine/platform/web)
 # libc++ 13's gaps are filled by one header, seen by every file of this build only.
+# Exceptions as WebAssembly's own (not JavaScript's, which route every call that may
+# throw through a JavaScript trampoline: a bigger and slower page).
 add_compile_options(-fwasm-exceptions "SHELL:-include ${WEB_DIR}/Libcxx13Compat.h"
   # The compiler names the experimental coroutine support it finds through that header;
   # EM_ASM's JavaScript is not C++ to its preprocessor.

@@ -40,7 +40,10 @@ cmake_dep() {  # cmake_dep <name> <source dir> <cmake options...>
   touch "$cache/$name.done"
 }
 
-cmake_dep sdl2 "$(fetch libsdl2 'libsdl2-2*')" \
+# SDL_LEAN_AND_MEAN leaves out the software renderer, the optimised blitters, RLE and
+# YUV: the page draws through WebGL, and its surfaces (text, sprites) go to textures
+# in formats the GLES2 renderer takes as they are (the generic blitter stays for the rest).
+cmake_dep sdl2-lean "$(fetch libsdl2 'libsdl2-2*')" -DCMAKE_C_FLAGS=-DSDL_LEAN_AND_MEAN=1 \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON \
   -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_HIDAPI=OFF \
   -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF

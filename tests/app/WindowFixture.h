@@ -44,6 +44,7 @@ class WindowTest : public game_test::GameSceneTest {
     settings.Width = width;
     settings.Height = height;
     settings.Offscreen = true;
+    settings.TallestAspect = brickfall::TALLEST_SCREEN_ASPECT;
     ASSERT_TRUE(window->Open(settings)) << window->Error();
     window->OnFocusLost = [] { brickfall::PauseIfPlaying(); };
     window->Layout(*scene);

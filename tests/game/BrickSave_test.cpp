@@ -100,6 +100,29 @@ TEST(BrickSave, CellsShiftTheColourByMode) {
   EXPECT_EQ(BrickSave::LoadCell(scene.Store(), false, 4, 4, 7, color, type), BrickSave::Cell::Empty);
 }
 
+// Cells are written under their own key with their own text, inside the range of
+// cells a wall can have and outside it, whatever colour field and kind.
+TEST(BrickSave, EveryCellIsWrittenUnderItsKeyWithItsText) {
+  struct Case {
+    bool endless;
+    int column, row, color, type;
+    const char* key;
+    const char* text;
+  };
+  engine::Scene scene;
+  for (const Case& c : {Case{true, 0, 0, 0, 0, "E0,0", "0,0"}, Case{false, 0, 0, 0, 0, "P0,0", "1,0"},
+                        Case{true, 9, 19, 6, 10, "E9,19", "6,10"}, Case{false, 9, 19, 6, 10, "P9,19", "7,10"},
+                        Case{true, 10, 3, 1, 2, "E10,3", "1,2"}, Case{false, 2, 20, 1, 2, "P2,20", "2,2"},
+                        Case{true, -1, 0, 1, 2, "E-1,0", "1,2"}, Case{true, 4, 4, 17, 3, "E4,4", "17,3"},
+                        Case{false, 4, 4, 15, 3, "P4,4", "16,3"}, Case{true, 5, 5, 2, 11, "E5,5", "2,11"}}) {
+    BrickSave::SaveCell(scene.Store(), c.endless, c.column, c.row, c.color, c.type);
+    EXPECT_EQ(SaveKeys::BrickKey(c.endless, c.column, c.row), c.key);
+    EXPECT_EQ(scene.Store().GetString(c.key, "absent"), c.text) << c.key;
+    BrickSave::ClearCell(scene.Store(), c.endless, c.column, c.row);
+    EXPECT_EQ(scene.Store().GetString(c.key, "absent"), "") << c.key;
+  }
+}
+
 // Texts no game writes: out of range for the mode, malformed, or at the ends of int
 // (a puzzle colour field of INT_MIN has no colour number below it).
 TEST(BrickSave, CellsOutsideTheModesRangeAreUnknown) {

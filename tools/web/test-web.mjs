@@ -49,8 +49,8 @@ const scale = W / REF_W;
 const at = (x, y) => ({ x: Math.round(x * scale), y: Math.round(y * scale) });
 
 // Pixels of a region of what is on screen (reference coordinates from the top left),
-// from a screenshot as the player sees it.
-async function region(page, x0, y0, x1, y1) {
+// from a screenshot as the player sees it; `scale` is the screenshot's pixels per unit.
+async function region(page, x0, y0, x1, y1, scale = W / REF_W) {
   const png = PNG.sync.read(Buffer.from(await page.screenshot({ type: 'png' })));
   const x = Math.floor(x0 * scale), y = Math.floor(y0 * scale);
   const w = Math.max(1, Math.floor((x1 - x0) * scale)), h = Math.max(1, Math.floor((y1 - y0) * scale));
@@ -466,6 +466,26 @@ async function main() {
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     await sleep(1500);
     await page.screenshot({ path: join(root, 'test-phone-menu.png') });
+    {
+      // Taller than 9:16, the game takes the whole screen: the menu centred in it, the
+      // HUD across its top (a 9:16 band would leave 75 px of gradient above the HUD).
+      const [cssW, cssH, pxH] = await page.evaluate(() => {
+        const r = Module.canvas.getBoundingClientRect();
+        return [r.width, r.height, Module.canvas.height];
+      });
+      check(cssW === 390 && cssH === 844 && pxH === 1688, `a 390 x 844 phone's screen is the game's whole canvas (${cssW} x ${cssH}, ${pxH} px high)`);
+      // The canvas scales its 1080 x 1920 layout by the width's ratio.
+      const units = 390 / REF_W;
+      const tall = (x, y) => ({ x: Math.round(195 + (x - REF_W / 2) * units), y: Math.round(422 + (y - REF_H / 2) * units) });
+      const tallEndless = tall(540, 930);
+      await page.touchscreen.tap(tallEndless.x, tallEndless.y);
+      await sleep(2000);
+      await page.screenshot({ path: join(root, 'test-phone-play.png') });
+      const tallScore = await region(page, ...scoreBox, 2 * units);
+      const tallTitle = await region(page, 140, 200, 940, 320, 2 * units);
+      check(countPixels(tallTitle, [255, 204, 0], 60) < 0.02 && countPixels(tallScore, [236, 238, 244], 80) > 0.01,
+        'on the tall screen a tap on Endless plays, with the score line at the top of the screen');
+    }
     await page.setViewport({ width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
     await sleep(1000);
     await page.screenshot({ path: join(root, 'test-phone-landscape.png') });

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -137,9 +138,14 @@ template <class U>
 U* ComponentType::Cast(Component* c) const {
   if constexpr (std::is_base_of_v<Component, U>)
     if (key_ == &componentTypeKey<U>) return static_cast<U*>(c);
-  for (const Answer& a : answers_)
-    if (a.key == &componentTypeKey<U>)
-      return a.offset == NOT_A ? nullptr : reinterpret_cast<U*>(reinterpret_cast<char*>(c) + a.offset);
+  for (std::size_t i = 0; i < answers_.size(); ++i) {
+    if (answers_[i].key != &componentTypeKey<U>) continue;
+    // The answer found moves to the front: a scan of the scene asks every component
+    // the same question, so the next one of this class finds it first.
+    if (i > 0) std::swap(answers_[i], answers_[0]);
+    const std::ptrdiff_t offset = answers_[0].offset;
+    return offset == NOT_A ? nullptr : reinterpret_cast<U*>(reinterpret_cast<char*>(c) + offset);
+  }
   U* u = dynamic_cast<U*>(c);
   answers_.push_back({&componentTypeKey<U>, u ? reinterpret_cast<char*>(u) - reinterpret_cast<char*>(c) : NOT_A});
   return u;

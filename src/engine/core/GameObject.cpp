@@ -152,8 +152,15 @@ void GameObject::MarkSubtreeRescaled() {
 void GameObject::MarkSubtreeMoved() {
   worldDirty_ = true;
   ++poseStamp_;
-  for (GameObject* child : children_)
-    if (!child->worldDirty_) child->MarkSubtreeMoved();
+  // A wall's bricks are marked every frame it slides: the children are walked here,
+  // and only a child with children of its own not yet stale is descended into.
+  for (GameObject* child : children_) {
+    if (child->worldDirty_) continue;
+    child->worldDirty_ = true;
+    ++child->poseStamp_;
+    for (GameObject* grandchild : child->children_)
+      if (!grandchild->worldDirty_) grandchild->MarkSubtreeMoved();
+  }
 }
 
 // Turning by the identity leaves a vector or rotation as it is (up to the sign of a

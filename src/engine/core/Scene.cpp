@@ -218,7 +218,10 @@ void Scene::RunUpdates() {
   size_t n = updaters_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = updaters_[i].Get();
-    if (c && c->started_ && c->IsActiveAndEnabled()) Guard([c] { c->Update(); });
+    // IsActiveAndEnabled written out: a call per component and frame shows here.
+    if (c && c->started_ && c->enabled_ && !c->removed_ && c->owner_ && c->owner_->ActiveInHierarchy() &&
+        !c->owner_->IsDestroyed())
+      Guard([c] { c->Update(); });
   }
 }
 

@@ -124,16 +124,25 @@ void Physics2D::SyncTransforms() {
       if (Collider2D* c = h.Get(); c && c->live_ && !c->fixture_) c->Attach();
     deferred_.clear();
   }
-  const bool shifted = ShiftWithSlide();
+  PhysicsBody::ShiftSync shift;
+  shift.shifted = ShiftWithSlide();
   // Only objects whose pose stamp moved since the last sync are looked at closer.
-  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), shifted, journal_);
+  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), &shift, journal_);
   for (Collider2D* c : colliders_) {
     const GameObject& o = c->Owner();
-    if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o, shifted, journal_);
+    if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o, &shift, journal_);
     if (o.ScaleStamp() != c->scaleStamp_) {
       c->scaleStamp_ = o.ScaleStamp();
       c->SyncScale(o.LossyScale());
     }
+  }
+  // A quiet placement leaves out SetTransform's request for a pair search at the next
+  // step; when no SetTransform made it, one quietly placed body (a still one rather
+  // than a moving one, whose box SetTransform would shrink) is placed again with it,
+  // right where it is.
+  if (b2Body* again = shift.quiet ? shift.quiet : shift.quietDynamic; again && shift.placed == 0) {
+    again->SetTransform(again->GetPosition(), again->GetAngle());
+    if (journal_) journal_->Moved(*again, false);
   }
 }
 
@@ -335,3 +344,14 @@ std::optional<CastHit2D> Physics2D::CircleCast(Vector2 origin, float radius, Vec
 }
 
 }  // namespace engine
+
+#ifndef __EMSCRIPTEN__
+// Box2D times the phases of every step for b2World::GetProfile, which nothing here
+// reads: some 40 clock reads a frame, several per cent of a frame of play. Debian's
+// shared libbox2d calls its timer through the dynamic linker, so these stand in for
+// it in every program linking the engine (this file is always linked); the profile
+// reads zero. The page links Box2D statically and keeps its own timer.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+#endif

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
 class b2Body;
@@ -13,11 +14,18 @@ struct b2BodyDef;
 
 namespace engine {
 
-class GameObject;
 class PhysicsJournal;
 
 class PhysicsBody {
  public:
+  /// What a sync of every body after a shift of the world did (see PushFrom).
+  struct ShiftSync {
+    bool shifted = false;  // the world was just shifted with a sliding object
+    int placed = 0;        // bodies placed by b2Body::SetTransform
+    b2Body* quiet = nullptr;         // a static or kinematic body placed quietly, if any
+    b2Body* quietDynamic = nullptr;  // and a dynamic one
+  };
+
   /// After a body was moved or reshaped by hand: wakes it when dynamic, else the bodies
   /// touching it (waking a kinematic body would only make the solver redo it each step).
   static void WakeAfterChange(b2Body& body);
@@ -40,11 +48,27 @@ class PhysicsBody {
   /// An object whose pose stamp is unchanged costs one comparison. Returns whether it
   /// moved the body.
   ///
-  /// `worldShifted`: the whole world was just shifted (b2World::ShiftOrigin) with a
+  /// `shift`: the whole world may just have been shifted (b2World::ShiftOrigin) with a
   /// sliding object. A body that the shift left exactly where its moved object is
   /// stays (no re-placing, no pair search); one whose object did not move is put back
-  /// exactly where it was. What it does is written to `journal`.
-  bool PushFrom(const GameObject& object, bool worldShifted = false, PhysicsJournal* journal = nullptr);
+  /// exactly where it was; one the shift left an ulp off is placed exactly, within
+  /// its proxies' margins without SetTransform when they allow (see PlaceQuietly).
+  /// What it does is written to `journal`.
+  bool PushFrom(const GameObject& object, ShiftSync* shift = nullptr, PhysicsJournal* journal = nullptr) {
+    // Most bodies in most frames: one comparison, no call.
+    if (object.PoseStamp() == objectStamp_ && !(shift && shift->shifted)) return false;
+    return PushMoved(object, shift, journal);
+  }
+
+  /// Places a body at `at` (its angle kept) exactly as b2Body::SetTransform would,
+  /// when that leaves the broad phase's tree as it is (the new box lies inside the
+  /// proxy's fat box, which is not too large for it): the pose and the fixtures'
+  /// boxes are written, nothing else. False, with nothing done, otherwise. The one
+  /// thing SetTransform does beyond this, asking the next step to look for new
+  /// pairs, is left to the caller (a sync that placed bodies quietly and none by
+  /// SetTransform places one of them again with it). `keepLargeBox`: a fat box that
+  /// holds the new one is kept even when SetTransform would shrink it.
+  static bool PlaceQuietly(b2Body& body, Vector2 at, bool keepLargeBox = false);
   /// Writes the body's position and rotation about z to the object when the body
   /// moved since the two last agreed (the object's z is kept).
   void PullTo(GameObject& object);
@@ -53,6 +77,8 @@ class PhysicsBody {
   static float AngleZ(Quaternion q);
 
  private:
+  bool PushMoved(const GameObject& object, ShiftSync* shift, PhysicsJournal* journal);
+
   b2Body* body_ = nullptr;
   // Where object and body last agreed: the object's world pose as it read then,
   // and the body's pose as Box2D held it.

@@ -110,6 +110,11 @@ void PhysicsJournal::Moved(const b2Body& body, bool woken) {
   Push(Kind::Move, n, woken ? 1 : 0, body.GetPosition().x, body.GetPosition().y, body.GetAngle());
 }
 
+void PhysicsJournal::MovedQuietly(const b2Body& body) {
+  const int n = BodyNumber(body);
+  if (n >= 0) Push(Kind::QuietMove, n, 0, body.GetPosition().x, body.GetPosition().y);
+}
+
 void PhysicsJournal::Woken(const b2Body& body) {
   const int n = BodyNumber(body);
   if (n >= 0) Push(Kind::Wake, n);
@@ -220,6 +225,10 @@ bool PhysicsJournal::Replay::NextFrame() {
       case Kind::Move:
         body()->SetTransform({op.f[0], op.f[1]}, op.f[2]);
         if (op.b) PhysicsBody::WakeAfterChange(*body());
+        break;
+      case Kind::QuietMove:
+        // The recorded world kept the proxy; so does its replay when it can.
+        if (!PhysicsBody::PlaceQuietly(*body(), {op.f[0], op.f[1]}, true)) body()->SetTransform({op.f[0], op.f[1]}, body()->GetAngle());
         break;
       case Kind::Wake:
         PhysicsBody::WakeAfterChange(*body());

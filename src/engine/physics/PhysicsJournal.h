@@ -30,6 +30,9 @@ class PhysicsJournal {
   /// The body was placed by hand where it stands now (then, unless `woken` is false,
   /// what touches it woken as the engine does).
   void Moved(const b2Body& body, bool woken = true);
+  /// The body was put back where it stands now within its proxies' fat boxes
+  /// (PhysicsBody::PlaceQuietly, keeping a large box).
+  void MovedQuietly(const b2Body& body);
   /// What touches the body was woken.
   void Woken(const b2Body& body);
   /// Every body was moved by -newOrigin at once (b2World::ShiftOrigin).
@@ -76,7 +79,7 @@ class PhysicsJournal {
  private:
   enum class Kind : std::uint8_t {
     CreateBody, DestroyBody, CreateFixture, DestroyFixture, SetShape, Move, SetType,
-    SetVelocity, Impulse, SetSettings, SetMass, SetFixtureSettings, SetGravity, ShiftOrigin, Wake, Step
+    SetVelocity, Impulse, SetSettings, SetMass, SetFixtureSettings, SetGravity, ShiftOrigin, Wake, QuietMove, Step
   };
   struct Op {
     Kind kind;

@@ -12,9 +12,14 @@ float Camera::Aspect() const {
   return s.height > 0 ? static_cast<float>(s.width) / static_cast<float>(s.height) : 1.0f;
 }
 
+float Camera::HeightStretch() const {
+  float aspect = Aspect();
+  return ReferenceAspect > 0 && aspect > 0 && aspect < ReferenceAspect ? ReferenceAspect / aspect : 1.0f;
+}
+
 float Camera::HalfHeightAt(float depth) const {
-  if (Orthographic) return OrthographicSize;
-  return depth * std::tan(FieldOfView * mathf::Pi / 360.0f);
+  if (Orthographic) return OrthographicSize * HeightStretch();
+  return depth * std::tan(FieldOfView * mathf::Pi / 360.0f) * HeightStretch();
 }
 
 Vector3 CameraView::RotateInverse(Vector3 v) const {
@@ -53,8 +58,9 @@ CameraView Camera::View() const {
   v.Rotation = o.Rotation().Normalized();
   v.InverseRotation = v.Rotation.Inverse();
   v.Orthographic = Orthographic;
-  v.OrthographicSize = OrthographicSize;
-  v.TanHalfFov = std::tan(FieldOfView * mathf::Pi / 360.0f);
+  const float stretch = HeightStretch();
+  v.OrthographicSize = OrthographicSize * stretch;
+  v.TanHalfFov = std::tan(FieldOfView * mathf::Pi / 360.0f) * stretch;
   v.Aspect = Aspect();
   v.Width = static_cast<float>(s.width);
   v.Height = static_cast<float>(s.height);

@@ -53,6 +53,10 @@ class Camera : public Component {
   float OrthographicSize = 5;
   /// Vertical field of view in degrees (perspective projection).
   float FieldOfView = 60;
+  /// The aspect (width over height) the view is framed for; 0 frames none. On a
+  /// narrower screen (a tall phone) the view grows taller instead of narrower, so the
+  /// same width of the world fills the screen's width; a wider screen is unchanged.
+  float ReferenceAspect = 0;
   /// Distance of the near clipping plane (drawing only; projection ignores it).
   float NearClipPlane = 0.3f;
   /// Distance of the far clipping plane (drawing only).
@@ -65,6 +69,9 @@ class Camera : public Component {
 
   /// Screen width over height, from the scene's screen.
   float Aspect() const;
+  /// How much taller than set the view is on this screen (1 unless the screen is
+  /// narrower than ReferenceAspect).
+  float HeightStretch() const;
   /// Screen pixels (origin bottom-left) in x and y, and in z the depth: the distance
   /// in front of the camera along its view direction, in world units.
   Vector3 WorldToScreenPoint(Vector3 world) const;

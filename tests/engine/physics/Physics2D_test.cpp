@@ -259,4 +259,22 @@ TEST_F(PhysicsTest, CircleCastFindsTheNearestSolidColliderAlongTheWay) {
   EXPECT_EQ(&fromSelf->collider->Owner(), self);
 }
 
+#ifndef __EMSCRIPTEN__
+// Box2D's step profile is never read by the game: its timers read no clock in our
+// programs, so a busy world's profile stays at zero (a read clock would show the
+// milliseconds the steps took).
+TEST_F(PhysicsTest, BoxTwoDsStepTimersReadNoClock) {
+  Box("Ground", {0, -1}, {40, 1});
+  for (int i = 0; i < 300; ++i) Ball("Ball" + std::to_string(i), {-15.0f + 0.1f * static_cast<float>(i), static_cast<float>(i % 7)}, 0.3f);
+  float total = 0;
+  for (int i = 0; i < 60; ++i) {
+    scene.RunFrame();
+    const b2Profile& p = scene.Physics().World().GetProfile();
+    total += p.step + p.collide + p.solve + p.solveTOI + p.broadphase;
+  }
+  EXPECT_EQ(total, 0.0f);
+  EXPECT_GT(scene.Physics().World().GetContactCount(), 300);  // the steps had work to time
+}
+#endif
+
 }  // namespace physics_test

@@ -73,6 +73,36 @@ TEST_F(CameraFixture, FollowsItsOwnTransformAndTheScreen) {
   ExpectNear(cam->WorldToScreenPoint({4, 4, 0}), {960 + 960 / (5 * 16.0f / 9), 540, 10});
 }
 
+TEST_F(CameraFixture, AReferenceAspectKeepsTheWidthOnATallerScreenOnly) {
+  cam->OrthographicSize = 5;
+  cam->FieldOfView = 60;
+  cam->ReferenceAspect = 9.0f / 16;
+  const float tanHalf = std::tan(30 * engine::mathf::Pi / 180);
+  struct Case {
+    int w, h;
+    float stretch;  // how much taller the view is than set
+  } cases[] = {{1080, 1920, 1}, {1080, 2340, 2340 / 1920.0f}, {1080, 2520, 2520 / 1920.0f}, {1920, 1080, 1}};
+  for (bool orthographic : {true, false}) {
+    cam->Orthographic = orthographic;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (orthographic ? " flat" : " perspective"));
+      scene.GetScreen() = {c.w, c.h};
+      EXPECT_NEAR(cam->HeightStretch(), c.stretch, 1e-4f);
+      const float halfH = (orthographic ? 5 : 10 * tanHalf) * c.stretch;
+      const float halfW = halfH * static_cast<float>(c.w) / static_cast<float>(c.h);
+      ExpectNear(cam->WorldToScreenPoint({halfW, halfH, 0}), {static_cast<float>(c.w), static_cast<float>(c.h), 10});
+      ExpectNear(cam->ScreenToWorldPoint({0, 0, 10}), {-halfW, -halfH, 0}, 1e-4f);
+      EXPECT_NEAR(cam->HalfHeightAt(10), halfH, 1e-4f);
+      // The view drawn and the one aimed through agree.
+      ExpectNear(cam->View().Project({1, 2, 0}), cam->WorldToScreenPoint({1, 2, 0}));
+    }
+  }
+  // The portrait view's width is what a taller screen keeps.
+  scene.GetScreen() = {1080, 2340};
+  cam->Orthographic = true;
+  ExpectNear(cam->WorldToScreenPoint({5 * 9.0f / 16, 0, 0}), {1080, 1170, 10});
+}
+
 TEST_F(CameraFixture, MainIsTheTaggedActiveCamera) {
   EXPECT_EQ(Camera::Main(scene), nullptr);
   obj->SetTag("MainCamera");

@@ -20,10 +20,11 @@ struct Rgba {
   float r = 1, g = 1, b = 1, a = 0;
 };
 
-// A picture as a function of the point (0..1 on both axes, y down) and the pixel size.
-using Painter = std::function<Rgba(float x, float y, float px)>;
-
-// 4x4 samples per pixel give the edges their softness.
+// Paints a picture given as a function of the point (0..1 on both axes, y down) and the
+// pixel size: Rgba(float x, float y, float px). 4x4 samples per pixel give the edges
+// their softness. A template, not a std::function: it is called 16 times a pixel, and
+// the pictures are painted while the game starts.
+template <typename Painter>
 SDL_Surface* Render(int w, int h, const Painter& paint) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!s) return nullptr;
@@ -247,6 +248,10 @@ Rgba Switch(bool on, float x, float y) {
   return on ? Rgba{1.0f, 0.8f, 0.0f, 1} : Rgba{0.173f, 0.204f, 0.29f, 1};
 }
 
+// A painter that is a plain function, as a lambda of its own: Render's calls to it inline.
+template <Rgba (*Paint)(float, float, float)>
+constexpr auto Inline = [](float x, float y, float px) { return Paint(x, y, px); };
+
 }  // namespace
 
 SpriteBook::~SpriteBook() {
@@ -254,24 +259,24 @@ SpriteBook::~SpriteBook() {
 }
 
 SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
-  if (name == "ball") return Render(size, size, Ball);
-  if (name == "particle") return Render(size, size, Dot);
-  if (name == "glow") return Render(size, size, Glow);
-  if (name == "star") return Render(size, size, Star);
-  if (name == "lock") return Render(size, size, Lock);
+  if (name == "ball") return Render(size, size, Inline<Ball>);
+  if (name == "particle") return Render(size, size, Inline<Dot>);
+  if (name == "glow") return Render(size, size, Inline<Glow>);
+  if (name == "star") return Render(size, size, Inline<Star>);
+  if (name == "lock") return Render(size, size, Inline<Lock>);
   // One unearned star of the row, alone in a square.
   if (name == "star_outline") return Render(size, size, [](float x, float y, float) { return StarRow(0, (x + 1) / 3, y); });
   if (name == "stars_0" || name == "stars_1" || name == "stars_2" || name == "stars_3") {
     int filled = name.back() - '0';
     return Render(size * 3, size, [filled](float x, float y, float) { return StarRow(filled, x, y); });
   }
-  if (name == "banner_brickfall") return Render(size * 4, size, Banner);
-  if (name == "title_bricks") return Render(size * 7, size, TitleBricks);
-  if (name == "ring") return Render(size, size, Ring);
-  if (name == "backdrop") return Render(size, size * 2, Backdrop);
-  if (name == "speaker") return Render(size, size, Speaker);
-  if (name == "speaker_waves") return Render(size, size, SpeakerWaves);
-  if (name == "speaker_muted") return Render(size, size, SpeakerMuted);
+  if (name == "banner_brickfall") return Render(size * 4, size, Inline<Banner>);
+  if (name == "title_bricks") return Render(size * 7, size, Inline<TitleBricks>);
+  if (name == "ring") return Render(size, size, Inline<Ring>);
+  if (name == "backdrop") return Render(size, size * 2, Inline<Backdrop>);
+  if (name == "speaker") return Render(size, size, Inline<Speaker>);
+  if (name == "speaker_waves") return Render(size, size, Inline<SpeakerWaves>);
+  if (name == "speaker_muted") return Render(size, size, Inline<SpeakerMuted>);
   if (name == "switch_on" || name == "switch_off") {
     bool on = name == "switch_on";
     return Render(size * 5 / 3, size, [on](float x, float y, float) { return Switch(on, x, y); });

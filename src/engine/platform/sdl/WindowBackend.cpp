@@ -206,8 +206,12 @@ void WindowBackend::Layout(Scene& scene) {
   v.TargetWidth = tw;
   v.TargetHeight = th;
   // The largest area of the game's aspect that fits, centred: bars, never a stretch.
+  // A window narrower than that aspect is used whole, as far as the tallest aspect allows.
+  const float windowAspect = static_cast<float>(tw) / static_cast<float>(std::max(1, th));
   float aspect = settings_.Aspect;
-  if (static_cast<float>(tw) / static_cast<float>(std::max(1, th)) > aspect) {
+  if (settings_.TallestAspect > 0 && windowAspect < aspect)
+    aspect = std::max(windowAspect, std::min(settings_.TallestAspect, aspect));
+  if (windowAspect > aspect) {
     v.Height = th;
     v.Width = std::max(1, static_cast<int>(std::lround(static_cast<float>(th) * aspect)));
   } else {

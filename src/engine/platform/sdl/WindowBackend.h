@@ -10,7 +10,8 @@
 // frame-counted behaviour holds on any display; drawing follows the display and is
 // skipped when nothing on screen changed, and then the loop sleeps until the next
 // event or step. The game's screen is the largest 9:16 area of the window
-// (letterboxed); the scene's Screen is that area in pixels.
+// (letterboxed), or, with a tallest aspect set, the whole height of a window
+// narrower than 9:16 up to that aspect; the scene's Screen is that area in pixels.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,9 @@ struct WindowSettings {
   bool VSync = true;
   /// Aspect (width over height) of the game's screen inside the window.
   float Aspect = 9.0f / 16.0f;
+  /// The narrowest aspect the screen may take: a window narrower than Aspect (a tall
+  /// phone) gives the game its whole height, down to this aspect. 0: Aspect exactly.
+  float TallestAspect = 0;
   /// Where to look first for the font files (empty: the system's).
   std::string FontDir;
   /// Draw every frame whole even where the target keeps its pixels (comparisons).
@@ -103,7 +107,7 @@ class WindowBackend {
   bool PumpEvents(Scene& scene);
   /// Handles one event as PumpEvents would (tests push synthetic events through it).
   void HandleEvent(Scene& scene, const SDL_Event& event);
-  /// Sizes the scene's screen to the letterboxed area of the window.
+  /// Sizes the scene's screen to the window's area the game's aspects allow.
   void Layout(Scene& scene);
   /// Builds the frame and draws it when it differs from the last drawn one (or when
   /// `force`). Presents what was drawn. Returns whether it drew.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -95,6 +96,10 @@ bool BrowserLoop::Frame(double nowMs) {
   if (ran > 0 && window_->Draw(scene) && window_->Stats().Drawn == 1) {
     // For the page (and its test): when the first picture was on screen.
     EM_ASM({ Module.brickfallFirstFrameMs = performance.now(); });
+    // Only now the sound device, and with it the sounds' samples (the music's take a
+    // while to make): a browser starts no sound before a tap anyway. What the game
+    // plays already carries on in it from where it stands.
+    scene.Audio().OpenDevice();
   }
   if (scene.App().QuitRequested()) {
     scene.App().CancelQuit();

@@ -14,7 +14,8 @@
 // page's persistent file system (SAVE_DIR) and is copied to the browser's storage in
 // the background after writes, and at once when the page is hidden or left. While a
 // text field is edited, the page's own input element (which opens a phone's
-// on-screen keyboard) holds the focus and its text is mirrored into the field.
+// on-screen keyboard) holds the focus and its text is mirrored into the field. The
+// sound device opens once the first picture is on screen.
 #pragma once
 
 #include <functional>
