@@ -5,8 +5,12 @@
 // Usage: node tools/web/measure-frame.mjs DIR [RATE=6] [SECONDS=20] [DPR=1]
 //   DIR: the page's files (build-web/site, or build-web for an older build)
 //   DPR: the screen's device pixel ratio (a phone's is 3: nine times the pixels)
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+// With TRACE=FILE the play is also recorded as a browser trace (for frame-trace.mjs);
+// With PROFILE=FILE the main thread's JavaScript and WebAssembly are sampled into a
+// .cpuprofile (frame-trace.mjs sums it; a build linked with --profiling-funcs names the
+// game's functions). Either recording costs time, so measure without them.
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { serveSite } from './serve.mjs';
@@ -53,6 +57,20 @@ try {
   await sleep(2000);
 
   const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  const trace = process.env.TRACE;
+  if (trace) {
+    await page.tracing.start({
+      path: trace, categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline',
+        'disabled-by-default-devtools.timeline.frame', 'toplevel', 'v8', 'v8.execute', 'blink', 'gpu', 'cc', 'viz',
+        'disabled-by-default-v8.cpu_profiler', 'disabled-by-default-gpu.service'],
+    });
+  }
+  const cpuProfile = process.env.PROFILE;
+  if (cpuProfile) {
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 250 });
+    await cdp.send('Profiler.start');
+  }
   const busy0 = await metric('TaskDuration');
   const t0 = await page.evaluate(() => performance.now());
   const wall0 = Date.now();
@@ -63,15 +81,20 @@ try {
   }
   const t1 = await page.evaluate(() => performance.now());
   const busy1 = await metric('TaskDuration');
+  if (trace) await page.tracing.stop();
+  if (cpuProfile) await writeFile(cpuProfile, JSON.stringify((await cdp.send('Profiler.stop')).profile));
+  const canvas = await page.evaluate(() => { const c = document.querySelector('canvas'); return `${c.width}x${c.height}`; });
   const times = await page.evaluate((a, b) => window.frameTimes.filter((t) => t >= a && t <= b), t0, t1);
   const gaps = [];
   for (let i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
   const over = gaps.filter((g) => g > 33.4);
   const mean = gaps.reduce((s, g) => s + g, 0) / Math.max(1, gaps.length);
   const worst = [...gaps].sort((a, b) => b - a).slice(0, 5);
-  console.log(`cpu x${rate}, dpr ${dprArg}, ${((t1 - t0) / 1000).toFixed(1)} s of play: ${gaps.length} frames, ` +
+  console.log(`cpu x${rate}, dpr ${dprArg}, canvas ${canvas}, ${((t1 - t0) / 1000).toFixed(1)} s of play: ${gaps.length} frames, ` +
     `mean ${mean.toFixed(2)} ms, over 33 ms: ${over.length}, longest ${worst.map((g) => g.toFixed(0)).join(', ')} ms` +
-    `, main thread busy ${(100 * (busy1 - busy0) / ((t1 - t0) / 1000)).toFixed(1)} %`);
+    `, main thread busy ${(100 * (busy1 - busy0) / ((t1 - t0) / 1000)).toFixed(1)} %` +
+    // A shared machine's load moves every figure: it is part of the result.
+    `, load ${loadavg()[0].toFixed(1)}`);
 } finally {
   await browser.close();
   await rm(profile, { recursive: true, force: true });

@@ -140,6 +140,10 @@ bool WindowBackend::Open(const WindowSettings& settings) {
     h = settings.Offscreen ? 1280 : static_cast<int>(static_cast<float>(usable.h) * 0.85f);
     w = static_cast<int>(std::lround(static_cast<float>(h) * settings.Aspect));
   }
+#ifdef __EMSCRIPTEN__
+  // The 2D renderer never tests depth: no depth buffer for the page to clear each frame.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.Offscreen) flags |= SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(settings.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);

@@ -23,8 +23,6 @@ namespace engine::platform::web {
 
 namespace {
 
-// A long stall (a background tab, a debugger) slows the game rather than racing it.
-constexpr double MAX_CATCH_UP_SECONDS = 0.25;
 // Writes are copied to the browser's storage at most this often while playing.
 constexpr double SAVE_INTERVAL_MS = 1000;
 
@@ -64,7 +62,7 @@ EMSCRIPTEN_KEEPALIVE void brickfall_web_back(BrowserLoop* loop) { loop->Back(); 
 }
 
 BrowserLoop::BrowserLoop(std::unique_ptr<Scene> scene, std::unique_ptr<WindowBackend> window)
-    : scene_(std::move(scene)), window_(std::move(window)) {}
+    : scene_(std::move(scene)), window_(std::move(window)), steps_(Time::FRAME_STEP) {}
 
 BrowserLoop::~BrowserLoop() = default;
 
@@ -92,16 +90,9 @@ bool BrowserLoop::Frame(double nowMs) {
   Scene& scene = *scene_;
   window_->PumpEvents(scene);
   SyncTextField();
-  if (lastMs_ < 0) lastMs_ = nowMs;
-  accumulator_ = std::min(accumulator_ + (nowMs - lastMs_) / 1000.0, MAX_CATCH_UP_SECONDS);
-  lastMs_ = nowMs;
-  int ran = 0;
-  while (accumulator_ >= Time::FRAME_STEP || firstFrame_) {
-    scene.RunFrame();
-    accumulator_ = std::max(0.0, accumulator_ - Time::FRAME_STEP);
-    firstFrame_ = false;
-    ++ran;
-  }
+  const int ran = steps_.Due(nowMs / 1000.0);
+  for (int i = 0; i < ran; ++i) scene.RunFrame();
+  if (ran > 0) firstFrame_ = false;
   if (ran > 0 && window_->Draw(scene) && window_->Stats().Drawn == 1) {
     // For the page (and its test): when the first picture was on screen.
     EM_ASM({ Module.brickfallFirstFrameMs = performance.now(); });

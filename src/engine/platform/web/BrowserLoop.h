@@ -8,8 +8,8 @@
 // back past the game's first page is the only quit); saves reach the browser's storage asynchronously, so a tab closed in
 // the same moment as a write may lose that last write, never an older one.
 //
-// The scene still runs in fixed 1/60 s steps from an accumulator, whatever the
-// display's rate. The page losing visibility, the browser's back gesture and Escape
+// The scene still runs in fixed 1/60 s steps, whatever the display's rate: one a
+// frame on a 60 Hz display, never a burst after a stall (FrameSteps). The page losing visibility, the browser's back gesture and Escape
 // reach the game as focus loss and the back key; the store's file lives in the
 // page's persistent file system (SAVE_DIR) and is copied to the browser's storage in
 // the background after writes, and at once when the page is hidden or left. While a
@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/platform/FrameSteps.h"
 #include "engine/platform/sdl/WindowBackend.h"
 
 namespace engine {
@@ -64,8 +65,7 @@ class BrowserLoop {
 
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<WindowBackend> window_;
-  double lastMs_ = -1;
-  double accumulator_ = 0;
+  FrameSteps steps_;
   double lastSaveMs_ = 0;
   long long savedStamp_ = 0;
   bool firstFrame_ = true;
