@@ -38,7 +38,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The browser test's driver, kept in its own folder beside the test script.
-if [ ! -d tools/web/node_modules/puppeteer-core ] || [ ! -d tools/web/node_modules/pngjs ]; then
-  (cd tools/web && PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-audit --no-fund --silent)
+# The browser test's driver, installed outside the source tree (tools/web/driver.mjs
+# loads it from there), again whenever the lock file changes.
+node_dir="${BRICKFALL_NODE_DIR:-${BRICKFALL_WEB_CACHE:-$HOME/.cache/brickfall-web}/node}"
+if ! cmp -s tools/web/package-lock.json "$node_dir/package-lock.json" ||
+   [ ! -d "$node_dir/node_modules/puppeteer-core" ] || [ ! -d "$node_dir/node_modules/pngjs" ]; then
+  mkdir -p "$node_dir"
+  cp tools/web/package.json tools/web/package-lock.json "$node_dir/"
+  (cd "$node_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --silent)
 fi

@@ -12,7 +12,7 @@
 import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { puppeteer } from './driver.mjs';
 import { serveSite } from './serve.mjs';
 
 const [dir, rateArg = '6', secondsArg = '20', dprArg = '1'] = process.argv.slice(2);

@@ -12,7 +12,7 @@
 import { mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { puppeteer } from './driver.mjs';
 import { serveSite } from './serve.mjs';
 
 const args = process.argv.slice(2);

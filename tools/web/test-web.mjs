@@ -15,8 +15,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import puppeteer from 'puppeteer-core';
-import { PNG } from 'pngjs';
+import { PNG, puppeteer } from './driver.mjs';
 import { serveSite } from './serve.mjs';
 
 const root = process.argv[2] || 'build-web';
