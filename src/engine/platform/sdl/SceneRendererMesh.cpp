@@ -337,7 +337,7 @@ bool SceneRenderer::Opaque(const std::string& material, Color color) {
 Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point) const {
   if (look.steel.a > 0) base = Mix(base, Color{look.steel.r, look.steel.g, look.steel.b, base.a}, look.steel.a);
   Vector3 eye = view_.ToEye(point);
-  float r = base.r * look.ambient, g = base.g * look.ambient, b = base.b * look.ambient, spec = 0;
+  float r = base.r * look.ambient, g = base.g * look.ambient, b = base.b * look.ambient, shine = 0;
   for (const LightInfo& l : lights_) {
     Vector3 toLight;
     float strength = l.intensity;
@@ -358,9 +358,9 @@ Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vect
     g += base.g * k * l.color.g;
     b += base.b * k * l.color.b;
     Vector3 h = (toLight + eye).Normalized();
-    spec += look.specular * std::pow(std::max(0.0f, Vector3::Dot(n, h)), look.shininess) * strength;
+    shine += look.specular * std::pow(std::max(0.0f, Vector3::Dot(n, h)), look.shininess) * strength;
   }
-  return {r + spec, g + spec, b + spec, base.a * look.alpha};
+  return {r + shine, g + shine, b + shine, base.a * look.alpha};
 }
 
 void SceneRenderer::BallSymbol(int symbol, const Vector2 (&corners)[4], float alpha) {

@@ -105,8 +105,8 @@ Rgba Ball(float x, float y, float) {
   float lx = -0.45f, ly = -0.55f, lz = 0.7f;
   float ndl = std::max(0.0f, (dx / 0.5f) * lx + (dy / 0.5f) * ly + nz * lz);
   float shade = 0.55f + 0.45f * ndl;
-  float spec = std::pow(std::max(0.0f, ndl), 24.0f) * 0.6f;
-  float v = std::min(1.0f, shade + spec);
+  float shine = std::pow(std::max(0.0f, ndl), 24.0f) * 0.6f;
+  float v = std::min(1.0f, shade + shine);
   return {v, v, v, 1};
 }
 
