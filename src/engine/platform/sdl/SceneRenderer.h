@@ -200,6 +200,7 @@ class SceneRenderer {
   void InputFieldMarks(const GameObject& object, const Rect& rect, float alpha);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // SDL's software renderer: opaque rectangles take SoftwareFill
   TextCache& text_;
   SpriteBook& sprites_;
   Viewport viewport_;

@@ -9,6 +9,7 @@
 
 #include "engine/render/ColorSymbols.h"
 #include "engine/platform/sdl/SceneRendererShared.h"
+#include "engine/platform/sdl/SoftwareFill.h"
 
 namespace engine::platform {
 
@@ -448,18 +449,21 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
       Vector3 local{p.x * span, p.y * span, -0.5f - 0.002f};
       pts[k] = view_.Project(position + toWorld * local).XY();
     }
+    // A fan of triangles; a four-cornered part is one face of the same two triangles
+    // (an upright one is then filled as a rectangle).
     for (std::size_t k = 1; k + 1 < count; ++k) {
       Face f;
       f.layer = meshInLayer_;
       f.over = meshOver_;
-    f.over = meshOver_;
-      f.count = 3;
+      f.count = count == 4 ? 4 : 3;
       f.p[0] = {pts[0].x, pts[0].y};
       f.p[1] = {pts[k].x, pts[k].y};
       f.p[2] = {pts[k + 1].x, pts[k + 1].y};
+      if (count == 4) f.p[3] = {pts[3].x, pts[3].y};
       f.depth = frontDepth - lift;
       f.color = sc;
       faces_.push_back(f);
+      if (count == 4) break;
     }
   };
   for (const DecalPart& part : DecalsOf(material)) {
@@ -522,7 +526,23 @@ void SceneRenderer::EmitFaces() {
 }
 
 void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
+  const float left = static_cast<float>(viewport_.X), top = static_cast<float>(viewport_.Y + viewport_.Height);
   for (const Face& f : faces) {
+    if (software_ && f.count == 4 && f.color.a == 255) {
+      // A face the renderer would fill as an upright rectangle goes to the cheap fill
+      // straight away (the same pixels).
+      SDL_Vertex v[4];
+      for (int k = 0; k < 4; ++k) v[k] = {{left + (f.p[k].x + o.x), top - (f.p[k].y + o.y)}, f.color, {0, 0}};  // as Vertex places it
+      Item item;
+      if (SoftwareFill::QuadAsRect(v[0], v[1], v[2], v[3], &item.rect)) {
+        if (item.rect.w <= 0 || item.rect.h <= 0) continue;  // covers no pixel
+        item.kind = Kind::Fill;
+        item.blend = SDL_BLENDMODE_NONE;
+        item.color = f.color;
+        items_.push_back(item);
+        continue;
+      }
+    }
     Begin(nullptr, BlendFor(f.color), 0);
     int a = Vertex(f.p[0].x + o.x, f.p[0].y + o.y, f.color), b = Vertex(f.p[1].x + o.x, f.p[1].y + o.y, f.color);
     int c = Vertex(f.p[2].x + o.x, f.p[2].y + o.y, f.color);

@@ -1,0 +1,30 @@
+// Opaque rectangles for SDL2's software renderer, the same pixels at a fraction of
+// the cost.
+//
+// Platform: SDL2's software renderer only (2.0.18 and later); a GPU renderer needs none of it.
+// That renderer fills a rectangle one row at a time, and writes a row of 16 pixels or
+// more with non-temporal stores: a row that does not span whole aligned cache lines
+// (a brick's face, a band cut by a clip, any row of a 540-pixel window) then costs
+// about 300 ns, whatever its length. Rows of at most 15 pixels take its plain loop.
+// So an opaque rectangle narrower than a long row is filled as side-by-side strips of
+// at most 15 pixels, one call, exactly the pixels the one fill sets.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+namespace engine::platform {
+
+struct SoftwareFill {
+  /// Fills `rect` (target pixels, as SDL_RenderFillRectF takes it) in the renderer's
+  /// draw colour with blending off, under the renderer's clip: the pixels
+  /// SDL_RenderFillRectF sets, in strips where that is cheaper.
+  static void Fill(SDL_Renderer* renderer, const SDL_FRect& rect);
+  /// For the two triangles (a, b, c) and (a, c, d) of one colour making an upright
+  /// rectangle: the rectangle to Fill that sets exactly the pixels the software
+  /// renderer sets for them (empty, w or h 0, where they set none). False for any other
+  /// shape, or one whose pixels are not known to be a fill's.
+  static bool QuadAsRect(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d,
+                         SDL_FRect* rect);
+};
+
+}  // namespace engine::platform
