@@ -175,6 +175,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
     WorldPass(scene);
   }
   UiPass(scene);
+  if (software_ && CutCoveredFills) DropCoveredFills();
   if (TrackChanges) MakePieces();
 
   // The frame that puts the layer into its texture shows what the last one drew

@@ -78,6 +78,9 @@ class SceneRenderer {
   SDL_Color BarColor{0, 0, 0, 255};
   /// Whether Build keeps what SubmitChanged needs (set for a target that keeps its pixels).
   bool TrackChanges = false;
+  /// With the software renderer: whether fills are cut to what later opaque fills leave
+  /// in sight (the same pixels; off only to compare).
+  bool CutCoveredFills = true;
   /// The event system the last Build found (the selected control lives there).
   EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
@@ -172,6 +175,12 @@ class SceneRenderer {
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
   void DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices, int indexCount);
+
+  /// Cuts out of each fill what a later opaque fill of some size covers (the sky under
+  /// the lane): pixels drawn over anyway (SceneRendererFills.cpp; software renderer).
+  void DropCoveredFills();
+  std::vector<Item> uncovered_;  // scratch of DropCoveredFills
+  std::vector<std::pair<int, SDL_Rect>> covers_;
 
   // What changed (SceneRendererDamage.cpp). A piece is one thing the list draws (a
   // fill, a copy, one primitive of a geometry batch): what it draws as a hash, and

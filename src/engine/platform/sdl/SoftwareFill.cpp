@@ -18,9 +18,7 @@ bool Same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == 
 }  // namespace
 
 void SoftwareFill::Fill(SDL_Renderer* renderer, const SDL_FRect& rect) {
-  // The software renderer's own rounding of a float rectangle.
-  SDL_Rect r{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
-             std::max(static_cast<int>(rect.h), 1)};
+  SDL_Rect r = Pixels(rect);
   SDL_Rect view{};
   SDL_RenderGetViewport(renderer, &view);
   const SDL_Rect whole{0, 0, view.w, view.h};

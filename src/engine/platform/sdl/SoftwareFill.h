@@ -12,6 +12,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace engine::platform {
 
 struct SoftwareFill {
@@ -19,6 +21,11 @@ struct SoftwareFill {
   /// draw colour with blending off, under the renderer's clip: the pixels
   /// SDL_RenderFillRectF sets, in strips where that is cheaper.
   static void Fill(SDL_Renderer* renderer, const SDL_FRect& rect);
+  /// The pixels the renderer's fill of `rect` may set (before its clip).
+  static SDL_Rect Pixels(const SDL_FRect& rect) {
+    return {static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
+            std::max(static_cast<int>(rect.h), 1)};
+  }
   /// For the two triangles (a, b, c) and (a, c, d) of one colour making an upright
   /// rectangle: the rectangle to Fill that sets exactly the pixels the software
   /// renderer sets for them (empty, w or h 0, where they set none). False for any other
