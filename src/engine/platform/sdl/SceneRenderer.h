@@ -149,6 +149,8 @@ class SceneRenderer {
   void BallSymbol(int symbol, const Vector2 (&corners)[4], float alpha);
   Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point) const;
   void EmitFaces();
+  /// faces_ farthest first, equal depths in the order they came (a stable sort).
+  void SortFaces();
   /// Appends faces (their points moved by `offset`) to the list as triangles.
   void EmitFaceList(const std::vector<Face>& faces, Vector2 offset);
 
@@ -261,6 +263,11 @@ class SceneRenderer {
   CameraView keptView_;
   std::uint64_t buildCount_ = 0;
   std::vector<Face> faces_;
+  std::vector<Face> sorted_;                 // scratch of SortFaces
+  std::vector<std::uint64_t> order_, order2_;
+  // The cube's normals turned and scaled as the last mesh was (the wall's bricks all are alike).
+  std::uint32_t normalsPose_[7]{};
+  std::vector<Vector3> normals_;
   bool meshInLayer_ = false;  // the mesh MeshFaces makes lies under the scene's CachedLayer
   bool meshOver_ = false;     // and is translucent, drawn over the layer's moving picture
   // The cached layer: what the list held up to and with the layer's faces, the frame

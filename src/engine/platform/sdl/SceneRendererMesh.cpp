@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/render/ColorSymbols.h"
@@ -396,6 +397,15 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   const Vector3 inv{scale.x != 0 ? 1 / scale.x : 0, scale.y != 0 ? 1 / scale.y : 0, scale.z != 0 ? 1 / scale.z : 0};
   const Mat3 toNormal = Mat3::FromRotationScale(q, inv);
 
+  std::uint32_t pose[7];
+  const float poseValues[7] = {q.x, q.y, q.z, q.w, scale.x, scale.y, scale.z};
+  std::memcpy(pose, poseValues, sizeof pose);
+  if (normals_.size() != cube.faces.size() || std::memcmp(pose, normalsPose_, sizeof pose) != 0) {
+    normals_.resize(cube.faces.size());
+    for (std::size_t fi = 0; fi < cube.faces.size(); ++fi) normals_[fi] = (toNormal * cube.faces[fi].normal).Normalized();
+    std::memcpy(normalsPose_, pose, sizeof pose);
+  }
+
   std::array<Vector3, 32> world;
   std::array<Vector3, 32> screen;
   for (std::size_t k = 0; k < cube.corners.size(); ++k) {
@@ -407,7 +417,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   bool frontVisible = false;
   for (std::size_t fi = 0; fi < cube.faces.size(); ++fi) {
     const CubeFace& cf = cube.faces[fi];
-    Vector3 n = (toNormal * cf.normal).Normalized();
+    const Vector3 n = normals_[fi];
     Vector3 center{};
     for (int k = 0; k < cf.count; ++k) center += world[static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)])];
     center = center / static_cast<float>(cf.count);
@@ -479,9 +489,35 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   for (const auto& part : SymbolOf(symbol)) emit(part, BADGE_CENTER, BADGE_SYMBOL, mark, 3e-4f);
 }
 
+void SceneRenderer::SortFaces() {
+  // Keys that order as the depths do, farthest first, each with its place in the list:
+  // a radix sort of them keeps equal depths in their order.
+  order_.resize(faces_.size());
+  for (std::size_t k = 0; k < faces_.size(); ++k) {
+    float d = faces_[k].depth;
+    if (d == 0) d = 0;  // one zero
+    std::uint32_t u;
+    std::memcpy(&u, &d, sizeof u);
+    u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);  // ascending with the value
+    order_[k] = static_cast<std::uint64_t>(~u) << 32 | k;
+  }
+  order2_.resize(order_.size());
+  for (int shift = 32; shift < 64; shift += 8) {
+    std::size_t count[257] = {};
+    for (std::uint64_t v : order_) ++count[((v >> shift) & 0xff) + 1];
+    if (count[((order_.empty() ? 0 : order_[0] >> shift) & 0xff) + 1] == order_.size()) continue;  // one value: nothing moves
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (std::uint64_t v : order_) order2_[count[(v >> shift) & 0xff]++] = v;
+    order_.swap(order2_);
+  }
+  sorted_.resize(faces_.size());
+  for (std::size_t k = 0; k < order_.size(); ++k) sorted_[k] = faces_[static_cast<std::uint32_t>(order_[k])];
+  faces_.swap(sorted_);
+}
+
 void SceneRenderer::EmitFaces() {
-  // Painter's order: farthest first; the stable sort keeps a brick's marks over its face.
-  std::stable_sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+  // Painter's order: farthest first; equal depths keep a brick's marks over its face.
+  SortFaces();
   if (moveHeld_) {
     // The layer's faces were not made: its moving picture goes under the rest, if all
     // of the rest lies nearer than the picture's nearest face (a flat view's slide
@@ -498,7 +534,7 @@ void SceneRenderer::EmitFaces() {
     }
     moveHeld_ = false;
     LayerMeshFaces();
-    std::stable_sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+    SortFaces();
   }
   faceCount_ = static_cast<int>(faces_.size());
   if (faces_.empty()) return;
@@ -542,6 +578,12 @@ void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
         items_.push_back(item);
         continue;
       }
+    }
+    if (software_ && f.count == 3) {
+      const SDL_FPoint at[3] = {{left + (f.p[0].x + o.x), top - (f.p[0].y + o.y)},
+                                {left + (f.p[1].x + o.x), top - (f.p[1].y + o.y)},
+                                {left + (f.p[2].x + o.x), top - (f.p[2].y + o.y)}};
+      if (SoftwareFill::DrawsNothing(at[0], at[1], at[2])) continue;  // a sliver, a mark too small to show
     }
     Begin(nullptr, BlendFor(f.color), 0);
     int a = Vertex(f.p[0].x + o.x, f.p[0].y + o.y, f.color), b = Vertex(f.p[1].x + o.x, f.p[1].y + o.y, f.color);

@@ -26,6 +26,13 @@ struct SoftwareFill {
     return {static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
             std::max(static_cast<int>(rect.h), 1)};
   }
+  /// Whether the renderer draws no pixel of this triangle (target pixels): it
+  /// rasterises from the corners cut to whole pixels, and none whose cut corners lie on one line.
+  static bool DrawsNothing(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c) {
+    const int x0 = static_cast<int>(a.x), y0 = static_cast<int>(a.y), x1 = static_cast<int>(b.x),
+              y1 = static_cast<int>(b.y), x2 = static_cast<int>(c.x), y2 = static_cast<int>(c.y);
+    return static_cast<long long>(x1 - x0) * (y2 - y0) == static_cast<long long>(y1 - y0) * (x2 - x0);
+  }
   /// For the two triangles (a, b, c) and (a, c, d) of one colour making an upright
   /// rectangle: the rectangle to Fill that sets exactly the pixels the software
   /// renderer sets for them (empty, w or h 0, where they set none). False for any other

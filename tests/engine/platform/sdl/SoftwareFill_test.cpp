@@ -112,4 +112,29 @@ TEST_F(SoftwareFillTest, UprightQuadsFillTheTrianglesPixels) {
   EXPECT_GT(refused, 100);  // the slanted and two-coloured ones
 }
 
+TEST_F(SoftwareFillTest, TrianglesItCallsEmptySetNoPixel) {
+  std::mt19937 rng(5);
+  int empty = 0, drawn = 0;
+  for (int n = 0; n < 2000; ++n) {
+    Begin(nullptr);
+    // Small and thin ones, near whole and half pixels, some off the target's edge.
+    const float x = Coord(rng, -3, W), y = Coord(rng, -3, H), reach = n % 4 == 0 ? 12.0f : 2.5f;
+    SDL_FPoint p[3] = {{x, y}, {x + Coord(rng, -reach, reach), y + Coord(rng, -reach, reach)},
+                       {x + Coord(rng, -reach, reach), y + Coord(rng, -reach, reach)}};
+    if (n % 3 == 0) p[2] = {(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2 + 0.3f};  // a sliver
+    const SDL_Color color{250, 250, 250, 255};
+    const SDL_Vertex v[3] = {{p[0], color, {0, 0}}, {p[1], color, {0, 0}}, {p[2], color, {0, 0}}};
+    SDL_RenderGeometry(renderer[0], nullptr, v, 3, nullptr, 0);
+    if (!SoftwareFill::DrawsNothing(p[0], p[1], p[2])) {
+      ++drawn;
+      continue;
+    }
+    ++empty;
+    ASSERT_TRUE(Same()) << "triangle " << n << " set pixels: " << p[0].x << "," << p[0].y << " " << p[1].x << ","
+                        << p[1].y << " " << p[2].x << "," << p[2].y;
+  }
+  EXPECT_GT(empty, 300);
+  EXPECT_GT(drawn, 300);
+}
+
 }  // namespace
