@@ -147,7 +147,8 @@ class SceneRenderer {
   void MeshFaces(const std::string& material, Color color, Vector3 position, Quaternion rotation, Vector3 scale,
                  float alpha, int symbol = -1);
   void BallSymbol(int symbol, const Vector2 (&corners)[4], float alpha);
-  Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point) const;
+  /// `eye`: the direction from `point` towards the eye (view_.ToEye(point)).
+  Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point, Vector3 eye) const;
   void EmitFaces();
   /// faces_ farthest first, equal depths in the order they came (a stable sort).
   void SortFaces();

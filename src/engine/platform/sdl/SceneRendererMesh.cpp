@@ -336,9 +336,8 @@ bool SceneRenderer::Opaque(const std::string& material, Color color) {
   return found->second && color.a >= 1;
 }
 
-Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point) const {
+Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point, Vector3 eye) const {
   if (look.steel.a > 0) base = Mix(base, Color{look.steel.r, look.steel.g, look.steel.b, base.a}, look.steel.a);
-  Vector3 eye = view_.ToEye(point);
   float r = base.r * look.ambient, g = base.g * look.ambient, b = base.b * look.ambient, shine = 0;
   for (const LightInfo& l : lights_) {
     Vector3 toLight;
@@ -421,7 +420,8 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     Vector3 center{};
     for (int k = 0; k < cf.count; ++k) center += world[static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)])];
     center = center / static_cast<float>(cf.count);
-    if (Vector3::Dot(n, view_.ToEye(center)) <= 1e-4f) continue;  // faces away
+    const Vector3 eye = view_.ToEye(center);
+    if (Vector3::Dot(n, eye) <= 1e-4f) continue;  // faces away
     Face f;
     f.layer = meshInLayer_;
     f.over = meshOver_;
@@ -436,7 +436,7 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     }
     if (!inFront) continue;
     f.depth = depth / static_cast<float>(cf.count);
-    Color c = Shade(color, *look, n, center);
+    Color c = Shade(color, *look, n, center, eye);
     c.a *= alpha;
     f.color = ToSdl(c);
     faces_.push_back(f);
@@ -564,11 +564,11 @@ void SceneRenderer::EmitFaces() {
 void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
   const float left = static_cast<float>(viewport_.X), top = static_cast<float>(viewport_.Y + viewport_.Height);
   for (const Face& f : faces) {
+    SDL_Vertex v[4];
+    for (int k = 0; k < f.count; ++k) v[k] = {{left + (f.p[k].x + o.x), top - (f.p[k].y + o.y)}, f.color, {0, 0}};  // as Vertex places it
     if (software_ && f.count == 4 && f.color.a == 255) {
       // A face the renderer would fill as an upright rectangle goes to the cheap fill
       // straight away (the same pixels).
-      SDL_Vertex v[4];
-      for (int k = 0; k < 4; ++k) v[k] = {{left + (f.p[k].x + o.x), top - (f.p[k].y + o.y)}, f.color, {0, 0}};  // as Vertex places it
       Item item;
       if (SoftwareFill::QuadAsRect(v[0], v[1], v[2], v[3], &item.rect)) {
         if (item.rect.w <= 0 || item.rect.h <= 0) continue;  // covers no pixel
@@ -579,17 +579,18 @@ void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
         continue;
       }
     }
-    if (software_ && f.count == 3) {
-      const SDL_FPoint at[3] = {{left + (f.p[0].x + o.x), top - (f.p[0].y + o.y)},
-                                {left + (f.p[1].x + o.x), top - (f.p[1].y + o.y)},
-                                {left + (f.p[2].x + o.x), top - (f.p[2].y + o.y)}};
-      if (SoftwareFill::DrawsNothing(at[0], at[1], at[2])) continue;  // a sliver, a mark too small to show
-    }
+    // A sliver, or a mark too small to show.
+    if (software_ && f.count == 3 && SoftwareFill::DrawsNothing(v[0].position, v[1].position, v[2].position)) continue;
     Begin(nullptr, BlendFor(f.color), 0);
-    int a = Vertex(f.p[0].x + o.x, f.p[0].y + o.y, f.color), b = Vertex(f.p[1].x + o.x, f.p[1].y + o.y, f.color);
-    int c = Vertex(f.p[2].x + o.x, f.p[2].y + o.y, f.color);
-    Triangle(a, b, c);
-    if (f.count == 4) Triangle(a, c, Vertex(f.p[3].x + o.x, f.p[3].y + o.y, f.color));
+    const int a = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + f.count);
+    if (f.count == 4) {
+      indices_.insert(indices_.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+      items_.back().indexCount += 6;
+    } else {
+      indices_.insert(indices_.end(), {a, a + 1, a + 2});
+      items_.back().indexCount += 3;
+    }
   }
 }
 
