@@ -407,10 +407,8 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
 
   std::array<Vector3, 32> world;
   std::array<Vector3, 32> screen;
-  for (std::size_t k = 0; k < cube.corners.size(); ++k) {
-    world[k] = position + toWorld * cube.corners[k];
-    screen[k] = view_.Project(world[k]);
-  }
+  std::array<bool, 32> projected{};  // only corners of faces in sight are projected
+  for (std::size_t k = 0; k < cube.corners.size(); ++k) world[k] = position + toWorld * cube.corners[k];
   float frontDepth = 0;
   Color frontColor{};
   bool frontVisible = false;
@@ -429,7 +427,12 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     float depth = 0;
     bool inFront = true;
     for (int k = 0; k < cf.count; ++k) {
-      const Vector3& p = screen[static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)])];
+      const std::size_t corner = static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)]);
+      if (!projected[corner]) {
+        screen[corner] = view_.Project(world[corner]);
+        projected[corner] = true;
+      }
+      const Vector3& p = screen[corner];
       inFront = inFront && p.z > 0.01f;
       f.p[k] = {p.x, p.y};
       depth += p.z;
