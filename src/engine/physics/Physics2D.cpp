@@ -126,8 +126,23 @@ void Physics2D::SyncTransforms() {
   }
   PhysicsBody::ShiftSync shift;
   shift.shifted = ShiftWithSlide();
+  // The field's bricks all moved with it: their poses are composed in one pass.
+  if (shift.shifted) slide_->ComposeChildren();
   // Only objects whose pose stamp moved since the last sync are looked at closer.
-  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), &shift, journal_);
+  if (shift.shifted) {
+    for (Rigidbody2D* b : bodies_) {
+      b2Body* body = b->body_.Get();
+      const b2Vec2& at = body->GetPosition();
+      if (!b->body_.AgreesAfterShift(b->Owner(), {at.x, at.y})) {
+        b->body_.PushFrom(b->Owner(), &shift, journal_);
+      } else if (body->GetContactList()) {  // what rests on it must notice the move
+        PhysicsBody::WakeAfterChange(*body);
+        if (journal_) journal_->Woken(*body);
+      }
+    }
+  } else {
+    for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), &shift, journal_);
+  }
   for (Collider2D* c : colliders_) {
     const GameObject& o = c->Owner();
     if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o, &shift, journal_);

@@ -42,6 +42,14 @@ constexpr const char* SCHEMA_SQL =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 constexpr const char* UPSERT_SQL =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+// A row added to the endless wall rewrites a hundred cells or more in one commit:
+// one statement for many cells spares SQLite most of its per-statement work.
+constexpr int UPSERT_BATCH = 16;
+std::string BatchUpsertSql() {
+  std::string sql = "INSERT INTO kv(key, value) VALUES(?, ?)";
+  for (int i = 1; i < UPSERT_BATCH; ++i) sql += ", (?, ?)";
+  return sql + " ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+}
 constexpr const char* SELECT_ALL_SQL = "SELECT key, value FROM kv";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM kv";
 // Log size (pages) from which it is copied back into the database file, in the background.
@@ -327,7 +335,7 @@ class Checkpointer {
 struct KeyValueStore::Impl {
   std::filesystem::path file;
   sqlite3* db = nullptr;
-  Statement upsert, deleteAll, begin, commit, rollback;
+  Statement upsert, upsertBatch, deleteAll, begin, commit, rollback;
   Values values;
   std::set<std::string, std::less<>> dirty;
   bool clearAll = false;
@@ -384,6 +392,7 @@ struct KeyValueStore::Impl {
   void Close() {
     checkpointer.Stop();
     upsert.reset();
+    upsertBatch.reset();
     deleteAll.reset();
     begin.reset();
     commit.reset();
@@ -466,7 +475,8 @@ struct KeyValueStore::Impl {
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
     sqlite3_wal_hook(db, &Impl::OnLogWritten, this);
 
-    if ((rc = Prepare(UPSERT_SQL, upsert)) != SQLITE_OK || (rc = Prepare(DELETE_ALL_SQL, deleteAll)) != SQLITE_OK ||
+    if ((rc = Prepare(UPSERT_SQL, upsert)) != SQLITE_OK || (rc = Prepare(BatchUpsertSql().c_str(), upsertBatch)) != SQLITE_OK ||
+        (rc = Prepare(DELETE_ALL_SQL, deleteAll)) != SQLITE_OK ||
         (rc = Prepare("BEGIN IMMEDIATE", begin)) != SQLITE_OK || (rc = Prepare("COMMIT", commit)) != SQLITE_OK ||
         (rc = Prepare("ROLLBACK", rollback)) != SQLITE_OK)
       return Fail(rc);
@@ -483,19 +493,41 @@ struct KeyValueStore::Impl {
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
   }
 
-  int WriteValue(const std::string& key, const Value& value) {
-    sqlite3_stmt* s = upsert.get();
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  // Binds one cell to parameters `at` (key) and `at + 1` (value); both must outlive the step.
+  static void BindCell(sqlite3_stmt* s, int at, const std::string& key, const Value& value) {
+    sqlite3_bind_text(s, at, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (auto* i = std::get_if<std::int64_t>(&value)) {
-      sqlite3_bind_int64(s, 2, *i);
+      sqlite3_bind_int64(s, at + 1, *i);
     } else if (auto* f = std::get_if<double>(&value)) {
-      sqlite3_bind_double(s, 2, *f);
+      sqlite3_bind_double(s, at + 1, *f);
     } else {
       const auto& text = std::get<std::string>(value);
-      sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, at + 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
+  }
+
+  int WriteValue(const std::string& key, const Value& value) {
+    BindCell(upsert.get(), 1, key, value);
     int rc = Step(upsert);
-    sqlite3_clear_bindings(s);
+    sqlite3_clear_bindings(upsert.get());
+    return rc;
+  }
+
+  // Writes every dirty key that has a value, UPSERT_BATCH at a time, the rest one by one.
+  int WriteDirty() {
+    const Values::value_type* batch[UPSERT_BATCH];
+    int n = 0, rc = SQLITE_OK;
+    for (auto it = dirty.begin(); rc == SQLITE_OK && it != dirty.end(); ++it) {
+      auto v = values.find(*it);
+      if (v == values.end()) continue;
+      batch[n++] = &*v;
+      if (n < UPSERT_BATCH) continue;
+      for (int i = 0; i < n; ++i) BindCell(upsertBatch.get(), 2 * i + 1, batch[i]->first, batch[i]->second);
+      rc = Step(upsertBatch);
+      sqlite3_clear_bindings(upsertBatch.get());
+      n = 0;
+    }
+    for (int i = 0; rc == SQLITE_OK && i < n; ++i) rc = WriteValue(batch[i]->first, batch[i]->second);
     return rc;
   }
 
@@ -526,10 +558,7 @@ struct KeyValueStore::Impl {
     if (unsyncedLogStart) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     int rc = Step(begin);
     if (rc == SQLITE_OK && clearAll) rc = Step(deleteAll);
-    for (auto it = dirty.begin(); rc == SQLITE_OK && it != dirty.end(); ++it) {
-      auto v = values.find(*it);
-      if (v != values.end()) rc = WriteValue(v->first, v->second);
-    }
+    if (rc == SQLITE_OK) rc = WriteDirty();
     if (rc == SQLITE_OK) rc = Step(commit);
     // The reason is read before anything else runs on the connection, which would
     // replace it; the safety level may change only outside the transaction.
