@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
@@ -337,6 +338,26 @@ struct KeyValueStore::Impl {
   sqlite3* db = nullptr;
   Statement upsert, upsertBatch, deleteAll, begin, commit, rollback;
   Values values;
+  // The nodes last found, by a cheap hash of their key: a game reads the same few
+  // keys many times a frame (its state, its score). A map's nodes stay put until
+  // erased, and only DeleteAll erases, which forgets them.
+  static constexpr std::size_t FOUND_SLOTS = 16;
+  mutable std::array<const Values::value_type*, FOUND_SLOTS> found{};
+
+  static std::size_t Slot(std::string_view key) {
+    const std::size_t n = key.size();
+    return n == 0 ? 0 : (n + 7 * static_cast<unsigned char>(key[n - 1]) + 13 * static_cast<unsigned char>(key[n / 2])) % FOUND_SLOTS;
+  }
+  /// The value stored under `key`, or nullptr.
+  const Value* Find(std::string_view key) const {
+    const Values::value_type*& slot = found[Slot(key)];
+    if (slot && slot->first == key) return &slot->second;
+    auto it = values.find(key);
+    if (it == values.end()) return nullptr;
+    slot = &*it;
+    return &it->second;
+  }
+  void ForgetFound() { found.fill(nullptr); }
   std::set<std::string, std::less<>> dirty;
   bool clearAll = false;
   // Message of the failing commits in a row; empty while commits succeed.
@@ -484,6 +505,7 @@ struct KeyValueStore::Impl {
     Values read;
     if ((rc = LoadValues(db, read)) != SQLITE_OK) return Fail(rc);
     into = std::move(read);
+    ForgetFound();
     return {};
   }
 
@@ -747,9 +769,10 @@ std::filesystem::path KeyValueStore::DefaultDirectory() {
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  Value v = it->second;
+  const Value* found = impl_->Find(key);
+  if (!found) return defaultValue;
+  if (auto* i = std::get_if<std::int64_t>(found)) return ClampToInt(*i);
+  Value v = *found;
   if (auto* text = std::get_if<std::string>(&v)) {
     auto number = ParseNumber(*text);
     if (!number) return defaultValue;
@@ -761,11 +784,11 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  if (auto* d = std::get_if<double>(&it->second)) return ClampToFloat(*d);
-  if (auto* i = std::get_if<std::int64_t>(&it->second)) return static_cast<float>(*i);
-  auto number = ParseNumber(std::get<std::string>(it->second));
+  const Value* found = impl_->Find(key);
+  if (!found) return defaultValue;
+  if (auto* d = std::get_if<double>(found)) return ClampToFloat(*d);
+  if (auto* i = std::get_if<std::int64_t>(found)) return static_cast<float>(*i);
+  auto number = ParseNumber(std::get<std::string>(*found));
   if (!number) return defaultValue;
   if (auto* i = std::get_if<std::int64_t>(&*number)) return static_cast<float>(*i);
   return ClampToFloat(std::get<double>(*number));
@@ -791,6 +814,7 @@ bool KeyValueStore::HasKey(std::string_view key) const { return impl_->values.fi
 
 void KeyValueStore::DeleteAll() {
   impl_->values.clear();
+  impl_->ForgetFound();
   impl_->dirty.clear();
   impl_->clearAll = true;
 }
