@@ -195,7 +195,8 @@ void GameObject::ComposeChildren() const {
   }
   const Vector3 position = worldPosition_, scale = worldScale_;
   for (GameObject* child : children_) {
-    if (!child->worldDirty_) continue;
+    // An inactive child (a brick back in its pool) is composed when something reads it.
+    if (!child->worldDirty_ || !child->activeInHierarchy_) continue;
     child->worldPosition_ = position + Vector3::Scale(scale, child->localPosition_);
     child->worldRotation_ = child->localRotation_;
     child->worldScale_ = Vector3::Scale(scale, child->localScale_);
