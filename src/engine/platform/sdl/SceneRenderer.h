@@ -78,6 +78,10 @@ class SceneRenderer {
   SDL_Color BarColor{0, 0, 0, 255};
   /// Whether Build keeps what SubmitChanged needs (set for a target that keeps its pixels).
   bool TrackChanges = false;
+  /// Whether a list drawn into a texture gives the very pixels it gives on the target.
+  /// GL renderers draw into a texture upside down, where an edge through pixel centres
+  /// covers the row on its other side.
+  bool TexturesDrawAsTarget = true;
   /// The event system the last Build found (the selected control lives there).
   EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
