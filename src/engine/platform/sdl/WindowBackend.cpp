@@ -397,6 +397,7 @@ bool WindowBackend::Draw(Scene& scene, bool force) {
     double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
     stats_.DrawUs.push_back(us);
     ++stats_.Drawn;
+    stats_.DrawnPixels += scene_->LastChangedPixels();
 #ifdef __EMSCRIPTEN__
     // The canvas shows what was drawn into it once the page's frame ends.
     if (!rects.empty()) SDL_RenderPresent(renderer_);
@@ -418,6 +419,7 @@ bool WindowBackend::Draw(Scene& scene, bool force) {
   double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   stats_.DrawUs.push_back(us);
   ++stats_.Drawn;
+  stats_.DrawnPixels += static_cast<std::int64_t>(viewport_.TargetWidth) * viewport_.TargetHeight;
   SDL_RenderPresent(renderer_);
   pacer_->Presented();
   exposed_ = false;

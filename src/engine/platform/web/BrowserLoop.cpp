@@ -101,7 +101,10 @@ bool BrowserLoop::Frame(double nowMs) {
     Module.brickfallCanvasCleared = false;
     return cleared ? 1 : 0;
   });
-  if ((ran > 0 || cleared) && window_->Draw(scene, cleared) && window_->Stats().Drawn == 1) {
+  const bool drew = (ran > 0 || cleared) && window_->Draw(scene, cleared);
+  // For measure-frame.mjs: how much of the canvas the frames draw.
+  if (drew) EM_ASM({ Module.brickfallDrawnPixels = $0; }, static_cast<double>(window_->Stats().DrawnPixels));
+  if (drew && window_->Stats().Drawn == 1) {
     // For the page (and its test): when the first picture was on screen.
     EM_ASM({ Module.brickfallFirstFrameMs = performance.now(); });
     // Only now the sound device, and with it the sounds' samples (the music's take a
