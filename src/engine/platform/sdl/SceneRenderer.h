@@ -81,6 +81,10 @@ class SceneRenderer {
   /// With the software renderer: whether fills are cut to what later opaque fills leave
   /// in sight (the same pixels; off only to compare).
   bool CutCoveredFills = true;
+  /// Whether a list drawn into a texture gives the very pixels it gives on the target.
+  /// GL renderers draw into a texture upside down, where an edge through pixel centres
+  /// covers the row on its other side.
+  bool TexturesDrawAsTarget = true;
   /// The event system the last Build found (the selected control lives there).
   EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
