@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,29 @@ class WallLayerTest : public WindowTest {
       uses.push_back(Use());
     }
     return uses;
+  }
+  /// Pixels of either picture with no pixel of the other within one pixel of their
+  /// place whose colour is within a few levels (a slide's lighting moves a level or two).
+  std::size_t Misplaced(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) const {
+    constexpr int LEVELS = 8;
+    auto one = [this](const std::vector<std::uint8_t>& p, const std::vector<std::uint8_t>& q) {
+      std::size_t n = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const std::uint8_t* c = &p[(static_cast<std::size_t>(y) * width + x) * 4];
+          bool near = false;
+          for (int dy = -1; dy <= 1 && !near; ++dy)
+            for (int dx = -1; dx <= 1 && !near; ++dx) {
+              const int u = x + dx, v = y + dy;
+              if (u < 0 || v < 0 || u >= width || v >= height) continue;
+              const std::uint8_t* d = &q[(static_cast<std::size_t>(v) * width + u) * 4];
+              near = std::abs(c[0] - d[0]) <= LEVELS && std::abs(c[1] - d[1]) <= LEVELS && std::abs(c[2] - d[2]) <= LEVELS;
+            }
+          n += !near;
+        }
+      return n;
+    };
+    return one(a, b) + one(b, a);
   }
   static std::size_t Differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     std::size_t n = 0;
@@ -75,7 +99,7 @@ TEST_F(WallLayerTest, AStillWallComesFromItsLayerPixelForPixelAndAChangeIsDrawnA
   // The wall moved: drawn where it is now, and cached again once it holds still.
   wall.Owner().SetPosition(wall.Owner().Position() + engine::Vector3{0, -0.25f, 0});
   Draw();
-  EXPECT_EQ(Use(), LayerUse::Direct);
+  EXPECT_TRUE(Use() == LayerUse::Direct || Use() == LayerUse::Moved);  // its faces, or their picture made there
   const std::vector<std::uint8_t> moved = pixels;
   EXPECT_GT(Differing(moved, without), 100u);
   uses = DrawUntilCopied();
@@ -128,6 +152,52 @@ TEST_F(WallLayerTest, ASlidingFlatWallIsItsPictureMovedAndExactOnceItRests) {
   // the cached layer, the same pixels.
   const std::vector<std::uint8_t> rested = pixels;
   Frames(1);
+  std::vector<LayerUse> uses = DrawUntilCopied();
+  EXPECT_EQ(std::count(uses.begin(), uses.end(), LayerUse::Moved), 0);
+  EXPECT_EQ(uses.back(), LayerUse::Copied);
+  EXPECT_EQ(Differing(pixels, rested), 0u);
+}
+
+// In perspective a sliding wall is its picture moved as the bricks' fronts move, and
+// drawn again before its deepest edges lag a quarter pixel behind: through the game's
+// own slide, every pixel of a moved frame is within a pixel of its place in the faces
+// drawn there (bar slivers a pixel's rounding makes or loses), with translucent bricks
+// and their neighbours in their order; once the wall holds still it is exact again.
+TEST_F(WallLayerTest, ASlidingPerspectiveWallIsItsPictureMovedWithinAPixel) {
+  BuildToMainMenu();
+  GameManager::i()->OnEndlessPressed();
+  Frames(90);
+  Open(360, 640);
+  ASSERT_EQ(DrawUntilCopied().back(), LayerUse::Copied);
+  const std::vector<std::uint8_t> still = pixels;
+  const std::uint64_t picturesBefore = window->Renderer().MovingPictures();
+
+  Bricks& wall = *GameManager::i()->Bricks;
+  const float startY = wall.Owner().Position().y;
+  wall.StartMoving(true);
+  int moved = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    const float before = wall.Owner().Position().y;
+    Frames(1);
+    if (wall.Owner().Position().y == before) break;
+    Draw();
+    const LayerUse use = Use();
+    const std::vector<std::uint8_t> shown = pixels;
+    Draw();  // the same frame built again: the wall did not slide since, so its faces are drawn
+    ASSERT_EQ(Use(), LayerUse::Direct);
+    ASSERT_EQ(use, LayerUse::Moved) << "frame " << frame;
+    ++moved;
+    EXPECT_LT(Misplaced(shown, pixels), pixels.size() / 4 / 200) << "frame " << frame;
+  }
+  EXPECT_GT(moved, 20);
+  EXPECT_LT(wall.Owner().Position().y, startY - 0.2f) << "the wall did not slide";
+  EXPECT_GT(Differing(pixels, still), 1000u) << "the wall did not move on screen";
+  // Drawn again as it lagged, but far from every frame.
+  const std::uint64_t pictures = window->Renderer().MovingPictures() - picturesBefore;
+  EXPECT_GT(pictures, 1u);
+  EXPECT_LE(pictures, static_cast<std::uint64_t>(moved / 4));
+
+  const std::vector<std::uint8_t> rested = pixels;
   std::vector<LayerUse> uses = DrawUntilCopied();
   EXPECT_EQ(std::count(uses.begin(), uses.end(), LayerUse::Moved), 0);
   EXPECT_EQ(uses.back(), LayerUse::Copied);

@@ -83,8 +83,10 @@ class SceneRenderer {
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
   int LastFaceCount() const { return faceCount_; }
   int LastBatchCount() const { return static_cast<int>(items_.size()); }
+  /// Pictures made for a sliding layer so far (benchmarks and tests).
+  std::uint64_t MovingPictures() const { return movingSerial_; }
   /// How the last list drew the cached layer.
-  /// Moved: the layer's meshes only slid with it (flat view), drawn as their picture moved.
+  /// Moved: the layer's meshes only slid with it, drawn as their picture moved.
   enum class LayerUse : std::uint8_t { None, Direct, Copied, Redrawn, Moved };
   LayerUse LastLayerUse() const { return layerUse_; }
 
@@ -161,13 +163,21 @@ class SceneRenderer {
   /// true when they are drawn from there (an item moving the picture was emitted).
   bool MoveLayer(const std::vector<Face>& faces);
   bool MovingHolds() const;
+  /// The moving picture's shift now (target pixels), and in perspective how far the
+  /// faces deepest in it lie from where the shift puts them (pixels, at most).
+  SDL_Point MovingShift(float* off = nullptr) const;
   /// Whether every face of a mesh of this material and colour is opaque.
   static bool Opaque(const std::string& material, Color color);
   /// Appends a mesh's faces, made again only when what it draws changed.
   void KeptMeshFaces(const Component* mesh, MeshKey key);
-  /// Makes the faces of the layer's meshes (held back while the moving picture may hold them).
-  void LayerMeshFaces();
+  /// Makes the faces of the layer's meshes not made yet, in the scene's order (held
+  /// back while the moving picture may hold them); `overOnly`: only the translucent
+  /// ones drawn over that picture.
+  void LayerMeshFaces(bool overOnly = false);
   void RedrawMoving();
+  /// The layer's translucent faces over its moving picture, with the picture's faces
+  /// that lie nearer than one of them where they meet drawn again over them.
+  void EmitOverMoving(const std::vector<Face>& over);
   bool Holds(const Picture& picture) const;
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
@@ -240,11 +250,22 @@ class SceneRenderer {
     MeshKey key;
   };
   std::vector<LayerMesh> layerMeshes_, movingMeshes_;
-  std::vector<MeshKey> layerAbsolute_;  // the layer's meshes as placed in the world, while not yet made
+  // The layer's meshes as placed in the world, in the scene's order, and whether made yet:
+  // made last whatever holds them, so equal depths sort alike in every frame.
+  struct LayerMade {
+    const Component* mesh;
+    MeshKey key;
+    bool made;
+  };
+  std::vector<LayerMade> layerMade_;
   bool moveHeld_ = false;  // this frame the moving picture holds the layer's meshes: their faces were not made
   float movingNearest_ = 0;  // depth of the picture's nearest face
   Vector2 layerAt_{}, movingAt_{};
-  bool layerMovable_ = false;  // flat view, directional lights only: a slide moves the picture exactly
+  // Perspective: the view, the layer's place and its meshes' depths the picture was drawn with.
+  CameraView movingView_;
+  Vector3 movingPosition_{};
+  float movingNear_ = 0, movingFar_ = 0;
+  bool layerMovable_ = false;  // directional lights only: a slide moves the picture (exactly when flat)
   bool layerSlid_ = false;     // the layer's object moved since the last build
   Vector3 lastLayerPosition_{};
   std::vector<LightInfo> keptLights_;
@@ -264,6 +285,10 @@ class SceneRenderer {
   // The moving picture (MoveLayer).
   Picture moving_;
   std::vector<int> movingCuts_;
+  std::vector<Face> movingFaces_;     // the picture's faces, where they were drawn into it
+  std::vector<int> overCover_;        // those drawn again over the translucent faces, farthest first
+  std::uint64_t overSerial_ = 0;      // the picture and the count of translucent faces overCover_ is for
+  std::size_t overCount_ = ~std::size_t{0};
   SDL_Rect movingBox_{};  // the picture's pixels in its texture
   SDL_Texture* movingTexture_ = nullptr;
   int movingWidth_ = 0, movingHeight_ = 0;

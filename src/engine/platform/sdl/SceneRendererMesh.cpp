@@ -488,7 +488,7 @@ void SceneRenderer::EmitFaces() {
       MoveLayer({});
       std::vector<Face> over, rest;
       for (const Face& f : faces_) (f.over ? over : rest).push_back(f);
-      EmitFaceList(over, {});
+      EmitOverMoving(over);
       EmitFaceList(rest, {});
       return;
     }
@@ -516,7 +516,7 @@ void SceneRenderer::EmitFaces() {
     EmitFaceList(faces_, {});
     UseLayer();
   } else {
-    EmitFaceList(over, {});
+    EmitOverMoving(over);
   }
   EmitFaceList(rest, {});
 }
