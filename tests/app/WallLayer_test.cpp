@@ -10,6 +10,7 @@
 #include "WindowFixture.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/render/CachedLayer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "balls/Balls.h"
@@ -218,7 +219,8 @@ TEST_F(WallLayerTest, FramesDrawnWhereTheyChangedAreTheWholePicture) {
     Open(270, 480);
     window->Draw(*scene, true);
     const int startScore = GameManager::Score;
-    std::int64_t partial = 0, checked = 0, anew = 0;
+    engine::CachedLayer& layer = *GameManager::i()->Bricks->Owner().GetComponent<engine::CachedLayer>();
+    std::int64_t partial = 0, checked = 0, anew = 0, direct = 0;
     for (int frame = 0; frame < 900; ++frame) {
       Balls& launcher = *GameManager::i()->Balls;
       if (GameManager::State() == GameState::Playing && launcher.CanShot()) {
@@ -245,6 +247,17 @@ TEST_F(WallLayerTest, FramesDrawnWhereTheyChangedAreTheWholePicture) {
         ASSERT_EQ(Differing(shown, pixels), 0u) << "frame " << frame << " made anew";
         ++anew;
       }
+      // And the same as every face drawn in painter's order with no layer at all, also
+      // where fragments and falling bricks fly among the wall's faces; a moved picture
+      // within a pixel of it.
+      layer.SetEnabled(false);
+      Draw();
+      layer.SetEnabled(true);
+      if (use != LayerUse::Moved)
+        ASSERT_EQ(Differing(shown, pixels), 0u) << "frame " << frame << " with no layer";
+      else
+        ASSERT_LT(Misplaced(shown, pixels), pixels.size() / 4 / 200) << "frame " << frame << " with no layer";
+      ++direct;
       ++checked;
     }
     EXPECT_GT(GameManager::Score, startScore) << "no brick was broken";

@@ -175,9 +175,25 @@ class SceneRenderer {
   /// ones drawn over that picture.
   void LayerMeshFaces(bool overOnly = false);
   void RedrawMoving();
-  /// The layer's translucent faces over its moving picture, with the picture's faces
-  /// that lie nearer than one of them where they meet drawn again over them.
-  void EmitOverMoving(const std::vector<Face>& over);
+  /// Emits the sorted faces_ with the layer's ones as its cached or moving picture;
+  /// false when they must be drawn face by face (nothing emitted then).
+  bool EmitLayer();
+  /// Faces kept in a picture, by the 32 px tiles of the screen their boxes meet.
+  struct FaceGrid {
+    int columns = 0, rows = 0;
+    std::vector<int> start, faces;  // faces of tile t: faces[start[t] .. start[t + 1])
+    std::vector<SDL_FRect> boxes;
+    float nearest = 0;
+  };
+  void IndexFaces(const std::vector<Face>& faces, FaceGrid& grid) const;
+  /// Which faces of a picture (`under`, placed `offset` off) must be drawn again over
+  /// the faces drawn over it (`front`, farthest first) for painter's order: those as
+  /// near as one of them that meet it, and so on from them; false when one of them is
+  /// translucent (it is in the picture once already).
+  bool Cover(const std::vector<Face>& under, const FaceGrid& grid, Vector2 offset, const std::vector<Face>& front);
+  /// `front` and the faces Cover chose, merged in painter's order.
+  void EmitCovered(const std::vector<Face>& front, const std::vector<Face>& under, Vector2 offset);
+  void EmitFace(const Face& f, Vector2 offset);
   bool Holds(const Picture& picture) const;
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
@@ -285,10 +301,18 @@ class SceneRenderer {
   // The moving picture (MoveLayer).
   Picture moving_;
   std::vector<int> movingCuts_;
-  std::vector<Face> movingFaces_;     // the picture's faces, where they were drawn into it
-  std::vector<int> overCover_;        // those drawn again over the translucent faces, farthest first
-  std::uint64_t overSerial_ = 0;      // the picture and the count of translucent faces overCover_ is for
-  std::size_t overCount_ = ~std::size_t{0};
+  std::vector<Face> movingFaces_;  // the picture's faces, where they were drawn into it
+  FaceGrid movingGrid_, layerGrid_;
+  std::uint64_t movingGridSerial_ = 0;
+  // Scratch of EmitLayer and Cover.
+  std::vector<Face> layerFaces_, frontFaces_;
+  std::vector<int> cover_;
+  std::vector<std::uint8_t> covered_;
+  struct Taken {
+    SDL_FRect box;
+    float depth;
+  };
+  std::vector<Taken> taken_;
   SDL_Rect movingBox_{};  // the picture's pixels in its texture
   SDL_Texture* movingTexture_ = nullptr;
   int movingWidth_ = 0, movingHeight_ = 0;

@@ -234,66 +234,159 @@ bool SceneRenderer::MoveLayer(const std::vector<Face>& faces) {
   return true;
 }
 
-void SceneRenderer::EmitOverMoving(const std::vector<Face>& over) {
-  if (over.empty()) return;
-  const SDL_Point shift = MovingShift();
-  const Vector2 offset{static_cast<float>(shift.x), -static_cast<float>(shift.y)};
-  auto box = [](const Face& f, Vector2 o) {
-    SDL_FRect r{f.p[0].x + o.x, f.p[0].y + o.y, 0, 0};
-    float x1 = r.x, y1 = r.y;
-    for (int k = 1; k < f.count; ++k) {
-      r.x = std::min(r.x, f.p[k].x + o.x);
-      r.y = std::min(r.y, f.p[k].y + o.y);
-      x1 = std::max(x1, f.p[k].x + o.x);
-      y1 = std::max(y1, f.p[k].y + o.y);
+bool SceneRenderer::EmitLayer() {
+  if (moveHeld_) {
+    // The layer's opaque faces were not made: its moving picture holds them, and every
+    // face made goes over it.
+    MoveLayer({});
+    if (movingGridSerial_ != movingSerial_) {
+      IndexFaces(movingFaces_, movingGrid_);
+      movingGridSerial_ = movingSerial_;
     }
-    // Two pixels more on each side: the translucent faces move a little against the
-    // picture while it holds.
-    return SDL_FRect{r.x - 2, r.y - 2, x1 - r.x + 4, y1 - r.y + 4};
+    const SDL_Point shift = MovingShift();
+    const Vector2 offset{static_cast<float>(shift.x), -static_cast<float>(shift.y)};
+    Cover(movingFaces_, movingGrid_, offset, faces_);
+    EmitCovered(faces_, movingFaces_, offset);
+    return true;
+  }
+  if (!layerRoot_ || faces_.empty()) return false;
+  // The layer's opaque faces while it may move as a picture (its translucent ones go
+  // over the picture, blended once); then, if it does not, all of its faces.
+  layerFaces_.clear();
+  frontFaces_.clear();
+  for (const Face& f : faces_) (f.layer && !f.over ? layerFaces_ : frontFaces_).push_back(f);
+  if (layerFaces_.empty()) return false;
+  if (MoveLayer(layerFaces_)) {
+    movingGridSerial_ = movingSerial_;
+    IndexFaces(movingFaces_, movingGrid_);
+    Cover(movingFaces_, movingGrid_, {}, frontFaces_);
+    EmitCovered(frontFaces_, movingFaces_, {});
+    return true;
+  }
+  layerFaces_.clear();
+  frontFaces_.clear();
+  for (const Face& f : faces_) (f.layer ? layerFaces_ : frontFaces_).push_back(f);
+  // Drawn directly or from the layer's texture, the faces of the rest over it.
+  const bool behind = !frontFaces_.empty() && frontFaces_.front().depth >= layerFaces_.back().depth;
+  if (behind) IndexFaces(layerFaces_, layerGrid_);
+  if (behind && !Cover(layerFaces_, layerGrid_, {}, frontFaces_)) return false;
+  if (!behind) cover_.clear();
+  EmitFaceList(layerFaces_, {});
+  UseLayer();
+  EmitCovered(frontFaces_, layerFaces_, {});
+  return true;
+}
+
+namespace {
+
+constexpr int GRID_TILE = 32;
+
+// The pixels a face may touch (a pixel more on each side), in the faces' screen points.
+SDL_FRect FaceBox(const SDL_FPoint* p, int count, float dx, float dy) {
+  float x0 = p[0].x, y0 = p[0].y, x1 = x0, y1 = y0;
+  for (int k = 1; k < count; ++k) {
+    x0 = std::min(x0, p[k].x);
+    y0 = std::min(y0, p[k].y);
+    x1 = std::max(x1, p[k].x);
+    y1 = std::max(y1, p[k].y);
+  }
+  return {x0 + dx - 1, y0 + dy - 1, x1 - x0 + 2, y1 - y0 + 2};
+}
+
+bool Meet(const SDL_FRect& a, const SDL_FRect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+void SceneRenderer::IndexFaces(const std::vector<Face>& faces, FaceGrid& grid) const {
+  grid.columns = std::max(1, static_cast<int>(std::ceil(view_.Width / GRID_TILE)));
+  grid.rows = std::max(1, static_cast<int>(std::ceil(view_.Height / GRID_TILE)));
+  grid.boxes.resize(faces.size());
+  grid.nearest = faces.empty() ? 0 : faces.back().depth;  // farthest first
+  const std::size_t tiles = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
+  grid.start.assign(tiles + 1, 0);
+  auto span = [&grid](const SDL_FRect& b, int& c0, int& c1, int& r0, int& r1) {
+    c0 = std::clamp(static_cast<int>(std::floor(b.x / GRID_TILE)), 0, grid.columns - 1);
+    c1 = std::clamp(static_cast<int>(std::floor((b.x + b.w) / GRID_TILE)), 0, grid.columns - 1);
+    r0 = std::clamp(static_cast<int>(std::floor(b.y / GRID_TILE)), 0, grid.rows - 1);
+    r1 = std::clamp(static_cast<int>(std::floor((b.y + b.h) / GRID_TILE)), 0, grid.rows - 1);
   };
-  auto meet = [](const SDL_FRect& a, const SDL_FRect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-  };
-  if (overSerial_ != movingSerial_ || overCount_ != over.size()) {
-    // In perspective a brick's sides reach past the gap under its neighbours' fronts:
-    // a picture face nearer than a face drawn over it goes over that face again, and
-    // so on from the faces taken.
-    overSerial_ = movingSerial_;
-    overCount_ = over.size();
-    overCover_.clear();
-    struct Taken {
-      SDL_FRect box;
-      float depth;
-    };
-    std::vector<Taken> taken;
-    for (const Face& f : over) taken.push_back({box(f, {}), f.depth});
-    std::vector<std::uint8_t> in(movingFaces_.size(), 0);
-    std::vector<SDL_FRect> boxes(movingFaces_.size());
-    for (std::size_t i = 0; i < movingFaces_.size(); ++i) boxes[i] = box(movingFaces_[i], offset);
-    for (std::size_t from = 0; from < taken.size();) {
-      const std::size_t to = taken.size();
-      for (std::size_t i = 0; i < movingFaces_.size(); ++i) {
-        if (in[i]) continue;
-        for (std::size_t t = from; t < to; ++t)
-          if (movingFaces_[i].depth < taken[t].depth && meet(boxes[i], taken[t].box)) {
-            in[i] = 1;
-            taken.push_back({boxes[i], movingFaces_[i].depth});
-            break;
-          }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      if (pass == 0) grid.boxes[i] = FaceBox(faces[i].p, faces[i].count, 0, 0);
+      int c0, c1, r0, r1;
+      span(grid.boxes[i], c0, c1, r0, r1);
+      for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+          const std::size_t t = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
+          if (pass == 0)
+            ++grid.start[t + 1];
+          else
+            grid.faces[static_cast<std::size_t>(grid.start[t]++)] = static_cast<int>(i);
+        }
+    }
+    if (pass == 0) {
+      for (std::size_t t = 0; t < tiles; ++t) grid.start[t + 1] += grid.start[t];
+      grid.faces.resize(static_cast<std::size_t>(grid.start[tiles]));
+    } else {
+      // The fill moved each start to the next tile's: move them back.
+      for (std::size_t t = tiles; t > 0; --t) grid.start[t] = grid.start[t - 1];
+      grid.start[0] = 0;
+    }
+  }
+}
+
+bool SceneRenderer::Cover(const std::vector<Face>& under, const FaceGrid& grid, Vector2 offset,
+                          const std::vector<Face>& front) {
+  cover_.clear();
+  taken_.clear();
+  // Only a face at least as deep as the picture's nearest one can lie under one of its faces.
+  for (const Face& f : front)
+    if (f.depth >= grid.nearest) taken_.push_back({FaceBox(f.p, f.count, -offset.x, -offset.y), f.depth});
+  if (taken_.empty() || under.empty()) return true;
+  covered_.assign(under.size(), 0);
+  for (std::size_t t = 0; t < taken_.size(); ++t) {
+    const Taken taken = taken_[t];  // in the picture's own place
+    const int c0 = std::clamp(static_cast<int>(std::floor(taken.box.x / GRID_TILE)), 0, grid.columns - 1);
+    const int c1 = std::clamp(static_cast<int>(std::floor((taken.box.x + taken.box.w) / GRID_TILE)), 0, grid.columns - 1);
+    const int r0 = std::clamp(static_cast<int>(std::floor(taken.box.y / GRID_TILE)), 0, grid.rows - 1);
+    const int r1 = std::clamp(static_cast<int>(std::floor((taken.box.y + taken.box.h) / GRID_TILE)), 0, grid.rows - 1);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        const std::size_t tile = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
+        for (int k = grid.start[tile]; k < grid.start[tile + 1]; ++k) {
+          const std::size_t i = static_cast<std::size_t>(grid.faces[static_cast<std::size_t>(k)]);
+          // As near as the face over it: at equal depths the layer's come after the rest.
+          if (covered_[i] || under[i].depth > taken.depth || !Meet(grid.boxes[i], taken.box)) continue;
+          if (under[i].color.a < 255) return false;
+          covered_[i] = 1;
+          taken_.push_back({grid.boxes[i], under[i].depth});
+        }
       }
-      from = to;
-    }
-    for (std::size_t i = 0; i < movingFaces_.size(); ++i)
-      if (in[i]) overCover_.push_back(static_cast<int>(i));
   }
-  // Both lists run farthest first: merged, they are drawn in depth order.
+  for (std::size_t i = 0; i < under.size(); ++i)
+    if (covered_[i]) cover_.push_back(static_cast<int>(i));
+  return true;
+}
+
+void SceneRenderer::EmitFace(const Face& f, Vector2 o) {
+  Begin(nullptr, BlendFor(f.color), 0);
+  const int a = Vertex(f.p[0].x + o.x, f.p[0].y + o.y, f.color), b = Vertex(f.p[1].x + o.x, f.p[1].y + o.y, f.color);
+  const int c = Vertex(f.p[2].x + o.x, f.p[2].y + o.y, f.color);
+  Triangle(a, b, c);
+  if (f.count == 4) Triangle(a, c, Vertex(f.p[3].x + o.x, f.p[3].y + o.y, f.color));
+}
+
+void SceneRenderer::EmitCovered(const std::vector<Face>& front, const std::vector<Face>& under, Vector2 offset) {
+  // Both run farthest first; at equal depths the picture's faces come after.
   std::size_t k = 0;
-  for (const Face& f : over) {
-    for (; k < overCover_.size() && movingFaces_[static_cast<std::size_t>(overCover_[k])].depth >= f.depth; ++k)
-      EmitFaceList({movingFaces_[static_cast<std::size_t>(overCover_[k])]}, offset);
-    EmitFaceList({f}, {});
+  for (const Face& f : front) {
+    for (; k < cover_.size() && under[static_cast<std::size_t>(cover_[k])].depth > f.depth; ++k)
+      EmitFace(under[static_cast<std::size_t>(cover_[k])], offset);
+    EmitFace(f, {});
   }
-  for (; k < overCover_.size(); ++k) EmitFaceList({movingFaces_[static_cast<std::size_t>(overCover_[k])]}, offset);
+  for (; k < cover_.size(); ++k) EmitFace(under[static_cast<std::size_t>(cover_[k])], offset);
 }
 
 void SceneRenderer::RedrawMoving() {
