@@ -159,8 +159,8 @@ TEST_F(WallLayerTest, ASlidingFlatWallIsItsPictureMovedAndExactOnceItRests) {
   EXPECT_EQ(Differing(pixels, rested), 0u);
 }
 
-// In perspective a sliding wall is its picture moved as the bricks' fronts move, and
-// drawn again before its deepest edges lag a quarter pixel behind: through the game's
+// In perspective a sliding wall is its picture moved as the middle of its depths
+// moves, and drawn again before its edges lie a quarter pixel off: through the game's
 // own slide, every pixel of a moved frame is within a pixel of its place in the faces
 // drawn there (bar slivers a pixel's rounding makes or loses), with translucent bricks
 // and their neighbours in their order; once the wall holds still it is exact again.
@@ -171,7 +171,6 @@ TEST_F(WallLayerTest, ASlidingPerspectiveWallIsItsPictureMovedWithinAPixel) {
   Open(360, 640);
   ASSERT_EQ(DrawUntilCopied().back(), LayerUse::Copied);
   const std::vector<std::uint8_t> still = pixels;
-  const std::uint64_t picturesBefore = window->Renderer().MovingPictures();
 
   Bricks& wall = *GameManager::i()->Bricks;
   const float startY = wall.Owner().Position().y;
@@ -193,16 +192,32 @@ TEST_F(WallLayerTest, ASlidingPerspectiveWallIsItsPictureMovedWithinAPixel) {
   EXPECT_GT(moved, 20);
   EXPECT_LT(wall.Owner().Position().y, startY - 0.2f) << "the wall did not slide";
   EXPECT_GT(Differing(pixels, still), 1000u) << "the wall did not move on screen";
-  // Drawn again as it lagged, but far from every frame.
-  const std::uint64_t pictures = window->Renderer().MovingPictures() - picturesBefore;
-  EXPECT_GT(pictures, 1u);
-  EXPECT_LE(pictures, static_cast<std::uint64_t>(moved / 4));
 
   const std::vector<std::uint8_t> rested = pixels;
   std::vector<LayerUse> uses = DrawUntilCopied();
   EXPECT_EQ(std::count(uses.begin(), uses.end(), LayerUse::Moved), 0);
   EXPECT_EQ(uses.back(), LayerUse::Copied);
   EXPECT_EQ(Differing(pixels, rested), 0u);
+
+  // On a tall phone's screen a whole slide spreads the depths more than the bound: the
+  // picture is drawn again on the way, but in few of the frames.
+  Open(1170, 2532);
+  ASSERT_EQ(DrawUntilCopied().back(), LayerUse::Copied);
+  wall.StartMoving(true);
+  int phoneMoved = 0;
+  std::uint64_t first = 0;  // the picture the slide began with
+  for (int frame = 0; frame < 60; ++frame) {
+    const float y = wall.Owner().Position().y;
+    Frames(1);
+    if (wall.Owner().Position().y == y) break;
+    window->Draw(*scene, true);
+    phoneMoved += Use() == LayerUse::Moved;
+    if (frame == 0) first = window->Renderer().MovingPictures();
+  }
+  EXPECT_GT(phoneMoved, 20);
+  const std::uint64_t again = window->Renderer().MovingPictures() - first;
+  EXPECT_GE(again, 1u);
+  EXPECT_LE(again, static_cast<std::uint64_t>(phoneMoved / 6));
 }
 
 // Frames drawn only where they changed, over the last frame's pixels, are the very

@@ -9,10 +9,11 @@
 // (the sky shows between them) are drawn once into a picture of their own, which each
 // frame copies to where the object is now, to the nearest pixel. In a flat view that
 // is the faces' own move. In perspective a slide in the screen's plane moves a point
-// at depth z by k / z: the picture is moved as its nearest faces (the bricks' fronts)
-// move, and the deepest edges it holds lag behind by the slide times the difference
-// of k / z across the picture's depth. Once that lag would pass MAX_LAG the picture is
-// drawn again where the faces are. Once the object holds still, its faces are drawn
+// at depth z by k / z: the picture is moved as the middle of its depths moves, and its
+// nearest and deepest edges (the bricks' fronts, the far ends of their sides) are off
+// by half the slide times the spread of k / z across its depths, 2.3 % of the slide in
+// pixels for the game's wall. Once that would pass MAX_LAG the picture is drawn again
+// where the faces are. Once the object holds still, its faces are drawn
 // directly again, exactly where they are, and cached as above.
 #include "engine/platform/sdl/SceneRenderer.h"
 
@@ -25,8 +26,8 @@ namespace engine::platform {
 
 namespace {
 
-// How far (pixels) a perspective picture's deepest edges may lie from their place
-// before it is drawn again: a quarter pixel, on top of the nearest-pixel rounding.
+// How far (pixels) a perspective picture's edges may lie from their place before it
+// is drawn again: a quarter pixel, on top of the nearest-pixel rounding.
 constexpr float MAX_LAG = 0.25f;
 
 bool SameView(const CameraView& a, const CameraView& b) {
@@ -149,10 +150,13 @@ SDL_Point SceneRenderer::MovingShift(float* lag) const {
   if (view_.Orthographic)
     return {static_cast<int>(std::lround(layerAt_.x - movingAt_.x)),
             -static_cast<int>(std::lround(layerAt_.y - movingAt_.y))};
+  // Moved as the middle of its depths moves: the nearest and the deepest edges are as
+  // far off, half the spread each.
   const Vector3 d = view_.ToCamera(lastLayerPosition_) - view_.ToCamera(movingPosition_);
-  const float nearUnit = view_.PixelsPerUnitAt(movingNear_);
-  if (lag) *lag = std::hypot(d.x, d.y) * (nearUnit - view_.PixelsPerUnitAt(movingFar_));
-  return {static_cast<int>(std::lround(d.x * nearUnit)), -static_cast<int>(std::lround(d.y * nearUnit))};
+  const float nearUnit = view_.PixelsPerUnitAt(movingNear_), farUnit = view_.PixelsPerUnitAt(movingFar_);
+  const float unit = (nearUnit + farUnit) / 2;
+  if (lag) *lag = std::hypot(d.x, d.y) * (nearUnit - farUnit) / 2;
+  return {static_cast<int>(std::lround(d.x * unit)), -static_cast<int>(std::lround(d.y * unit))};
 }
 
 bool SceneRenderer::MoveLayer(const std::vector<Face>& faces) {
