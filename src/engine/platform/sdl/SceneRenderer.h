@@ -190,7 +190,9 @@ class SceneRenderer {
   /// the faces drawn over it (`front`, farthest first) for painter's order: those as
   /// near as one of them that meet it, and so on from them; false when one of them is
   /// translucent (it is in the picture once already).
-  bool Cover(const std::vector<Face>& under, const FaceGrid& grid, Vector2 offset, const std::vector<Face>& front);
+  /// `moving`: the moving picture's, which keeps what the layer's translucent faces take.
+  bool Cover(const std::vector<Face>& under, const FaceGrid& grid, Vector2 offset, const std::vector<Face>& front,
+             bool moving);
   /// `front` and the faces Cover chose, merged in painter's order.
   void EmitCovered(const std::vector<Face>& front, const std::vector<Face>& under, Vector2 offset);
   void EmitFace(const Face& f, Vector2 offset);
@@ -307,7 +309,10 @@ class SceneRenderer {
   // Scratch of EmitLayer and Cover.
   std::vector<Face> layerFaces_, frontFaces_;
   std::vector<int> cover_;
-  std::vector<std::uint8_t> covered_;
+  std::vector<std::uint8_t> covered_, overCovered_;
+  std::uint64_t overSerial_ = 0;  // the picture and the count of translucent faces overCovered_ is for
+  std::size_t overCount_ = ~std::size_t{0};
+  std::vector<Face> layerGridFaces_;  // the faces layerGrid_ indexes
   struct Taken {
     SDL_FRect box;
     float depth;

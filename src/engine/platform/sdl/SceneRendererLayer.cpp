@@ -249,7 +249,7 @@ bool SceneRenderer::EmitLayer() {
     }
     const SDL_Point shift = MovingShift();
     const Vector2 offset{static_cast<float>(shift.x), -static_cast<float>(shift.y)};
-    Cover(movingFaces_, movingGrid_, offset, faces_);
+    Cover(movingFaces_, movingGrid_, offset, faces_, true);
     EmitCovered(faces_, movingFaces_, offset);
     return true;
   }
@@ -263,7 +263,7 @@ bool SceneRenderer::EmitLayer() {
   if (MoveLayer(layerFaces_)) {
     movingGridSerial_ = movingSerial_;
     IndexFaces(movingFaces_, movingGrid_);
-    Cover(movingFaces_, movingGrid_, {}, frontFaces_);
+    Cover(movingFaces_, movingGrid_, {}, frontFaces_, true);
     EmitCovered(frontFaces_, movingFaces_, {});
     return true;
   }
@@ -271,9 +271,22 @@ bool SceneRenderer::EmitLayer() {
   frontFaces_.clear();
   for (const Face& f : faces_) (f.layer ? layerFaces_ : frontFaces_).push_back(f);
   // Drawn directly or from the layer's texture, the faces of the rest over it.
+  auto sameFaces = [](const std::vector<Face>& a, const std::vector<Face>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Face& f, const Face& g) {
+      if (f.depth != g.depth || f.count != g.count || f.color.r != g.color.r || f.color.g != g.color.g ||
+          f.color.b != g.color.b || f.color.a != g.color.a)
+        return false;
+      for (int k = 0; k < f.count; ++k)
+        if (f.p[k].x != g.p[k].x || f.p[k].y != g.p[k].y) return false;
+      return true;
+    });
+  };
   const bool behind = !frontFaces_.empty() && frontFaces_.front().depth >= layerFaces_.back().depth;
-  if (behind) IndexFaces(layerFaces_, layerGrid_);
-  if (behind && !Cover(layerFaces_, layerGrid_, {}, frontFaces_)) return false;
+  if (behind && !sameFaces(layerFaces_, layerGridFaces_)) {
+    IndexFaces(layerFaces_, layerGrid_);
+    layerGridFaces_ = layerFaces_;
+  }
+  if (behind && !Cover(layerFaces_, layerGrid_, {}, frontFaces_, false)) return false;
   if (!behind) cover_.clear();
   EmitFaceList(layerFaces_, {});
   UseLayer();
@@ -342,33 +355,59 @@ void SceneRenderer::IndexFaces(const std::vector<Face>& faces, FaceGrid& grid) c
 }
 
 bool SceneRenderer::Cover(const std::vector<Face>& under, const FaceGrid& grid, Vector2 offset,
-                          const std::vector<Face>& front) {
+                          const std::vector<Face>& front, bool moving) {
   cover_.clear();
-  taken_.clear();
-  // Only a face at least as deep as the picture's nearest one can lie under one of its faces.
-  for (const Face& f : front)
-    if (f.depth >= grid.nearest) taken_.push_back({FaceBox(f.p, f.count, -offset.x, -offset.y), f.depth});
-  if (taken_.empty() || under.empty()) return true;
-  covered_.assign(under.size(), 0);
-  for (std::size_t t = 0; t < taken_.size(); ++t) {
-    const Taken taken = taken_[t];  // in the picture's own place
-    const int c0 = std::clamp(static_cast<int>(std::floor(taken.box.x / GRID_TILE)), 0, grid.columns - 1);
-    const int c1 = std::clamp(static_cast<int>(std::floor((taken.box.x + taken.box.w) / GRID_TILE)), 0, grid.columns - 1);
-    const int r0 = std::clamp(static_cast<int>(std::floor(taken.box.y / GRID_TILE)), 0, grid.rows - 1);
-    const int r1 = std::clamp(static_cast<int>(std::floor((taken.box.y + taken.box.h) / GRID_TILE)), 0, grid.rows - 1);
-    for (int r = r0; r <= r1; ++r)
-      for (int c = c0; c <= c1; ++c) {
-        const std::size_t tile = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
-        for (int k = grid.start[tile]; k < grid.start[tile + 1]; ++k) {
-          const std::size_t i = static_cast<std::size_t>(grid.faces[static_cast<std::size_t>(k)]);
-          // As near as the face over it: at equal depths the layer's come after the rest.
-          if (covered_[i] || under[i].depth > taken.depth || !Meet(grid.boxes[i], taken.box)) continue;
-          if (under[i].color.a < 255) return false;
-          covered_[i] = 1;
-          taken_.push_back({grid.boxes[i], under[i].depth});
+  if (under.empty()) return true;
+  // From the faces taken so far (boxes in the picture's own place), those of the
+  // picture as near as one of them that meet it, and so on.
+  auto reach = [&](std::vector<std::uint8_t>& covered) {
+    for (std::size_t t = 0; t < taken_.size(); ++t) {
+      const Taken taken = taken_[t];
+      const int c0 = std::clamp(static_cast<int>(std::floor(taken.box.x / GRID_TILE)), 0, grid.columns - 1);
+      const int c1 = std::clamp(static_cast<int>(std::floor((taken.box.x + taken.box.w) / GRID_TILE)), 0, grid.columns - 1);
+      const int r0 = std::clamp(static_cast<int>(std::floor(taken.box.y / GRID_TILE)), 0, grid.rows - 1);
+      const int r1 = std::clamp(static_cast<int>(std::floor((taken.box.y + taken.box.h) / GRID_TILE)), 0, grid.rows - 1);
+      for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+          const std::size_t tile = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
+          for (int k = grid.start[tile]; k < grid.start[tile + 1]; ++k) {
+            const std::size_t i = static_cast<std::size_t>(grid.faces[static_cast<std::size_t>(k)]);
+            // As near as the face over it: at equal depths the layer's come after the rest.
+            if (covered[i] || under[i].depth > taken.depth || !Meet(grid.boxes[i], taken.box)) continue;
+            if (under[i].color.a < 255) return false;
+            covered[i] = 1;
+            taken_.push_back({grid.boxes[i], under[i].depth});
+          }
         }
+    }
+    return true;
+  };
+  // Only a face at least as deep as the picture's nearest one can lie under one of its faces.
+  auto seeds = [&](bool over, float margin) {
+    taken_.clear();
+    for (const Face& f : front)
+      if ((moving && f.over) == over && f.depth >= grid.nearest) {
+        SDL_FRect b = FaceBox(f.p, f.count, -offset.x, -offset.y);
+        taken_.push_back({{b.x - margin, b.y - margin, b.w + 2 * margin, b.h + 2 * margin}, f.depth});
       }
+  };
+  if (moving) {
+    // The layer's translucent faces move with the picture, within a pixel: what they
+    // take is kept with it, found with two pixels to spare.
+    const std::size_t overs = static_cast<std::size_t>(std::count_if(front.begin(), front.end(), [](const Face& f) { return f.over; }));
+    if (overSerial_ != movingSerial_ || overCount_ != overs) {
+      overSerial_ = movingSerial_;
+      overCount_ = overs;
+      overCovered_.assign(under.size(), 0);
+      seeds(true, 2);
+      reach(overCovered_);  // the moving picture holds opaque faces only
+    }
+    covered_ = overCovered_;
+  } else {
+    covered_.assign(under.size(), 0);
   }
+  seeds(false, 0);
+  if (!reach(covered_)) return false;
   for (std::size_t i = 0; i < under.size(); ++i)
     if (covered_[i]) cover_.push_back(static_cast<int>(i));
   return true;
