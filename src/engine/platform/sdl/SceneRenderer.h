@@ -163,6 +163,9 @@ class SceneRenderer {
   /// true when they are drawn from there (an item moving the picture was emitted).
   bool MoveLayer(const std::vector<Face>& faces);
   bool MovingHolds() const;
+  /// Whether a point light reaches any face of this mesh (its shading then changes
+  /// with its place).
+  bool PointLit(const MeshKey& key) const;
   /// The moving picture's shift now (target pixels), and in perspective how far the
   /// faces deepest in it lie from where the shift puts them (pixels, at most).
   SDL_Point MovingShift(float* off = nullptr) const;
@@ -281,9 +284,10 @@ class SceneRenderer {
   Vector2 layerAt_{}, movingAt_{};
   // Perspective: the view, the layer's place and its meshes' depths the picture was drawn with.
   CameraView movingView_;
+  std::vector<LightInfo> movingLights_;  // the directional ones
   Vector3 movingPosition_{};
   float movingNear_ = 0, movingFar_ = 0;
-  bool layerMovable_ = false;  // directional lights only: a slide moves the picture (exactly when flat)
+  bool layerMovable_ = false;  // a slide moves the picture (exactly when flat)
   bool layerSlid_ = false;     // the layer's object moved since the last build
   Vector3 lastLayerPosition_{};
   std::vector<LightInfo> keptLights_;

@@ -132,6 +132,14 @@ bool SceneRenderer::MovingHolds() const {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
   if (!movingValid_ || !movingTexture_ || movingWidth_ != w || movingHeight_ != h) return false;
+  // Its meshes are lit by the directional lights alone.
+  auto sameLight = [](const LightInfo& a, const LightInfo& b) {
+    return a.direction == b.direction && a.color == b.color && a.intensity == b.intensity;
+  };
+  std::size_t k = 0;
+  for (const LightInfo& l : lights_)
+    if (l.directional && (k >= movingLights_.size() || !sameLight(l, movingLights_[k++]))) return false;
+  if (k != movingLights_.size()) return false;
   if (!view_.Orthographic) {
     // Only a slide in the screen's plane, under the same view, moves all of a depth alike.
     if (!SameView(view_, movingView_)) return false;
@@ -142,6 +150,15 @@ bool SceneRenderer::MovingHolds() const {
     if (lag > MAX_LAG) return false;
   }
   return std::equal(layerMeshes_.begin(), layerMeshes_.end(), movingMeshes_.begin(), movingMeshes_.end(), same);
+}
+
+bool SceneRenderer::PointLit(const MeshKey& key) const {
+  for (const LightInfo& l : lights_) {
+    if (l.directional || l.range <= 0) continue;
+    // Faces are lit at their centres, all within half the box's diagonal of its own.
+    if (Vector3::Distance(l.position, key.position) < l.range + 0.5f * key.scale.Magnitude()) return true;
+  }
+  return false;
 }
 
 SDL_Point SceneRenderer::MovingShift(float* lag) const {
@@ -204,6 +221,9 @@ bool SceneRenderer::MoveLayer(const std::vector<Face>& faces) {
     movingMeshes_ = layerMeshes_;
     movingAt_ = layerAt_;
     movingView_ = view_;
+    movingLights_.clear();
+    for (const LightInfo& l : lights_)
+      if (l.directional) movingLights_.push_back(l);
     movingPosition_ = lastLayerPosition_;
     // The depths the meshes span (each lies within its unit cube).
     movingNear_ = 1e30f;

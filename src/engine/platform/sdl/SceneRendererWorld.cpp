@@ -223,9 +223,9 @@ void SceneRenderer::WorldPass(Scene& scene) {
                                a.intensity == b.intensity && a.range == b.range && a.directional == b.directional;
                       });
   };
-  // A slide of the layer's object moves its meshes' picture only while no light is a
-  // point (a point light shades by distance); exactly when the view is flat.
-  layerMovable_ = std::all_of(lights_.begin(), lights_.end(), [](const LightInfo& l) { return l.directional; });
+  // A slide of the layer's object moves its meshes' picture (exactly when the view is
+  // flat); a mesh a point light reaches is shaded by distance and drawn over it.
+  layerMovable_ = true;
   layerMeshes_.clear();
   layerMade_.clear();
   const Vector3 layerPosition = layerRoot_ ? layerRoot_->Position() : Vector3{};
@@ -251,7 +251,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
       meshInLayer_ = false;
       // A translucent face over the edge of another is blended twice where drawn
       // directly, once in a picture: such meshes are drawn over a moving picture.
-      key.over = key.inLayer && layerMovable_ && layerSlid_ && !Opaque(key.material, key.color);
+      key.over = key.inLayer && layerMovable_ && layerSlid_ && (!Opaque(key.material, key.color) || PointLit(key));
       if (key.inLayer) {
         if (!key.over) {
           layerMeshes_.push_back({c, key});
