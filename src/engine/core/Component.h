@@ -55,10 +55,18 @@ class ComponentType {
   explicit ComponentType(const void* key) : key_(key) {}
   static constexpr std::ptrdiff_t NOT_A = PTRDIFF_MIN;
   struct Answer {
-    const void* key;
-    std::ptrdiff_t offset;  // of the U inside the object, or NOT_A
+    const void* key = nullptr;
+    std::ptrdiff_t offset = NOT_A;  // of the U inside the object, or NOT_A
   };
+  // A fade or a scan of the scene asks every component a few questions in turn: the
+  // answers are found again by their key's address, the rest kept behind them.
+  static constexpr std::size_t RECENT = 8;
+  static std::size_t Slot(const void* key) {
+    const auto a = reinterpret_cast<std::uintptr_t>(key);
+    return (a ^ (a >> 3) ^ (a >> 7)) % RECENT;
+  }
   const void* key_;
+  mutable Answer recent_[RECENT];
   mutable std::vector<Answer> answers_;
 };
 
@@ -138,17 +146,19 @@ template <class U>
 U* ComponentType::Cast(Component* c) const {
   if constexpr (std::is_base_of_v<Component, U>)
     if (key_ == &componentTypeKey<U>) return static_cast<U*>(c);
-  for (std::size_t i = 0; i < answers_.size(); ++i) {
-    if (answers_[i].key != &componentTypeKey<U>) continue;
-    // The answer found moves to the front: a scan of the scene asks every component
-    // the same question, so the next one of this class finds it first.
-    if (i > 0) std::swap(answers_[i], answers_[0]);
-    const std::ptrdiff_t offset = answers_[0].offset;
-    return offset == NOT_A ? nullptr : reinterpret_cast<U*>(reinterpret_cast<char*>(c) + offset);
+  const void* key = &componentTypeKey<U>;
+  Answer& recent = recent_[Slot(key)];
+  if (recent.key != key) {
+    recent = {};
+    for (const Answer& a : answers_)
+      if (a.key == key) recent = a;
+    if (!recent.key) {
+      U* u = dynamic_cast<U*>(c);
+      recent = {key, u ? reinterpret_cast<char*>(u) - reinterpret_cast<char*>(c) : NOT_A};
+      answers_.push_back(recent);
+    }
   }
-  U* u = dynamic_cast<U*>(c);
-  answers_.push_back({&componentTypeKey<U>, u ? reinterpret_cast<char*>(u) - reinterpret_cast<char*>(c) : NOT_A});
-  return u;
+  return recent.offset == NOT_A ? nullptr : reinterpret_cast<U*>(reinterpret_cast<char*>(c) + recent.offset);
 }
 
 /// `c` as a U (a base class, or an interface it implements), or nullptr.

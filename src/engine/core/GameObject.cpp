@@ -185,6 +185,25 @@ void GameObject::ComposeWorld() const {
   worldDirty_ = false;
 }
 
+void GameObject::ComposeChildren() const {
+  if (worldDirty_) ComposeWorld();
+  // Only the unturned case is done in the loop; it must match ComposeWorld's arithmetic.
+  if (worldRotation_ != Quaternion::Identity()) {
+    for (GameObject* child : children_)
+      if (child->worldDirty_) child->ComposeWorld();
+    return;
+  }
+  const Vector3 position = worldPosition_, scale = worldScale_;
+  for (GameObject* child : children_) {
+    // An inactive child (a brick back in its pool) is composed when something reads it.
+    if (!child->worldDirty_ || !child->activeInHierarchy_) continue;
+    child->worldPosition_ = position + Vector3::Scale(scale, child->localPosition_);
+    child->worldRotation_ = child->localRotation_;
+    child->worldScale_ = Vector3::Scale(scale, child->localScale_);
+    child->worldDirty_ = false;
+  }
+}
+
 void GameObject::SetPosition(Vector3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
   Moved();

@@ -89,6 +89,10 @@ class GameObject : public Object {
   /// Changes whenever LossyScale may have changed (this object or a parent was scaled
   /// or re-parented); a move alone leaves it.
   std::uint64_t ScaleStamp() const { return scaleStamp_; }
+  /// Composes the world pose of every stale direct child now, in one pass (the same
+  /// values a read would compose later): a field whose many bricks all moved with
+  /// it pays for one loop instead of a call per brick.
+  void ComposeChildren() const;
   /// World point of a point given in this object's local space.
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;

@@ -170,7 +170,10 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
   for (auto& o : objects_) {
     if (o->destroyPending_ || (!includeInactive && !o->ActiveInHierarchy())) continue;
-    for (auto* t : o->GetComponents<T>()) out.push_back(t);
+    // Straight into the one list: a list per object would cost an allocation each.
+    for (auto& c : o->Components())
+      if (!c->IsRemoved())
+        if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
   }
   return out;
 }

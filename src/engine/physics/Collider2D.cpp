@@ -137,6 +137,7 @@ void Collider2D::RebuildShape() {
 void Collider2D::SetTrigger(bool trigger) {
   trigger_ = trigger;
   if (fixture_) {
+    GetScene().Physics().TriggerChanged(this);
     fixture_->SetSensor(trigger);
     if (PhysicsJournal* j = GetScene().Physics().Journal()) j->FixtureSettingsChanged(*fixture_);
   }

@@ -101,6 +101,13 @@ void Physics2D::Register(Collider2D* collider) {
   if (collider->serial_ == 0) collider->serial_ = NextSerial();
   collider->physicsIndex_ = static_cast<int>(colliders_.size());
   colliders_.push_back(collider);
+  if (collider->trigger_) triggers_.push_back(collider);
+}
+
+void Physics2D::TriggerChanged(Collider2D* collider) {
+  if (collider->physicsIndex_ < 0) return;
+  std::erase(triggers_, collider);
+  if (collider->trigger_) triggers_.push_back(collider);
 }
 
 void Physics2D::Unregister(Collider2D* collider) {
@@ -110,6 +117,7 @@ void Physics2D::Unregister(Collider2D* collider) {
   colliders_[i]->physicsIndex_ = i;
   colliders_.pop_back();
   collider->physicsIndex_ = -1;
+  std::erase(triggers_, collider);
   // Forget its overlaps: if it comes back while still overlapping, that is a new entry.
   std::uint64_t s = collider->serial_;
   std::erase_if(overlaps_, [s](const Overlap& o) { return o.low == s || o.high == s; });
@@ -126,8 +134,23 @@ void Physics2D::SyncTransforms() {
   }
   PhysicsBody::ShiftSync shift;
   shift.shifted = ShiftWithSlide();
+  // The field's bricks all moved with it: their poses are composed in one pass.
+  if (shift.shifted) slide_->ComposeChildren();
   // Only objects whose pose stamp moved since the last sync are looked at closer.
-  for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), &shift, journal_);
+  if (shift.shifted) {
+    for (Rigidbody2D* b : bodies_) {
+      b2Body* body = b->body_.Get();
+      const b2Vec2& at = body->GetPosition();
+      if (!b->body_.AgreesAfterShift(b->Owner(), {at.x, at.y})) {
+        b->body_.PushFrom(b->Owner(), &shift, journal_);
+      } else if (body->GetContactList()) {  // what rests on it must notice the move
+        PhysicsBody::WakeAfterChange(*body);
+        if (journal_) journal_->Woken(*body);
+      }
+    }
+  } else {
+    for (Rigidbody2D* b : bodies_) b->body_.PushFrom(b->Owner(), &shift, journal_);
+  }
   for (Collider2D* c : colliders_) {
     const GameObject& o = c->Owner();
     if (c->ownBody_.Exists()) c->ownBody_.PushFrom(o, &shift, journal_);
@@ -208,8 +231,9 @@ void Physics2D::FindKinematicTriggerEntries() {
     }
   } query;
   query.out = &scratch_;
-  for (Collider2D* c : colliders_) {
-    if (!c->trigger_ || c->fixture_->GetBody()->GetType() == b2_dynamicBody) continue;
+  // The pairs are sorted below, so the order the triggers are asked in is of no matter.
+  for (Collider2D* c : triggers_) {
+    if (c->fixture_->GetBody()->GetType() == b2_dynamicBody) continue;
     query.trigger = c;
     query.fixture = c->fixture_;
     // The shape's box where it stands now: a shifted origin leaves a fixture's own

@@ -125,6 +125,8 @@ class Physics2D {
   /// the next sync if the body never took it.
   void DeferAttach(Collider2D* collider);
   void Unregister(Collider2D* collider);
+  /// A collider in the world became a trigger or stopped being one.
+  void TriggerChanged(Collider2D* collider);
   std::uint64_t NextSerial() { return ++lastSerial_; }
   void FindKinematicTriggerEntries();
   /// Shifts the world's origin when the sliding object moved; returns whether it did.
@@ -138,6 +140,7 @@ class Physics2D {
   // their OnDisable, before they can be removed, so these never dangle.
   std::vector<Rigidbody2D*> bodies_;      // live rigid bodies
   std::vector<Collider2D*> colliders_;    // colliders in the world
+  std::vector<Collider2D*> triggers_;     // those of them that are triggers, in no order
   std::vector<Event> events_;
   std::vector<Overlap> overlaps_;         // sorted; the pairs found last step
   std::vector<Overlap> scratch_;

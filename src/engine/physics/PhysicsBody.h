@@ -60,6 +60,23 @@ class PhysicsBody {
     return PushMoved(object, shift, journal);
   }
 
+  /// After a shift of the world (see PushFrom): true, with the agreement noted, when
+  /// the object moved, kept its rotation, and the shift left the body, now at `at`,
+  /// exactly where the object is (a brick that slid with its field: the usual case,
+  /// checked inline). False, with nothing done, when PushFrom must look closer. The
+  /// caller wakes what touches the body, as PushFrom would.
+  bool AgreesAfterShift(const GameObject& object, Vector2 at) {
+    if (object.PoseStamp() == objectStamp_) return false;
+    const Vector3 p = object.Position();
+    if (at.x != p.x || at.y != p.y || (p.x == objectPosition_.x && p.y == objectPosition_.y) ||
+        object.Rotation() != objectRotation_)
+      return false;
+    objectStamp_ = object.PoseStamp();
+    objectPosition_ = p;
+    bodyPosition_ = p.XY();
+    return true;
+  }
+
   /// Places a body at `at` (its angle kept) exactly as b2Body::SetTransform would,
   /// when that leaves the broad phase's tree as it is (the new box lies inside the
   /// proxy's fat box, which is not too large for it): the pose and the fixtures'

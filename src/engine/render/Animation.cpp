@@ -16,12 +16,17 @@ namespace engine {
 namespace {
 constexpr double TIME_EPSILON = 1e-6;  // absorbs float drift of summed frame steps
 
+// One pass over the components, with no lists built: a fading pop-up does this every frame.
 void SetAlpha(GameObject& o, float alpha) {
-  for (auto* g : o.GetComponents<Graphic>()) g->Color.a = alpha;
-  for (auto* s : o.GetComponents<SpriteRenderer>()) s->Color.a = alpha;
-  for (auto* l : o.GetComponents<LineRenderer>()) {
-    l->StartColor.a = alpha;
-    l->EndColor.a = alpha;
+  for (auto& component : o.Components()) {
+    Component* c = component.get();
+    if (c->IsRemoved()) continue;
+    if (auto* g = ComponentAs<Graphic>(c)) g->Color.a = alpha;
+    if (auto* s = ComponentAs<SpriteRenderer>(c)) s->Color.a = alpha;
+    if (auto* l = ComponentAs<LineRenderer>(c)) {
+      l->StartColor.a = alpha;
+      l->EndColor.a = alpha;
+    }
   }
   for (GameObject* child : o.Children())
     if (child->ActiveInHierarchy()) SetAlpha(*child, alpha);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <charconv>
@@ -42,6 +43,14 @@ constexpr const char* SCHEMA_SQL =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 constexpr const char* UPSERT_SQL =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+// A row added to the endless wall rewrites a hundred cells or more in one commit:
+// one statement for many cells spares SQLite most of its per-statement work.
+constexpr int UPSERT_BATCH = 16;
+std::string BatchUpsertSql() {
+  std::string sql = "INSERT INTO kv(key, value) VALUES(?, ?)";
+  for (int i = 1; i < UPSERT_BATCH; ++i) sql += ", (?, ?)";
+  return sql + " ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+}
 constexpr const char* SELECT_ALL_SQL = "SELECT key, value FROM kv";
 constexpr const char* DELETE_ALL_SQL = "DELETE FROM kv";
 // Log size (pages) from which it is copied back into the database file, in the background.
@@ -327,8 +336,28 @@ class Checkpointer {
 struct KeyValueStore::Impl {
   std::filesystem::path file;
   sqlite3* db = nullptr;
-  Statement upsert, deleteAll, begin, commit, rollback;
+  Statement upsert, upsertBatch, deleteAll, begin, commit, rollback;
   Values values;
+  // The nodes last found, by a cheap hash of their key: a game reads the same few
+  // keys many times a frame (its state, its score). A map's nodes stay put until
+  // erased, and only DeleteAll erases, which forgets them.
+  static constexpr std::size_t FOUND_SLOTS = 16;
+  mutable std::array<const Values::value_type*, FOUND_SLOTS> found{};
+
+  static std::size_t Slot(std::string_view key) {
+    const std::size_t n = key.size();
+    return n == 0 ? 0 : (n + 7 * static_cast<unsigned char>(key[n - 1]) + 13 * static_cast<unsigned char>(key[n / 2])) % FOUND_SLOTS;
+  }
+  /// The value stored under `key`, or nullptr.
+  const Value* Find(std::string_view key) const {
+    const Values::value_type*& slot = found[Slot(key)];
+    if (slot && slot->first == key) return &slot->second;
+    auto it = values.find(key);
+    if (it == values.end()) return nullptr;
+    slot = &*it;
+    return &it->second;
+  }
+  void ForgetFound() { found.fill(nullptr); }
   std::set<std::string, std::less<>> dirty;
   bool clearAll = false;
   // Message of the failing commits in a row; empty while commits succeed.
@@ -384,6 +413,7 @@ struct KeyValueStore::Impl {
   void Close() {
     checkpointer.Stop();
     upsert.reset();
+    upsertBatch.reset();
     deleteAll.reset();
     begin.reset();
     commit.reset();
@@ -466,7 +496,8 @@ struct KeyValueStore::Impl {
     if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
     sqlite3_wal_hook(db, &Impl::OnLogWritten, this);
 
-    if ((rc = Prepare(UPSERT_SQL, upsert)) != SQLITE_OK || (rc = Prepare(DELETE_ALL_SQL, deleteAll)) != SQLITE_OK ||
+    if ((rc = Prepare(UPSERT_SQL, upsert)) != SQLITE_OK || (rc = Prepare(BatchUpsertSql().c_str(), upsertBatch)) != SQLITE_OK ||
+        (rc = Prepare(DELETE_ALL_SQL, deleteAll)) != SQLITE_OK ||
         (rc = Prepare("BEGIN IMMEDIATE", begin)) != SQLITE_OK || (rc = Prepare("COMMIT", commit)) != SQLITE_OK ||
         (rc = Prepare("ROLLBACK", rollback)) != SQLITE_OK)
       return Fail(rc);
@@ -474,6 +505,7 @@ struct KeyValueStore::Impl {
     Values read;
     if ((rc = LoadValues(db, read)) != SQLITE_OK) return Fail(rc);
     into = std::move(read);
+    ForgetFound();
     return {};
   }
 
@@ -483,19 +515,41 @@ struct KeyValueStore::Impl {
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
   }
 
-  int WriteValue(const std::string& key, const Value& value) {
-    sqlite3_stmt* s = upsert.get();
-    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  // Binds one cell to parameters `at` (key) and `at + 1` (value); both must outlive the step.
+  static void BindCell(sqlite3_stmt* s, int at, const std::string& key, const Value& value) {
+    sqlite3_bind_text(s, at, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (auto* i = std::get_if<std::int64_t>(&value)) {
-      sqlite3_bind_int64(s, 2, *i);
+      sqlite3_bind_int64(s, at + 1, *i);
     } else if (auto* f = std::get_if<double>(&value)) {
-      sqlite3_bind_double(s, 2, *f);
+      sqlite3_bind_double(s, at + 1, *f);
     } else {
       const auto& text = std::get<std::string>(value);
-      sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      sqlite3_bind_text(s, at + 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
     }
+  }
+
+  int WriteValue(const std::string& key, const Value& value) {
+    BindCell(upsert.get(), 1, key, value);
     int rc = Step(upsert);
-    sqlite3_clear_bindings(s);
+    sqlite3_clear_bindings(upsert.get());
+    return rc;
+  }
+
+  // Writes every dirty key that has a value, UPSERT_BATCH at a time, the rest one by one.
+  int WriteDirty() {
+    const Values::value_type* batch[UPSERT_BATCH];
+    int n = 0, rc = SQLITE_OK;
+    for (auto it = dirty.begin(); rc == SQLITE_OK && it != dirty.end(); ++it) {
+      auto v = values.find(*it);
+      if (v == values.end()) continue;
+      batch[n++] = &*v;
+      if (n < UPSERT_BATCH) continue;
+      for (int i = 0; i < n; ++i) BindCell(upsertBatch.get(), 2 * i + 1, batch[i]->first, batch[i]->second);
+      rc = Step(upsertBatch);
+      sqlite3_clear_bindings(upsertBatch.get());
+      n = 0;
+    }
+    for (int i = 0; rc == SQLITE_OK && i < n; ++i) rc = WriteValue(batch[i]->first, batch[i]->second);
     return rc;
   }
 
@@ -526,10 +580,7 @@ struct KeyValueStore::Impl {
     if (unsyncedLogStart) sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     int rc = Step(begin);
     if (rc == SQLITE_OK && clearAll) rc = Step(deleteAll);
-    for (auto it = dirty.begin(); rc == SQLITE_OK && it != dirty.end(); ++it) {
-      auto v = values.find(*it);
-      if (v != values.end()) rc = WriteValue(v->first, v->second);
-    }
+    if (rc == SQLITE_OK) rc = WriteDirty();
     if (rc == SQLITE_OK) rc = Step(commit);
     // The reason is read before anything else runs on the connection, which would
     // replace it; the safety level may change only outside the transaction.
@@ -718,9 +769,10 @@ std::filesystem::path KeyValueStore::DefaultDirectory() {
 }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  Value v = it->second;
+  const Value* found = impl_->Find(key);
+  if (!found) return defaultValue;
+  if (auto* i = std::get_if<std::int64_t>(found)) return ClampToInt(*i);
+  Value v = *found;
   if (auto* text = std::get_if<std::string>(&v)) {
     auto number = ParseNumber(*text);
     if (!number) return defaultValue;
@@ -732,11 +784,11 @@ int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float defaultValue) const {
-  auto it = impl_->values.find(key);
-  if (it == impl_->values.end()) return defaultValue;
-  if (auto* d = std::get_if<double>(&it->second)) return ClampToFloat(*d);
-  if (auto* i = std::get_if<std::int64_t>(&it->second)) return static_cast<float>(*i);
-  auto number = ParseNumber(std::get<std::string>(it->second));
+  const Value* found = impl_->Find(key);
+  if (!found) return defaultValue;
+  if (auto* d = std::get_if<double>(found)) return ClampToFloat(*d);
+  if (auto* i = std::get_if<std::int64_t>(found)) return static_cast<float>(*i);
+  auto number = ParseNumber(std::get<std::string>(*found));
   if (!number) return defaultValue;
   if (auto* i = std::get_if<std::int64_t>(&*number)) return static_cast<float>(*i);
   return ClampToFloat(std::get<double>(*number));
@@ -762,6 +814,7 @@ bool KeyValueStore::HasKey(std::string_view key) const { return impl_->values.fi
 
 void KeyValueStore::DeleteAll() {
   impl_->values.clear();
+  impl_->ForgetFound();
   impl_->dirty.clear();
   impl_->clearAll = true;
 }

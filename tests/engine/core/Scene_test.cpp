@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,44 @@ TEST(SceneTransform, KeptWorldPosesFollowEveryMoveUpTheChain) {
   (void)leaf->Position();
   EXPECT_FALSE(moved());
   EXPECT_EQ(other->PoseStamp(), otherStamp);
+}
+
+// Composing a parent's children in one pass gives them, to the bit, the poses a read
+// composes on its own, leaves inactive children to their own read, and stays in step
+// with the moves after it; for a turned parent as for an unturned one.
+TEST(SceneTransform, ChildrenComposedInOnePassMatchTheirOwnReads) {
+  auto bits = [](Vector3 v) {
+    std::uint32_t out[3];
+    std::memcpy(out, &v, sizeof out);
+    return std::vector<std::uint32_t>(out, out + 3);
+  };
+  for (const Quaternion turn : {Quaternion::Identity(), Quaternion::AroundZ(30)}) {
+    SCOPED_TRACE(turn == Quaternion::Identity() ? "unturned parent" : "turned parent");
+    Scene scene;
+    GameObject* parents[2] = {scene.CreateObject("batched"), scene.CreateObject("alone")};
+    std::vector<GameObject*> children[2];
+    for (int p = 0; p < 2; ++p) {
+      parents[p]->SetLocalScale({0.7f, 1.3f, 1});
+      parents[p]->SetRotation(turn);
+      for (int i = 0; i < 12; ++i) {
+        GameObject* c = scene.CreateObject("c", parents[p]);
+        c->SetLocalPosition({0.1f * static_cast<float>(i) - 0.55f, -0.37f * static_cast<float>(i), 0.25f});
+        c->SetLocalScale({1.1f, 0.9f, 1});
+        if (i == 5) c->SetActive(false);
+        children[p].push_back(c);
+      }
+    }
+    for (int step = 0; step < 3; ++step) {
+      for (GameObject* parent : parents) parent->SetPosition({0.013f * static_cast<float>(step), -3.1f - 0.0217f * static_cast<float>(step), 0});
+      parents[0]->ComposeChildren();
+      for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE("child " + std::to_string(i) + ", step " + std::to_string(step));
+        EXPECT_EQ(bits(children[0][i]->Position()), bits(children[1][i]->Position()));
+        EXPECT_EQ(bits(children[0][i]->LossyScale()), bits(children[1][i]->LossyScale()));
+        EXPECT_EQ(children[0][i]->Rotation(), children[1][i]->Rotation());
+      }
+    }
+  }
 }
 
 // The scale stamp, which tells the physics when to reshape a collider, moves with

@@ -114,6 +114,32 @@ INSTANTIATE_TEST_SUITE_P(
                       TriggerCase{"StaticTriggerStaticCollider", Body::Static, Body::Static, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The entries between non-dynamic bodies follow a trigger flag changed while the
+// collider is in the world, both ways.
+TEST_F(PhysicsTest, ATriggerFlagChangedInTheWorldDecidesKinematicEntries) {
+  scene.Physics().SetGravity({0, 0});
+  GameObject* zone = Ball("Zone", {0, 0}, 0.5f, Body::Static);
+  auto* zoneCollider = zone->GetComponent<Collider2D>();
+  GameObject* field = scene.CreateObject("Field");
+  field->SetPosition({3, 0});
+  GameObject* brick = Box("Brick", {3, 0}, {1, 1}, Body::Kinematic, field);
+  scene.RunFrames(2);
+  zoneCollider->SetTrigger(true);
+  zoneCollider->SetTrigger(false);
+  field->SetPosition({0.8f, 0});
+  scene.RunFrames(2);
+  EXPECT_TRUE(Rec(zone).triggers.empty());
+  EXPECT_TRUE(Rec(brick).triggers.empty());
+
+  field->SetPosition({3, 0});
+  scene.RunFrames(2);
+  zoneCollider->SetTrigger(true);
+  field->SetPosition({0.8f, 0});
+  scene.RunFrames(2);
+  EXPECT_EQ(Rec(zone).triggers, std::vector<std::string>{"Brick"});
+  EXPECT_EQ(Rec(brick).triggers, std::vector<std::string>{"Zone"});
+}
+
 TEST_F(PhysicsTest, DisabledColliderTakesNoPartInContactsTriggersOrQueries) {
   GameObject* shelf = Box("Shelf", {0, 0}, {4, 1});
   GameObject* zone = Box("Zone", {0, -3}, {4, 1}, Body::Kinematic);

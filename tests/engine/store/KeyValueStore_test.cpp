@@ -279,6 +279,35 @@ TEST_F(KeyValueStoreTest, DeleteAllErasesEveryKeyWithItsFrame) {
   EXPECT_EQ(other->GetInt("state"), 4);
 }
 
+// A new endless row rewrites a hundred cells or more in one frame: every one reaches
+// the file, new keys and rewritten ones alike, in whatever number the frame holds;
+// and reads remembered before an erase never outlive it.
+TEST_F(KeyValueStoreTest, AFrameOfManyCellsReachesTheFileWhole) {
+  auto cell = [](int i) { return "E" + std::to_string(i % 10) + "," + std::to_string(i / 10); };
+  auto value = [](int i, int round) -> Value {
+    if (i % 3 == 0) return i * 7 + round;
+    if (i % 3 == 1) return static_cast<float>(i) / 8 + static_cast<float>(round);
+    return std::to_string(i % 7) + "," + std::to_string(round);
+  };
+  auto s = Reopen();
+  for (int i = 0; i < 53; ++i) Write(*s, cell(i), value(i, 0));
+  s->CommitFrame();
+  // Rewrites of most cells and a few new ones in the next frame.
+  for (int i = 4; i < 61; ++i) Write(*s, cell(i), value(i, 1));
+  s->CommitFrame();
+  EXPECT_EQ(s->PendingWrites(), 0u);
+  auto expected = [&](int i) { return value(i, i < 4 ? 0 : 1); };
+  auto other = Reopen();
+  for (int i = 0; i < 61; ++i) ExpectStored(*other, cell(i), expected(i));
+  EXPECT_FALSE(other->HasKey(cell(61)));
+
+  for (int i = 0; i < 61; ++i) ExpectStored(*s, cell(i), expected(i));
+  s->DeleteAll();
+  for (int i = 0; i < 61; ++i) EXPECT_EQ(s->GetInt(cell(i), -1), -1) << cell(i);
+  s->SetInt(cell(3), 99);
+  EXPECT_EQ(s->GetInt(cell(3), -1), 99);
+}
+
 TEST_F(KeyValueStoreTest, FlushKeepsEverythingAndEmptiesTheLog) {
   auto s = Reopen();
   for (int i = 0; i < 300; ++i) s->SetString("P" + std::to_string(i % 10) + "," + std::to_string(i / 10), "1,0");
