@@ -29,7 +29,9 @@ class WindowFillsTest : public WindowTest {
     Draw();
     renderer.CutCoveredFills = true;
     EXPECT_TRUE(cut == pixels) << where;
-    if (expectCuts) EXPECT_NE(cutItems, renderer.LastBatchCount()) << where << ": nothing was cut";
+    if (expectCuts) {
+      EXPECT_NE(cutItems, renderer.LastBatchCount()) << where << ": nothing was cut";
+    }
   }
 };
 
