@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SceneRendererShared.h"
+#include "engine/platform/sdl/SoftwareFill.h"
 #include "engine/platform/sdl/TextCache.h"
 
 namespace engine::platform {
@@ -16,7 +17,10 @@ namespace engine::platform {
 using namespace scene_draw;
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, TextCache& text, SpriteBook& sprites)
-    : renderer_(renderer), text_(text), sprites_(sprites) {}
+    : renderer_(renderer), text_(text), sprites_(sprites) {
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 // ---- emitting ----
 
@@ -171,6 +175,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
     WorldPass(scene);
   }
   UiPass(scene);
+  if (software_ && CutCoveredFills) DropCoveredFills();
   if (TrackChanges) MakePieces();
 
   // The frame that puts the layer into its texture shows what the last one drew
@@ -213,13 +218,15 @@ void SceneRenderer::DrawItem(const Item& item, const std::vector<SDL_Vertex>& ve
     case Kind::Fill:
       SDL_SetRenderDrawBlendMode(renderer_, item.blend);
       SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
-      SDL_RenderFillRectF(renderer_, &item.rect);
+      if (software_ && item.blend == SDL_BLENDMODE_NONE) SoftwareFill::Fill(renderer_, item.rect);
+      else SDL_RenderFillRectF(renderer_, &item.rect);
       break;
     case Kind::Copy:
       if (!item.texture) {
         SDL_SetRenderDrawBlendMode(renderer_, item.blend);
         SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
-        SDL_RenderFillRectF(renderer_, &item.rect);
+        if (software_ && item.blend == SDL_BLENDMODE_NONE) SoftwareFill::Fill(renderer_, item.rect);
+        else SDL_RenderFillRectF(renderer_, &item.rect);
         break;
       }
       SDL_SetTextureBlendMode(item.texture, item.blend);

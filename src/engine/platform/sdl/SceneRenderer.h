@@ -78,6 +78,9 @@ class SceneRenderer {
   SDL_Color BarColor{0, 0, 0, 255};
   /// Whether Build keeps what SubmitChanged needs (set for a target that keeps its pixels).
   bool TrackChanges = false;
+  /// With the software renderer: whether fills are cut to what later opaque fills leave
+  /// in sight (the same pixels; off only to compare).
+  bool CutCoveredFills = true;
   /// The event system the last Build found (the selected control lives there).
   EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
@@ -144,8 +147,11 @@ class SceneRenderer {
   void MeshFaces(const std::string& material, Color color, Vector3 position, Quaternion rotation, Vector3 scale,
                  float alpha, int symbol = -1);
   void BallSymbol(int symbol, const Vector2 (&corners)[4], float alpha);
-  Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point) const;
+  /// `eye`: the direction from `point` towards the eye (view_.ToEye(point)).
+  Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point, Vector3 eye) const;
   void EmitFaces();
+  /// faces_ farthest first, equal depths in the order they came (a stable sort).
+  void SortFaces();
   /// Appends faces (their points moved by `offset`) to the list as triangles.
   void EmitFaceList(const std::vector<Face>& faces, Vector2 offset);
 
@@ -172,6 +178,12 @@ class SceneRenderer {
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
   void DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices, int indexCount);
+
+  /// Cuts out of each fill what a later opaque fill of some size covers (the sky under
+  /// the lane): pixels drawn over anyway (SceneRendererFills.cpp; software renderer).
+  void DropCoveredFills();
+  std::vector<Item> uncovered_;  // scratch of DropCoveredFills
+  std::vector<std::pair<int, SDL_Rect>> covers_;
 
   // What changed (SceneRendererDamage.cpp). A piece is one thing the list draws (a
   // fill, a copy, one primitive of a geometry batch): what it draws as a hash, and
@@ -200,6 +212,7 @@ class SceneRenderer {
   void InputFieldMarks(const GameObject& object, const Rect& rect, float alpha);
 
   SDL_Renderer* renderer_;
+  bool software_ = false;  // SDL's software renderer: opaque rectangles take SoftwareFill
   TextCache& text_;
   SpriteBook& sprites_;
   Viewport viewport_;
@@ -251,6 +264,11 @@ class SceneRenderer {
   CameraView keptView_;
   std::uint64_t buildCount_ = 0;
   std::vector<Face> faces_;
+  std::vector<Face> sorted_;                 // scratch of SortFaces
+  std::vector<std::uint64_t> order_, order2_;
+  // The cube's normals turned and scaled as the last mesh was (the wall's bricks all are alike).
+  std::uint32_t normalsPose_[7]{};
+  std::vector<Vector3> normals_;
   bool meshInLayer_ = false;  // the mesh MeshFaces makes lies under the scene's CachedLayer
   bool meshOver_ = false;     // and is translucent, drawn over the layer's moving picture
   // The cached layer: what the list held up to and with the layer's faces, the frame

@@ -148,6 +148,13 @@ bool SceneRenderer::MoveLayer(const std::vector<Face>& faces) {
       x1 = std::max(x1, v.position.x);
       y1 = std::max(y1, v.position.y);
     }
+    for (const Item& item : items_)
+      if (item.kind == Kind::Fill) {  // faces filled as rectangles
+        x0 = std::min(x0, item.rect.x);
+        y0 = std::min(y0, item.rect.y);
+        x1 = std::max(x1, item.rect.x + item.rect.w);
+        y1 = std::max(y1, item.rect.y + item.rect.h);
+      }
     std::swap(items_, moving_.items);
     std::swap(vertices_, moving_.vertices);
     std::swap(indices_, moving_.indices);

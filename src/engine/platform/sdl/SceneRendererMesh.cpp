@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "engine/render/ColorSymbols.h"
 #include "engine/platform/sdl/SceneRendererShared.h"
+#include "engine/platform/sdl/SoftwareFill.h"
 
 namespace engine::platform {
 
@@ -334,9 +336,8 @@ bool SceneRenderer::Opaque(const std::string& material, Color color) {
   return found->second && color.a >= 1;
 }
 
-Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point) const {
+Color SceneRenderer::Shade(Color base, const MaterialLook& look, Vector3 n, Vector3 point, Vector3 eye) const {
   if (look.steel.a > 0) base = Mix(base, Color{look.steel.r, look.steel.g, look.steel.b, base.a}, look.steel.a);
-  Vector3 eye = view_.ToEye(point);
   float r = base.r * look.ambient, g = base.g * look.ambient, b = base.b * look.ambient, shine = 0;
   for (const LightInfo& l : lights_) {
     Vector3 toLight;
@@ -395,22 +396,30 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   const Vector3 inv{scale.x != 0 ? 1 / scale.x : 0, scale.y != 0 ? 1 / scale.y : 0, scale.z != 0 ? 1 / scale.z : 0};
   const Mat3 toNormal = Mat3::FromRotationScale(q, inv);
 
+  std::uint32_t pose[7];
+  const float poseValues[7] = {q.x, q.y, q.z, q.w, scale.x, scale.y, scale.z};
+  std::memcpy(pose, poseValues, sizeof pose);
+  if (normals_.size() != cube.faces.size() || std::memcmp(pose, normalsPose_, sizeof pose) != 0) {
+    normals_.resize(cube.faces.size());
+    for (std::size_t fi = 0; fi < cube.faces.size(); ++fi) normals_[fi] = (toNormal * cube.faces[fi].normal).Normalized();
+    std::memcpy(normalsPose_, pose, sizeof pose);
+  }
+
   std::array<Vector3, 32> world;
   std::array<Vector3, 32> screen;
-  for (std::size_t k = 0; k < cube.corners.size(); ++k) {
-    world[k] = position + toWorld * cube.corners[k];
-    screen[k] = view_.Project(world[k]);
-  }
+  std::array<bool, 32> projected{};  // only corners of faces in sight are projected
+  for (std::size_t k = 0; k < cube.corners.size(); ++k) world[k] = position + toWorld * cube.corners[k];
   float frontDepth = 0;
   Color frontColor{};
   bool frontVisible = false;
   for (std::size_t fi = 0; fi < cube.faces.size(); ++fi) {
     const CubeFace& cf = cube.faces[fi];
-    Vector3 n = (toNormal * cf.normal).Normalized();
+    const Vector3 n = normals_[fi];
     Vector3 center{};
     for (int k = 0; k < cf.count; ++k) center += world[static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)])];
     center = center / static_cast<float>(cf.count);
-    if (Vector3::Dot(n, view_.ToEye(center)) <= 1e-4f) continue;  // faces away
+    const Vector3 eye = view_.ToEye(center);
+    if (Vector3::Dot(n, eye) <= 1e-4f) continue;  // faces away
     Face f;
     f.layer = meshInLayer_;
     f.over = meshOver_;
@@ -418,14 +427,19 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
     float depth = 0;
     bool inFront = true;
     for (int k = 0; k < cf.count; ++k) {
-      const Vector3& p = screen[static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)])];
+      const std::size_t corner = static_cast<std::size_t>(cf.index[static_cast<std::size_t>(k)]);
+      if (!projected[corner]) {
+        screen[corner] = view_.Project(world[corner]);
+        projected[corner] = true;
+      }
+      const Vector3& p = screen[corner];
       inFront = inFront && p.z > 0.01f;
       f.p[k] = {p.x, p.y};
       depth += p.z;
     }
     if (!inFront) continue;
     f.depth = depth / static_cast<float>(cf.count);
-    Color c = Shade(color, *look, n, center);
+    Color c = Shade(color, *look, n, center, eye);
     c.a *= alpha;
     f.color = ToSdl(c);
     faces_.push_back(f);
@@ -448,18 +462,21 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
       Vector3 local{p.x * span, p.y * span, -0.5f - 0.002f};
       pts[k] = view_.Project(position + toWorld * local).XY();
     }
+    // A fan of triangles; a four-cornered part is one face of the same two triangles
+    // (an upright one is then filled as a rectangle).
     for (std::size_t k = 1; k + 1 < count; ++k) {
       Face f;
       f.layer = meshInLayer_;
       f.over = meshOver_;
-    f.over = meshOver_;
-      f.count = 3;
+      f.count = count == 4 ? 4 : 3;
       f.p[0] = {pts[0].x, pts[0].y};
       f.p[1] = {pts[k].x, pts[k].y};
       f.p[2] = {pts[k + 1].x, pts[k + 1].y};
+      if (count == 4) f.p[3] = {pts[3].x, pts[3].y};
       f.depth = frontDepth - lift;
       f.color = sc;
       faces_.push_back(f);
+      if (count == 4) break;
     }
   };
   for (const DecalPart& part : DecalsOf(material)) {
@@ -475,9 +492,35 @@ void SceneRenderer::MeshFaces(const std::string& material, Color color, Vector3 
   for (const auto& part : SymbolOf(symbol)) emit(part, BADGE_CENTER, BADGE_SYMBOL, mark, 3e-4f);
 }
 
+void SceneRenderer::SortFaces() {
+  // Keys that order as the depths do, farthest first, each with its place in the list:
+  // a radix sort of them keeps equal depths in their order.
+  order_.resize(faces_.size());
+  for (std::size_t k = 0; k < faces_.size(); ++k) {
+    float d = faces_[k].depth;
+    if (d == 0) d = 0;  // one zero
+    std::uint32_t u;
+    std::memcpy(&u, &d, sizeof u);
+    u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);  // ascending with the value
+    order_[k] = static_cast<std::uint64_t>(~u) << 32 | k;
+  }
+  order2_.resize(order_.size());
+  for (int shift = 32; shift < 64; shift += 8) {
+    std::size_t count[257] = {};
+    for (std::uint64_t v : order_) ++count[((v >> shift) & 0xff) + 1];
+    if (count[((order_.empty() ? 0 : order_[0] >> shift) & 0xff) + 1] == order_.size()) continue;  // one value: nothing moves
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (std::uint64_t v : order_) order2_[count[(v >> shift) & 0xff]++] = v;
+    order_.swap(order2_);
+  }
+  sorted_.resize(faces_.size());
+  for (std::size_t k = 0; k < order_.size(); ++k) sorted_[k] = faces_[static_cast<std::uint32_t>(order_[k])];
+  faces_.swap(sorted_);
+}
+
 void SceneRenderer::EmitFaces() {
-  // Painter's order: farthest first; the stable sort keeps a brick's marks over its face.
-  std::stable_sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+  // Painter's order: farthest first; equal depths keep a brick's marks over its face.
+  SortFaces();
   if (moveHeld_) {
     // The layer's faces were not made: its moving picture goes under the rest, if all
     // of the rest lies nearer than the picture's nearest face (a flat view's slide
@@ -494,7 +537,7 @@ void SceneRenderer::EmitFaces() {
     }
     moveHeld_ = false;
     LayerMeshFaces();
-    std::stable_sort(faces_.begin(), faces_.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
+    SortFaces();
   }
   faceCount_ = static_cast<int>(faces_.size());
   if (faces_.empty()) return;
@@ -522,12 +565,35 @@ void SceneRenderer::EmitFaces() {
 }
 
 void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
+  const float left = static_cast<float>(viewport_.X), top = static_cast<float>(viewport_.Y + viewport_.Height);
   for (const Face& f : faces) {
+    SDL_Vertex v[4];
+    for (int k = 0; k < f.count; ++k) v[k] = {{left + (f.p[k].x + o.x), top - (f.p[k].y + o.y)}, f.color, {0, 0}};  // as Vertex places it
+    if (software_ && f.count == 4 && f.color.a == 255) {
+      // A face the renderer would fill as an upright rectangle goes to the cheap fill
+      // straight away (the same pixels).
+      Item item;
+      if (SoftwareFill::QuadAsRect(v[0], v[1], v[2], v[3], &item.rect)) {
+        if (item.rect.w <= 0 || item.rect.h <= 0) continue;  // covers no pixel
+        item.kind = Kind::Fill;
+        item.blend = SDL_BLENDMODE_NONE;
+        item.color = f.color;
+        items_.push_back(item);
+        continue;
+      }
+    }
+    // A sliver, or a mark too small to show.
+    if (software_ && f.count == 3 && SoftwareFill::DrawsNothing(v[0].position, v[1].position, v[2].position)) continue;
     Begin(nullptr, BlendFor(f.color), 0);
-    int a = Vertex(f.p[0].x + o.x, f.p[0].y + o.y, f.color), b = Vertex(f.p[1].x + o.x, f.p[1].y + o.y, f.color);
-    int c = Vertex(f.p[2].x + o.x, f.p[2].y + o.y, f.color);
-    Triangle(a, b, c);
-    if (f.count == 4) Triangle(a, c, Vertex(f.p[3].x + o.x, f.p[3].y + o.y, f.color));
+    const int a = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), v, v + f.count);
+    if (f.count == 4) {
+      indices_.insert(indices_.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+      items_.back().indexCount += 6;
+    } else {
+      indices_.insert(indices_.end(), {a, a + 1, a + 2});
+      items_.back().indexCount += 3;
+    }
   }
 }
 
