@@ -130,6 +130,11 @@ TEST_F(HitFixture, CanvasesMadeOrRemovedBetweenPressesAreSeen) {
   EXPECT_EQ(Hit(), "over");
   scene.RunFrame();
   EXPECT_EQ(Hit(), "over");
+  // A copy made from a template (as pools make them) is a later canvas too.
+  GameObject* copy = scene.Instantiate(*canvasObj, nullptr);
+  engine::Selectable* hit = events->ControlAt(centre);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Owner().Parent(), copy);
 }
 
 TEST_F(HitFixture, PlainGraphicsBlockAndControlPartsForward) {
