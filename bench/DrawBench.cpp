@@ -111,7 +111,8 @@ BENCHMARK(BM_DrawEndlessFrame720x1280)->Unit(benchmark::kMicrosecond);
 // where it changed (the software renderer's window keeps its pixels), or whole with
 // the argument 1. Reported beside the mean: the 99th percentile, the shares of frames
 // that drew the wall from its cached layer (copied) or into it, and the mean share of
-// the window's pixels drawn. (Shares of frames: the wall's picture moved while it slid.)
+// the window's pixels drawn. (Shares of frames: the wall's picture moved while it slid,
+// and pictures made for it per frame.)
 void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
   DrawnGame game(state.range(1) != 0);
   game.Gm().SetOrthographicCamera(state.range(0) != 0);
@@ -123,6 +124,7 @@ void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
   std::int64_t sliding = 0;
   const double windowPixels = 720.0 * 1280.0;
   using LayerUse = engine::platform::SceneRenderer::LayerUse;
+  const std::uint64_t picturesBefore = game.window.Renderer().MovingPictures();
   for (auto _ : state) {
     if (GameManager::State() != GameState::Playing) game.Gm().OnRestartGamePressed();
     Balls& launcher = *game.Gm().Balls;
@@ -153,6 +155,8 @@ void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
   state.counters["layer_moved"] = static_cast<double>(moved) / n;
   state.counters["drawn_share"] = drawnShare / n;
   state.counters["wall_sliding"] = static_cast<double>(sliding) / n;
+  state.counters["moving_pictures"] =
+      static_cast<double>(game.window.Renderer().MovingPictures() - picturesBefore) / n;
 }
 // Arguments: flat (1) or perspective (0) camera; whole frames (1) or only what changed (0).
 BENCHMARK(BM_DrawEndlessPlay720x1280)

@@ -4,12 +4,17 @@
 # lbreakout2) driven by scripted keys and clicks, measured the same way. Each is run
 # REPS times (default 3) on an X server of its own.
 #   bench/play-cpu.sh [path/to/brickfall] [SHOTS_DIR]   (needs Xvfb and xdotool; lbreakout2 optional)
+# The bot plays another game each run, and runs differ by far more than two builds
+# do (bombs and bolts flashing over the wall cost the most): SEEDS="1 2 3" plays
+# these games, one a run, so two builds can be compared game for game.
 set -euo pipefail
 game=${1:-build/brickfall}
 shots=${2:-}
 settle=${SETTLE:-4}
 span=${SPAN:-10}
 reps=${REPS:-3}
+read -r -a seeds <<<"${SEEDS:-}"
+if [ ${#seeds[@]} -gt 0 ]; then reps=${#seeds[@]}; fi
 
 cpu_seconds() {  # utime + stime of a process, in seconds
   awk -v hz="$(getconf CLK_TCK)" '{print ($14 + $15) / hz}' "/proc/$1/stat"
@@ -77,8 +82,10 @@ peer=""
 if command -v lbreakout2 >/dev/null; then peer=$(command -v lbreakout2)
 elif [ -x /usr/games/lbreakout2 ]; then peer=/usr/games/lbreakout2; fi
 for r in $(seq "$reps"); do
-  echo "run $r"
-  measure brickfall brickfall_driver "$game" --window 540x960 --autoplay --endless
+  seed=()
+  if [ ${#seeds[@]} -gt 0 ]; then seed=(--seed "${seeds[$((r - 1))]}"); fi
+  echo "run $r ${seed[*]}"
+  measure brickfall brickfall_driver "$game" --window 540x960 --autoplay --endless "${seed[@]}"
   if [ -n "$peer" ]; then measure lbreakout2 lbreakout_driver "$peer"
   else echo "lbreakout2: not installed (apt-get install lbreakout2)"; fi
 done

@@ -17,6 +17,9 @@ class WindowFillsTest : public WindowTest {
   void ExpectSameBothWays(const char* where, bool expectCuts = true) {
     auto& renderer = window->Renderer();
     renderer.CutCoveredFills = true;
+    // The first draw after a slide may move the wall's picture, which is only near the
+    // exact one: one draw first, so both below take the same path.
+    Draw();
     renderer.ForgetKept();
     Draw();
     const std::vector<std::uint8_t> cut = pixels;

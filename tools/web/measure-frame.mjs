@@ -1,7 +1,8 @@
 // The page's frames in play on a phone's screen (390 x 844, touch) with the CPU slowed:
 // Endless started with a tap, then a tap on the field every 1.5 s for SECONDS of play.
 // Reports the frames (animation-frame intervals) over 33 ms, the longest and the mean,
-// and the share of the main thread kept busy (task time over wall time).
+// the share of the main thread kept busy (task time over wall time), and the share of
+// the canvas's pixels the game drew per frame.
 // Usage: node tools/web/measure-frame.mjs DIR [RATE=6] [SECONDS=20] [DPR=1]
 //   DIR: the page's files (build-web/site, or build-web for an older build)
 //   DPR: the screen's device pixel ratio (a phone's is 3: nine times the pixels)
@@ -72,6 +73,7 @@ try {
     await cdp.send('Profiler.start');
   }
   const busy0 = await metric('TaskDuration');
+  const drawn0 = await page.evaluate(() => Module.brickfallDrawnPixels || 0);
   const t0 = await page.evaluate(() => performance.now());
   const wall0 = Date.now();
   for (let shot = 0; Date.now() - wall0 < seconds * 1000; ++shot) {
@@ -81,9 +83,11 @@ try {
   }
   const t1 = await page.evaluate(() => performance.now());
   const busy1 = await metric('TaskDuration');
+  const drawn1 = await page.evaluate(() => Module.brickfallDrawnPixels || 0);
   if (trace) await page.tracing.stop();
   if (cpuProfile) await writeFile(cpuProfile, JSON.stringify((await cdp.send('Profiler.stop')).profile));
-  const canvas = await page.evaluate(() => { const c = document.querySelector('canvas'); return `${c.width}x${c.height}`; });
+  const [cw, ch] = await page.evaluate(() => { const c = document.querySelector('canvas'); return [c.width, c.height]; });
+  const canvas = `${cw}x${ch}`;
   const times = await page.evaluate((a, b) => window.frameTimes.filter((t) => t >= a && t <= b), t0, t1);
   const gaps = [];
   for (let i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
@@ -93,6 +97,8 @@ try {
   console.log(`cpu x${rate}, dpr ${dprArg}, canvas ${canvas}, ${((t1 - t0) / 1000).toFixed(1)} s of play: ${gaps.length} frames, ` +
     `mean ${mean.toFixed(2)} ms, over 33 ms: ${over.length}, longest ${worst.map((g) => g.toFixed(0)).join(', ')} ms` +
     `, main thread busy ${(100 * (busy1 - busy0) / ((t1 - t0) / 1000)).toFixed(1)} %` +
+    // What the game drew (a page that draws only what changed draws less than the canvas).
+    `, drawn ${(100 * (drawn1 - drawn0) / Math.max(1, gaps.length) / (cw * ch)).toFixed(1)} % of the canvas a frame` +
     // A shared machine's load moves every figure: it is part of the result.
     `, load ${loadavg()[0].toFixed(1)}`);
 } finally {

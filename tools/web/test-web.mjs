@@ -99,6 +99,36 @@ function differingShifted(a, b, maxShift) {
   return best;
 }
 
+// Holds the game still, reads the canvas as its frames left it, has it drawn whole
+// (setting the canvas's size empties it), and counts the pixels that differ.
+async function redrawnDiffers(page) {
+  return page.evaluate(async () => {
+    const frames = async (n) => { for (let i = 0; i < n; ++i) await new Promise((r) => requestAnimationFrame(r)); };
+    const read = () => {
+      const c = document.createElement('canvas');
+      c.width = Module.canvas.width;
+      c.height = Module.canvas.height;
+      const g = c.getContext('2d');
+      g.drawImage(Module.canvas, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height).data;
+    };
+    Module.brickfallHold = true;
+    try {
+      await frames(3);
+      const kept = read();
+      Module.canvas.width = Module.canvas.width;
+      await frames(3);
+      const whole = read();
+      let n = 0;
+      for (let i = 0; i < kept.length; i += 4)
+        if (kept[i] !== whole[i] || kept[i + 1] !== whole[i + 1] || kept[i + 2] !== whole[i + 2]) ++n;
+      return n;
+    } finally {
+      Module.brickfallHold = false;
+    }
+  });
+}
+
 // Waits until a region stops changing (two looks a second apart agree), at most 30 s:
 // a loaded machine runs the page's frames slower than the clock.
 async function settle(page, box) {
@@ -240,6 +270,22 @@ async function main() {
     check(changed, 'a tap on the field fires a ball and the score changes');
     const field = [40, 200, 1040, 1500];
     await settle(page, field);  // the last ball home and the wall still, however slow the machine
+    // The frames drew only what changed into a canvas that keeps its pixels: what they
+    // left is what a whole redraw draws, at rest as in play.
+    check(await page.evaluate(() => Module.brickfallCanvasKeepsPixels === true),
+      'the canvas keeps its pixels, so frames draw only what changed');
+    const atRest = await redrawnDiffers(page);
+    check(atRest === 0, `at rest, the frames drawn piece by piece leave the picture a whole redraw draws ` +
+      `(${atRest} pixels differ)`);
+    for (let shot = 0; shot < 2; ++shot) {
+      const p = at(340 + shot * 400, 760);
+      await page.touchscreen.tap(p.x, p.y);
+      await sleep(400 + shot * 500);
+      const inPlay = await redrawnDiffers(page);
+      check(inPlay === 0, `in play (${shot + 1}), the frames drawn piece by piece leave the picture a whole redraw ` +
+        `draws (${inPlay} pixels differ)`);
+    }
+    await settle(page, field);
     const before = await region(page, ...field);
     const scoreBefore = await region(page, ...scoreBox);
     await page.screenshot({ path: join(root, 'test-game.png') });

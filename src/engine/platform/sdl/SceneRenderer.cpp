@@ -180,7 +180,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
 
   // The frame that puts the layer into its texture shows what the last one drew
   // directly: the same picture if the rest is the same.
-  const bool intoLayer = layerUse_ == LayerUse::Redrawn && lastUse == LayerUse::Direct &&
+  const bool intoLayer = TexturesDrawAsTarget && layerUse_ == LayerUse::Redrawn && lastUse == LayerUse::Direct &&
                          lastItems_.size() >= layerCached_.items.size() && !items_.empty();
   bool same = vertices_.size() == lastVertices_.size() && indices_.size() == lastIndices_.size() &&
               (intoLayer ? std::equal(items_.begin() + 1, items_.end(), lastItems_.begin() + static_cast<std::ptrdiff_t>(

@@ -81,13 +81,19 @@ class SceneRenderer {
   /// With the software renderer: whether fills are cut to what later opaque fills leave
   /// in sight (the same pixels; off only to compare).
   bool CutCoveredFills = true;
+  /// Whether a list drawn into a texture gives the very pixels it gives on the target.
+  /// GL renderers draw into a texture upside down, where an edge through pixel centres
+  /// covers the row on its other side.
+  bool TexturesDrawAsTarget = true;
   /// The event system the last Build found (the selected control lives there).
   EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
   int LastFaceCount() const { return faceCount_; }
   int LastBatchCount() const { return static_cast<int>(items_.size()); }
+  /// Pictures made for a sliding layer so far (benchmarks and tests).
+  std::uint64_t MovingPictures() const { return movingSerial_; }
   /// How the last list drew the cached layer.
-  /// Moved: the layer's meshes only slid with it (flat view), drawn as their picture moved.
+  /// Moved: the layer's meshes only slid with it, drawn as their picture moved.
   enum class LayerUse : std::uint8_t { None, Direct, Copied, Redrawn, Moved };
   LayerUse LastLayerUse() const { return layerUse_; }
 
@@ -167,13 +173,42 @@ class SceneRenderer {
   /// true when they are drawn from there (an item moving the picture was emitted).
   bool MoveLayer(const std::vector<Face>& faces);
   bool MovingHolds() const;
+  /// Whether a point light reaches any face of this mesh (its shading then changes
+  /// with its place).
+  bool PointLit(const MeshKey& key) const;
+  /// The moving picture's shift now (target pixels), and in perspective how far the
+  /// faces deepest in it lie from where the shift puts them (pixels, at most).
+  SDL_Point MovingShift(float* off = nullptr) const;
   /// Whether every face of a mesh of this material and colour is opaque.
   static bool Opaque(const std::string& material, Color color);
   /// Appends a mesh's faces, made again only when what it draws changed.
   void KeptMeshFaces(const Component* mesh, MeshKey key);
-  /// Makes the faces of the layer's meshes (held back while the moving picture may hold them).
-  void LayerMeshFaces();
+  /// Makes the faces of the layer's meshes not made yet, in the scene's order (held
+  /// back while the moving picture may hold them); `overOnly`: only the translucent
+  /// ones drawn over that picture.
+  void LayerMeshFaces(bool overOnly = false);
   void RedrawMoving();
+  /// Emits the sorted faces_ with the layer's ones as its cached or moving picture;
+  /// false when they must be drawn face by face (nothing emitted then).
+  bool EmitLayer();
+  /// Faces kept in a picture, by the 32 px tiles of the screen their boxes meet.
+  struct FaceGrid {
+    int columns = 0, rows = 0;
+    std::vector<int> start, faces;  // faces of tile t: faces[start[t] .. start[t + 1])
+    std::vector<SDL_FRect> boxes;
+    float nearest = 0;
+  };
+  void IndexFaces(const std::vector<Face>& faces, FaceGrid& grid) const;
+  /// Which faces of a picture (`under`, placed `offset` off) must be drawn again over
+  /// the faces drawn over it (`front`, farthest first) for painter's order: those as
+  /// near as one of them that meet it, and so on from them; false when one of them is
+  /// translucent (it is in the picture once already).
+  /// `moving`: the moving picture's, which keeps what the layer's translucent faces take.
+  bool Cover(const std::vector<Face>& under, const FaceGrid& grid, Vector2 offset, const std::vector<Face>& front,
+             bool moving);
+  /// `front` and the faces Cover chose, merged in painter's order.
+  void EmitCovered(const std::vector<Face>& front, const std::vector<Face>& under, Vector2 offset);
+  void EmitFace(const Face& f, Vector2 offset);
   bool Holds(const Picture& picture) const;
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
@@ -253,11 +288,23 @@ class SceneRenderer {
     MeshKey key;
   };
   std::vector<LayerMesh> layerMeshes_, movingMeshes_;
-  std::vector<MeshKey> layerAbsolute_;  // the layer's meshes as placed in the world, while not yet made
+  // The layer's meshes as placed in the world, in the scene's order, and whether made yet:
+  // made last whatever holds them, so equal depths sort alike in every frame.
+  struct LayerMade {
+    const Component* mesh;
+    MeshKey key;
+    bool made;
+  };
+  std::vector<LayerMade> layerMade_;
   bool moveHeld_ = false;  // this frame the moving picture holds the layer's meshes: their faces were not made
   float movingNearest_ = 0;  // depth of the picture's nearest face
   Vector2 layerAt_{}, movingAt_{};
-  bool layerMovable_ = false;  // flat view, directional lights only: a slide moves the picture exactly
+  // Perspective: the view, the layer's place and its meshes' depths the picture was drawn with.
+  CameraView movingView_;
+  std::vector<LightInfo> movingLights_;  // the directional ones
+  Vector3 movingPosition_{};
+  float movingNear_ = 0, movingFar_ = 0;
+  bool layerMovable_ = false;  // a slide moves the picture (exactly when flat)
   bool layerSlid_ = false;     // the layer's object moved since the last build
   Vector3 lastLayerPosition_{};
   std::vector<LightInfo> keptLights_;
@@ -282,6 +329,21 @@ class SceneRenderer {
   // The moving picture (MoveLayer).
   Picture moving_;
   std::vector<int> movingCuts_;
+  std::vector<Face> movingFaces_;  // the picture's faces, where they were drawn into it
+  FaceGrid movingGrid_, layerGrid_;
+  std::uint64_t movingGridSerial_ = 0;
+  // Scratch of EmitLayer and Cover.
+  std::vector<Face> layerFaces_, frontFaces_;
+  std::vector<int> cover_;
+  std::vector<std::uint8_t> covered_, overCovered_;
+  std::uint64_t overSerial_ = 0;  // the picture and the count of translucent faces overCovered_ is for
+  std::size_t overCount_ = ~std::size_t{0};
+  std::vector<Face> layerGridFaces_;  // the faces layerGrid_ indexes
+  struct Taken {
+    SDL_FRect box;
+    float depth;
+  };
+  std::vector<Taken> taken_;
   SDL_Rect movingBox_{};  // the picture's pixels in its texture
   SDL_Texture* movingTexture_ = nullptr;
   int movingWidth_ = 0, movingHeight_ = 0;

@@ -521,47 +521,10 @@ void SceneRenderer::SortFaces() {
 void SceneRenderer::EmitFaces() {
   // Painter's order: farthest first; equal depths keep a brick's marks over its face.
   SortFaces();
-  if (moveHeld_) {
-    // The layer's faces were not made: its moving picture goes under the rest, if all
-    // of the rest lies nearer than the picture's nearest face (a flat view's slide
-    // keeps every depth); the layer's translucent meshes right over it.
-    auto firstOther = std::find_if(faces_.begin(), faces_.end(), [](const Face& f) { return !f.over; });
-    if (firstOther == faces_.end() || firstOther->depth < movingNearest_) {
-      faceCount_ = static_cast<int>(faces_.size());
-      MoveLayer({});
-      std::vector<Face> over, rest;
-      for (const Face& f : faces_) (f.over ? over : rest).push_back(f);
-      EmitFaceList(over, {});
-      EmitFaceList(rest, {});
-      return;
-    }
-    moveHeld_ = false;
-    LayerMeshFaces();
-    SortFaces();
-  }
   faceCount_ = static_cast<int>(faces_.size());
-  if (faces_.empty()) return;
-  // The layer's faces, when they are the farthest ones (fragments fly in front of the
-  // wall), are the list's picture so far: drawn from the layer's texture when unchanged.
-  auto nearer = std::find_if(faces_.begin(), faces_.end(), [](const Face& f) { return !f.layer; });
-  if (!layerRoot_ || nearer == faces_.begin() ||
-      std::any_of(nearer, faces_.end(), [](const Face& f) { return f.layer; })) {
-    EmitFaceList(faces_, {});
-    return;
-  }
-  const std::vector<Face> rest(nearer, faces_.end());
-  faces_.erase(nearer, faces_.end());
-  // While the layer may move as a picture, its translucent meshes are not in it but
-  // drawn over it (bricks stand apart: nothing else of the layer covers their pixels).
-  std::vector<Face> opaque, over;
-  for (const Face& f : faces_) (f.over ? over : opaque).push_back(f);
-  if (!MoveLayer(opaque)) {
-    EmitFaceList(faces_, {});
-    UseLayer();
-  } else {
-    EmitFaceList(over, {});
-  }
-  EmitFaceList(rest, {});
+  // The layer's faces as a picture (SceneRendererLayer.cpp), when they can be.
+  if (EmitLayer()) return;
+  EmitFaceList(faces_, {});
 }
 
 void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {

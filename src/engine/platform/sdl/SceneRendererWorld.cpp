@@ -145,9 +145,12 @@ void SceneRenderer::KeptMeshFaces(const Component* mesh, MeshKey key) {
   kept.frame = buildCount_;
 }
 
-void SceneRenderer::LayerMeshFaces() {
-  for (std::size_t k = 0; k < layerMeshes_.size(); ++k) KeptMeshFaces(layerMeshes_[k].mesh, std::move(layerAbsolute_[k]));
-  layerAbsolute_.clear();
+void SceneRenderer::LayerMeshFaces(bool overOnly) {
+  for (LayerMade& m : layerMade_) {
+    if (m.made || (overOnly && !m.key.over)) continue;
+    m.made = true;
+    KeptMeshFaces(m.mesh, std::move(m.key));
+  }
 }
 
 void SceneRenderer::WorldPass(Scene& scene) {
@@ -220,12 +223,11 @@ void SceneRenderer::WorldPass(Scene& scene) {
                                a.intensity == b.intensity && a.range == b.range && a.directional == b.directional;
                       });
   };
-  // A slide of the layer's object moves its meshes' picture exactly when the view is
-  // flat and no light is a point (a point light shades by distance).
-  layerMovable_ = view_.Orthographic &&
-                  std::all_of(lights_.begin(), lights_.end(), [](const LightInfo& l) { return l.directional; });
+  // A slide of the layer's object moves its meshes' picture (exactly when the view is
+  // flat); a mesh a point light reaches is shaded by distance and drawn over it.
+  layerMovable_ = true;
   layerMeshes_.clear();
-  layerAbsolute_.clear();
+  layerMade_.clear();
   const Vector3 layerPosition = layerRoot_ ? layerRoot_->Position() : Vector3{};
   layerSlid_ = layerRoot_ && layerPosition != lastLayerPosition_;
   lastLayerPosition_ = layerPosition;
@@ -249,11 +251,13 @@ void SceneRenderer::WorldPass(Scene& scene) {
       meshInLayer_ = false;
       // A translucent face over the edge of another is blended twice where drawn
       // directly, once in a picture: such meshes are drawn over a moving picture.
-      key.over = key.inLayer && layerMovable_ && layerSlid_ && !Opaque(key.material, key.color);
-      if (key.inLayer && !key.over) {
-        layerMeshes_.push_back({c, key});
-        layerMeshes_.back().key.position = key.position - layerPosition;
-        layerAbsolute_.push_back(std::move(key));
+      key.over = key.inLayer && layerMovable_ && layerSlid_ && (!Opaque(key.material, key.color) || PointLit(key));
+      if (key.inLayer) {
+        if (!key.over) {
+          layerMeshes_.push_back({c, key});
+          layerMeshes_.back().key.position = key.position - layerPosition;
+        }
+        layerMade_.push_back({c, std::move(key), false});
         continue;  // made below, unless the moving picture already holds them
       }
       KeptMeshFaces(c, std::move(key));
@@ -268,7 +272,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
     }
   }
   moveHeld_ = layerMovable_ && layerSlid_ && !layerMeshes_.empty() && MovingHolds();
-  if (!moveHeld_) LayerMeshFaces();
+  LayerMeshFaces(moveHeld_);
   // Meshes not drawn this frame are forgotten.
   for (auto it = meshesKept_.begin(); it != meshesKept_.end();)
     it = it->second.frame == buildCount_ ? std::next(it) : meshesKept_.erase(it);

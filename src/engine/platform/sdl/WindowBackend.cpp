@@ -11,6 +11,9 @@
 #include <cmath>
 #include <numeric>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/platform/Application.h"
 #include "engine/platform/EditKey.h"
@@ -183,11 +186,16 @@ bool WindowBackend::Open(const WindowSettings& settings) {
   // The software renderer draws straight into the window's surface, which keeps its
   // pixels from one present to the next.
   keepsPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && !settings.FullRedraws;
+#ifdef __EMSCRIPTEN__
+  // So does the page's canvas when the browser agreed to keep it (see its index.html).
+  keepsPixels_ = !settings.FullRedraws && EM_ASM_INT({ return Module.brickfallCanvasKeepsPixels ? 1 : 0; });
+#endif
 
   text_ = std::make_unique<TextCache>(renderer_, fonts.Regular, fonts.Bold);
   sprites_ = std::make_unique<SpriteBook>(renderer_);
   scene_ = std::make_unique<SceneRenderer>(renderer_, *text_, *sprites_);
   scene_->TrackChanges = keepsPixels_;
+  scene_->TexturesDrawAsTarget = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   Log::Info(std::string("Window: ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + info.name +
             (vsyncOn_ ? ", vsync" : ""));
   return true;
@@ -389,7 +397,16 @@ bool WindowBackend::Draw(Scene& scene, bool force) {
     double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
     stats_.DrawUs.push_back(us);
     ++stats_.Drawn;
-    if (!rects.empty() && SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) {
+    stats_.DrawnPixels += scene_->LastChangedPixels();
+#ifdef __EMSCRIPTEN__
+    // The canvas shows what was drawn into it once the page's frame ends.
+    if (!rects.empty()) SDL_RenderPresent(renderer_);
+    const bool shown = true;
+#else
+    const bool shown =
+        rects.empty() || SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) == 0;
+#endif
+    if (!shown) {
       scene_->Invalidate();  // the surface went away (a resize): all of it next time
       exposed_ = true;
       return true;
@@ -402,6 +419,7 @@ bool WindowBackend::Draw(Scene& scene, bool force) {
   double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
   stats_.DrawUs.push_back(us);
   ++stats_.Drawn;
+  stats_.DrawnPixels += static_cast<std::int64_t>(viewport_.TargetWidth) * viewport_.TargetHeight;
   SDL_RenderPresent(renderer_);
   pacer_->Presented();
   exposed_ = false;

@@ -66,6 +66,7 @@ struct DrawStats {
   double FrameUsMax = 0;
   std::int64_t Drawn = 0;      // frames drawn (unchanged ones are skipped)
   std::vector<double> DrawUs;  // per drawn frame: build + submit
+  std::int64_t DrawnPixels = 0;  // of the target, over the drawn frames
   double MeanUs() const;
   double PercentileUs(double p) const;
 };

@@ -90,10 +90,21 @@ bool BrowserLoop::Frame(double nowMs) {
   Scene& scene = *scene_;
   window_->PumpEvents(scene);
   SyncTextField();
-  const int ran = steps_.Due(nowMs / 1000.0);
+  int ran = steps_.Due(nowMs / 1000.0);
+  // The page's test holds the game still to compare pictures of one moment.
+  if (EM_ASM_INT({ return Module.brickfallHold ? 1 : 0; })) ran = 0;
   for (int i = 0; i < ran; ++i) scene.RunFrame();
   if (ran > 0) firstFrame_ = false;
-  if (ran > 0 && window_->Draw(scene) && window_->Stats().Drawn == 1) {
+  // The page emptied the canvas (its size was set): all of it is drawn again.
+  const bool cleared = EM_ASM_INT({
+    const cleared = Module.brickfallCanvasCleared;
+    Module.brickfallCanvasCleared = false;
+    return cleared ? 1 : 0;
+  });
+  const bool drew = (ran > 0 || cleared) && window_->Draw(scene, cleared);
+  // For measure-frame.mjs: how much of the canvas the frames draw.
+  if (drew) EM_ASM({ Module.brickfallDrawnPixels = $0; }, static_cast<double>(window_->Stats().DrawnPixels));
+  if (drew && window_->Stats().Drawn == 1) {
     // For the page (and its test): when the first picture was on screen.
     EM_ASM({ Module.brickfallFirstFrameMs = performance.now(); });
     // Only now the sound device, and with it the sounds' samples (the music's take a
