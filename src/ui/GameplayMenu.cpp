@@ -32,6 +32,8 @@ void GameplayMenu::FindParts() {
   scoreText = ChildText("Score");
   bestScoreText = ChildText("BestScore");
   levelNumText = ChildText("LevelNum");
+  shownScore.reset();
+  shownBestScore.reset();
 }
 
 void GameplayMenu::Start() {
@@ -42,10 +44,18 @@ void GameplayMenu::Start() {
 
 void GameplayMenu::Update() {
   FindParts();
-  scoreText->SetText("SCORE:" + std::to_string(GameManager::Score));
-  bestScoreText->SetText("BEST:" + std::to_string(GameManager::BestScore));
+  // Formatted only when the number changes: this runs every frame of play.
+  if (shownScore != GameManager::Score) {
+    scoreText->SetText("SCORE:" + std::to_string(GameManager::Score));
+    shownScore = GameManager::Score;
+  }
+  if (shownBestScore != GameManager::BestScore) {
+    bestScoreText->SetText("BEST:" + std::to_string(GameManager::BestScore));
+    shownBestScore = GameManager::BestScore;
+  }
   // Any shown menu screen (the pause screen above all) has the first claim on the back key.
-  if (!AnyScreenShown() && GetScene().GetInput().TakeBackDown()) {
+  engine::Input& input = GetScene().GetInput();
+  if (input.GetBackDown() && !AnyScreenShown() && input.TakeBackDown()) {
     if (GameManager* gm = GameManager::i()) gm->PauseGame();
   }
 }

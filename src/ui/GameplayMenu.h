@@ -4,6 +4,8 @@
 // takes the press first.
 #pragma once
 
+#include <optional>
+
 #include "engine/ui/CanvasGroup.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -36,4 +38,7 @@ class GameplayMenu : public engine::Component {
   engine::Handle<engine::Text> bestScoreText;
   engine::Handle<engine::Text> levelNumText;
   engine::Handle<MenuSystem> menuSystem;
+  // What the score lines show now; empty until first written.
+  std::optional<int> shownScore;
+  std::optional<int> shownBestScore;
 };

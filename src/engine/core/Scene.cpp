@@ -188,7 +188,20 @@ std::vector<GameObject*> Scene::RootObjects() const {
   return out;
 }
 
+std::uint64_t Scene::TypeStamp(const ComponentType& type) const {
+  for (const TypeWatch& w : watchedTypes_)
+    if (w.type == &type) return w.stamp;
+  watchedTypes_.push_back({&type, 0});
+  return 0;
+}
+
+void Scene::BumpTypeStamp(const Component* c) {
+  for (TypeWatch& w : watchedTypes_)
+    if (w.type == c->type_) ++w.stamp;
+}
+
 void Scene::RegisterComponent(Component* c) {
+  BumpTypeStamp(c);
   if (c->hasUpdate_) updaters_.push_back(c);
   if (c->hasGui_) guis_.push_back(c);
 }
@@ -235,6 +248,7 @@ void Scene::RunGui() {
 
 void Scene::RemoveComponentNow(Component* c) {
   if (c->removed_) return;
+  BumpTypeStamp(c);
   if (c->enabledCalled_) {
     c->enabledCalled_ = false;
     Guard([c] { c->OnDisable(); });

@@ -69,6 +69,10 @@ class Scene {
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   /// Every object still in the scene, in creation order.
   const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+  /// Changes whenever a component of exactly type `type` joins the scene or is removed
+  /// from it: a list of them found while it held is still whole and in creation order
+  /// (their activity and flags may have changed). Watching starts with the first call.
+  std::uint64_t TypeStamp(const ComponentType& type) const;
   std::vector<GameObject*> RootObjects() const;
 
   // Frames.
@@ -131,6 +135,12 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> updaters_;
+  struct TypeWatch {
+    const ComponentType* type;
+    std::uint64_t stamp;
+  };
+  mutable std::vector<TypeWatch> watchedTypes_;  // a few at most: scanned per component joined
+  void BumpTypeStamp(const Component* c);
   std::vector<Ref<Component>> guis_;
   std::vector<Ref<GameObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;

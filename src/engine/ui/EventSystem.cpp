@@ -79,9 +79,16 @@ void EventSystem::SetSelectedGameObject(GameObject* object) {
 
 Selectable* EventSystem::ControlAt(Vector2 screenPoint) const {
   Hit best;
+  const Scene& scene = GetScene();
+  std::uint64_t stamp = scene.TypeStamp(ComponentType::Of<Canvas>());
+  if (canvasesStamp_ != stamp) {
+    canvases_ = scene.FindObjectsOfType<Canvas>(true);
+    canvasesStamp_ = stamp;
+  }
   int canvasIndex = 0;
-  for (Canvas* canvas : GetScene().FindObjectsOfType<Canvas>()) {
-    if (!canvas->Enabled()) continue;
+  for (Canvas* canvas : canvases_) {
+    const GameObject& o = canvas->Owner();
+    if (o.IsDestroyed() || !o.ActiveInHierarchy() || canvas->IsRemoved() || !canvas->Enabled()) continue;
     int index = 0;
     Walk(canvas->Owner(), *canvas, canvasIndex++, screenPoint, index, best);
   }

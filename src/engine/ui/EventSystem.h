@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/platform/EditKey.h"
@@ -28,6 +29,7 @@
 
 namespace engine {
 
+class Canvas;
 class GameObject;
 class Scene;
 class Selectable;
@@ -75,6 +77,10 @@ class EventSystem : public Component {
   Vector2 lastPointer_{};
   bool pointerSeen_ = false;  // an Update read the pointer since the last OnDisable
   bool hoverArmed_ = false;   // the pointer moved since its last press
+  // Every canvas of the scene, active or not, found again only when a canvas joins or
+  // leaves: a press would otherwise scan every object.
+  mutable std::vector<Canvas*> canvases_;
+  mutable std::uint64_t canvasesStamp_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -104,6 +104,39 @@ TEST_F(HitFixture, HigherCanvasSortOrderIsOnTop) {
   EXPECT_EQ(Hit(), "popupButton");
 }
 
+// Presses before and after canvases come, go, sleep and are freed: what is hit follows,
+// and among equal sort orders the canvas made later wins whatever order they came in.
+TEST_F(HitFixture, CanvasesMadeOrRemovedBetweenPressesAreSeen) {
+  EXPECT_EQ(Hit(), "over");
+  GameObject* early = scene.CreateObject("Early");
+  GameObject* late = scene.CreateObject("Late");
+  MakeButton("earlyButton", early, {0, 0});
+  MakeButton("lateButton", late, {0, 0});
+  EXPECT_EQ(Hit(), "over");  // no canvas on either yet
+  late->AddComponent<engine::Canvas>();
+  EXPECT_EQ(Hit(), "lateButton");
+  auto* earlyCanvas = early->AddComponent<engine::Canvas>();
+  EXPECT_EQ(Hit(), "lateButton");
+  late->SetActive(false);
+  EXPECT_EQ(Hit(), "earlyButton");
+  late->SetActive(true);
+  scene.DestroyComponent(late->GetComponent<engine::Canvas>());  // freed at the frame's end
+  scene.RunFrame();
+  EXPECT_EQ(Hit(), "earlyButton");
+  earlyCanvas->SetEnabled(false);
+  EXPECT_EQ(Hit(), "over");
+  earlyCanvas->SetEnabled(true);
+  scene.Destroy(early);
+  EXPECT_EQ(Hit(), "over");
+  scene.RunFrame();
+  EXPECT_EQ(Hit(), "over");
+  // A copy made from a template (as pools make them) is a later canvas too.
+  GameObject* copy = scene.Instantiate(*canvasObj, nullptr);
+  engine::Selectable* hit = events->ControlAt(centre);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Owner().Parent(), copy);
+}
+
 TEST_F(HitFixture, PlainGraphicsBlockAndControlPartsForward) {
   // The button's label lets presses through by default; an image inside a button passes them on.
   GameObject* label = scene.CreateObject("label", &over->Owner());
