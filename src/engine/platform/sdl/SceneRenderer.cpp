@@ -179,8 +179,10 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   if (TrackChanges) MakePieces();
 
   // The frame that puts the layer into its texture shows what the last one drew
-  // directly: the same picture if the rest is the same.
-  const bool intoLayer = TexturesDrawAsTarget && layerUse_ == LayerUse::Redrawn && lastUse == LayerUse::Direct &&
+  // directly: the same picture if the rest is the same. Only on the software renderer:
+  // GL renderers draw into a texture upside down, where an edge through pixel centres
+  // covers the row on its other side.
+  const bool intoLayer = software_ && layerUse_ == LayerUse::Redrawn && lastUse == LayerUse::Direct &&
                          lastItems_.size() >= layerCached_.items.size() && !items_.empty();
   bool same = vertices_.size() == lastVertices_.size() && indices_.size() == lastIndices_.size() &&
               (intoLayer ? std::equal(items_.begin() + 1, items_.end(), lastItems_.begin() + static_cast<std::ptrdiff_t>(

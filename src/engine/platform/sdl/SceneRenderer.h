@@ -81,10 +81,6 @@ class SceneRenderer {
   /// With the software renderer: whether fills are cut to what later opaque fills leave
   /// in sight (the same pixels; off only to compare).
   bool CutCoveredFills = true;
-  /// Whether a list drawn into a texture gives the very pixels it gives on the target.
-  /// GL renderers draw into a texture upside down, where an edge through pixel centres
-  /// covers the row on its other side.
-  bool TexturesDrawAsTarget = true;
   /// The event system the last Build found (the selected control lives there).
   EventSystem* Events() const { return events_; }
   /// Faces of meshes and quads of the last list, for benchmarks and tests.
@@ -169,6 +165,9 @@ class SceneRenderer {
   void UseLayer();
   bool LayerTexture();
   void RedrawLayer();
+  /// Draws the picture into the texture (cleared to nothing first if asked); false when
+  /// the texture can't be drawn into.
+  bool DrawInto(SDL_Texture* texture, const Picture& picture, bool clear);
   /// The layer's own faces (`faces`) as a picture that moves with the layer's object:
   /// true when they are drawn from there (an item moving the picture was emitted).
   bool MoveLayer(const std::vector<Face>& faces);
@@ -247,7 +246,7 @@ class SceneRenderer {
   void InputFieldMarks(const GameObject& object, const Rect& rect, float alpha);
 
   SDL_Renderer* renderer_;
-  bool software_ = false;  // SDL's software renderer: opaque rectangles take SoftwareFill
+  bool software_ = false;  // SDL's software renderer: opaque rectangles take SoftwareFill, textures draw as the target
   TextCache& text_;
   SpriteBook& sprites_;
   Viewport viewport_;

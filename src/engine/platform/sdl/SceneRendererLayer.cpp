@@ -16,6 +16,7 @@
 // where the faces are. Once the object holds still, its faces are drawn
 // directly again, exactly where they are, and cached as above.
 #include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/platform/sdl/SceneRendererShared.h"
 
 #include <SDL2/SDL.h>
 
@@ -24,18 +25,13 @@
 
 namespace engine::platform {
 
+using scene_draw::SameView;
+
 namespace {
 
 // How far (pixels) a perspective picture's edges may lie from their place before it
 // is drawn again: a quarter pixel, on top of the nearest-pixel rounding.
 constexpr float MAX_LAG = 0.25f;
-
-bool SameView(const CameraView& a, const CameraView& b) {
-  return a.Position == b.Position && a.Rotation.x == b.Rotation.x && a.Rotation.y == b.Rotation.y &&
-         a.Rotation.z == b.Rotation.z && a.Rotation.w == b.Rotation.w && a.Orthographic == b.Orthographic &&
-         a.OrthographicSize == b.OrthographicSize && a.TanHalfFov == b.TanHalfFov && a.Aspect == b.Aspect &&
-         a.Width == b.Width && a.Height == b.Height;
-}
 
 }  // namespace
 
@@ -99,16 +95,22 @@ bool SceneRenderer::LayerTexture() {
   return layerTexture_ != nullptr;  // without render targets the layer is always drawn directly
 }
 
+bool SceneRenderer::DrawInto(SDL_Texture* texture, const Picture& picture, bool clear) {
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, texture) != 0) return false;
+  if (clear) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+  }
+  DrawItems(picture.items, picture.vertices, picture.indices);
+  SDL_SetRenderTarget(renderer_, target);
+  return true;
+}
+
 void SceneRenderer::RedrawLayer() {
   if (!layerRedraw_ || !layerTexture_) return;
   layerRedraw_ = false;
-  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  if (SDL_SetRenderTarget(renderer_, layerTexture_) != 0) {
-    layerValid_ = false;
-    return;
-  }
-  DrawItems(layerCached_.items, layerCached_.vertices, layerCached_.indices);
-  SDL_SetRenderTarget(renderer_, target);
+  if (!DrawInto(layerTexture_, layerCached_, false)) layerValid_ = false;
 }
 
 void SceneRenderer::ForgetKept() {
@@ -341,6 +343,16 @@ bool Meet(const SDL_FRect& a, const SDL_FRect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The grid's tiles a box touches, as first and last column and row.
+struct TileSpan {
+  int c0, c1, r0, r1;
+};
+
+TileSpan TilesOf(const SDL_FRect& b, int columns, int rows) {
+  auto at = [](float v, int count) { return std::clamp(static_cast<int>(std::floor(v / GRID_TILE)), 0, count - 1); };
+  return {at(b.x, columns), at(b.x + b.w, columns), at(b.y, rows), at(b.y + b.h, rows)};
+}
+
 }  // namespace
 
 void SceneRenderer::IndexFaces(const std::vector<Face>& faces, FaceGrid& grid) const {
@@ -350,19 +362,12 @@ void SceneRenderer::IndexFaces(const std::vector<Face>& faces, FaceGrid& grid) c
   grid.nearest = faces.empty() ? 0 : faces.back().depth;  // farthest first
   const std::size_t tiles = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.rows);
   grid.start.assign(tiles + 1, 0);
-  auto span = [&grid](const SDL_FRect& b, int& c0, int& c1, int& r0, int& r1) {
-    c0 = std::clamp(static_cast<int>(std::floor(b.x / GRID_TILE)), 0, grid.columns - 1);
-    c1 = std::clamp(static_cast<int>(std::floor((b.x + b.w) / GRID_TILE)), 0, grid.columns - 1);
-    r0 = std::clamp(static_cast<int>(std::floor(b.y / GRID_TILE)), 0, grid.rows - 1);
-    r1 = std::clamp(static_cast<int>(std::floor((b.y + b.h) / GRID_TILE)), 0, grid.rows - 1);
-  };
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t i = 0; i < faces.size(); ++i) {
       if (pass == 0) grid.boxes[i] = FaceBox(faces[i].p, faces[i].count, 0, 0);
-      int c0, c1, r0, r1;
-      span(grid.boxes[i], c0, c1, r0, r1);
-      for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
+      const TileSpan span = TilesOf(grid.boxes[i], grid.columns, grid.rows);
+      for (int r = span.r0; r <= span.r1; ++r)
+        for (int c = span.c0; c <= span.c1; ++c) {
           const std::size_t t = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
           if (pass == 0)
             ++grid.start[t + 1];
@@ -390,12 +395,9 @@ bool SceneRenderer::Cover(const std::vector<Face>& under, const FaceGrid& grid, 
   auto reach = [&](std::vector<std::uint8_t>& covered) {
     for (std::size_t t = 0; t < taken_.size(); ++t) {
       const Taken taken = taken_[t];
-      const int c0 = std::clamp(static_cast<int>(std::floor(taken.box.x / GRID_TILE)), 0, grid.columns - 1);
-      const int c1 = std::clamp(static_cast<int>(std::floor((taken.box.x + taken.box.w) / GRID_TILE)), 0, grid.columns - 1);
-      const int r0 = std::clamp(static_cast<int>(std::floor(taken.box.y / GRID_TILE)), 0, grid.rows - 1);
-      const int r1 = std::clamp(static_cast<int>(std::floor((taken.box.y + taken.box.h) / GRID_TILE)), 0, grid.rows - 1);
-      for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
+      const TileSpan span = TilesOf(taken.box, grid.columns, grid.rows);
+      for (int r = span.r0; r <= span.r1; ++r)
+        for (int c = span.c0; c <= span.c1; ++c) {
           const std::size_t tile = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
           for (int k = grid.start[tile]; k < grid.start[tile + 1]; ++k) {
             const std::size_t i = static_cast<std::size_t>(grid.faces[static_cast<std::size_t>(k)]);
@@ -440,14 +442,6 @@ bool SceneRenderer::Cover(const std::vector<Face>& under, const FaceGrid& grid, 
   return true;
 }
 
-void SceneRenderer::EmitFace(const Face& f, Vector2 o) {
-  Begin(nullptr, BlendFor(f.color), 0);
-  const int a = Vertex(f.p[0].x + o.x, f.p[0].y + o.y, f.color), b = Vertex(f.p[1].x + o.x, f.p[1].y + o.y, f.color);
-  const int c = Vertex(f.p[2].x + o.x, f.p[2].y + o.y, f.color);
-  Triangle(a, b, c);
-  if (f.count == 4) Triangle(a, c, Vertex(f.p[3].x + o.x, f.p[3].y + o.y, f.color));
-}
-
 void SceneRenderer::EmitCovered(const std::vector<Face>& front, const std::vector<Face>& under, Vector2 offset) {
   // Both run farthest first; at equal depths the picture's faces come after.
   std::size_t k = 0;
@@ -462,15 +456,8 @@ void SceneRenderer::EmitCovered(const std::vector<Face>& front, const std::vecto
 void SceneRenderer::RedrawMoving() {
   if (!movingRedraw_ || !movingTexture_) return;
   movingRedraw_ = false;
-  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-  if (SDL_SetRenderTarget(renderer_, movingTexture_) != 0) {
-    movingValid_ = false;
-    return;
-  }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
-  DrawItems(moving_.items, moving_.vertices, moving_.indices);
-  SDL_SetRenderTarget(renderer_, target);
+  // Clear: the sky shows between its faces.
+  if (!DrawInto(movingTexture_, moving_, true)) movingValid_ = false;
 }
 
 }  // namespace engine::platform

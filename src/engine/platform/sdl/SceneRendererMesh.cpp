@@ -528,35 +528,37 @@ void SceneRenderer::EmitFaces() {
 }
 
 void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
+  for (const Face& f : faces) EmitFace(f, o);
+}
+
+void SceneRenderer::EmitFace(const Face& f, Vector2 o) {
   const float left = static_cast<float>(viewport_.X), top = static_cast<float>(viewport_.Y + viewport_.Height);
-  for (const Face& f : faces) {
-    SDL_Vertex v[4];
-    for (int k = 0; k < f.count; ++k) v[k] = {{left + (f.p[k].x + o.x), top - (f.p[k].y + o.y)}, f.color, {0, 0}};  // as Vertex places it
-    if (software_ && f.count == 4 && f.color.a == 255) {
-      // A face the renderer would fill as an upright rectangle goes to the cheap fill
-      // straight away (the same pixels).
-      Item item;
-      if (SoftwareFill::QuadAsRect(v[0], v[1], v[2], v[3], &item.rect)) {
-        if (item.rect.w <= 0 || item.rect.h <= 0) continue;  // covers no pixel
-        item.kind = Kind::Fill;
-        item.blend = SDL_BLENDMODE_NONE;
-        item.color = f.color;
-        items_.push_back(item);
-        continue;
-      }
+  SDL_Vertex v[4];
+  for (int k = 0; k < f.count; ++k) v[k] = {{left + (f.p[k].x + o.x), top - (f.p[k].y + o.y)}, f.color, {0, 0}};  // as Vertex places it
+  if (software_ && f.count == 4 && f.color.a == 255) {
+    // A face the renderer would fill as an upright rectangle goes to the cheap fill
+    // straight away (the same pixels).
+    Item item;
+    if (SoftwareFill::QuadAsRect(v[0], v[1], v[2], v[3], &item.rect)) {
+      if (item.rect.w <= 0 || item.rect.h <= 0) return;  // covers no pixel
+      item.kind = Kind::Fill;
+      item.blend = SDL_BLENDMODE_NONE;
+      item.color = f.color;
+      items_.push_back(item);
+      return;
     }
-    // A sliver, or a mark too small to show.
-    if (software_ && f.count == 3 && SoftwareFill::DrawsNothing(v[0].position, v[1].position, v[2].position)) continue;
-    Begin(nullptr, BlendFor(f.color), 0);
-    const int a = static_cast<int>(vertices_.size());
-    vertices_.insert(vertices_.end(), v, v + f.count);
-    if (f.count == 4) {
-      indices_.insert(indices_.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
-      items_.back().indexCount += 6;
-    } else {
-      indices_.insert(indices_.end(), {a, a + 1, a + 2});
-      items_.back().indexCount += 3;
-    }
+  }
+  // A sliver, or a mark too small to show.
+  if (software_ && f.count == 3 && SoftwareFill::DrawsNothing(v[0].position, v[1].position, v[2].position)) return;
+  Begin(nullptr, BlendFor(f.color), 0);
+  const int a = static_cast<int>(vertices_.size());
+  vertices_.insert(vertices_.end(), v, v + f.count);
+  if (f.count == 4) {
+    indices_.insert(indices_.end(), {a, a + 1, a + 2, a, a + 2, a + 3});
+    items_.back().indexCount += 6;
+  } else {
+    indices_.insert(indices_.end(), {a, a + 1, a + 2});
+    items_.back().indexCount += 3;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <SDL2/SDL_pixels.h>
 
 #include "engine/core/Math.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 class Component;
@@ -31,6 +32,14 @@ enum class CompKind : std::uint8_t {
 };
 
 CompKind KindOf(const Component& c);
+
+// The same projection: every point lands where it did (what lies behind is not compared).
+inline bool SameView(const CameraView& a, const CameraView& b) {
+  return a.Position == b.Position && a.Rotation.x == b.Rotation.x && a.Rotation.y == b.Rotation.y &&
+         a.Rotation.z == b.Rotation.z && a.Rotation.w == b.Rotation.w && a.Orthographic == b.Orthographic &&
+         a.OrthographicSize == b.OrthographicSize && a.TanHalfFov == b.TanHalfFov && a.Aspect == b.Aspect &&
+         a.Width == b.Width && a.Height == b.Height;
+}
 
 inline bool IsControl(CompKind k) { return k == CompKind::Control || k == CompKind::Slider || k == CompKind::InputField; }
 

@@ -210,12 +210,6 @@ void SceneRenderer::WorldPass(Scene& scene) {
   }
   // Kept faces hold while the view and the lights are the ones they were made under.
   ++buildCount_;
-  auto sameView = [](const CameraView& a, const CameraView& b) {
-    return a.Position == b.Position && a.Rotation.x == b.Rotation.x && a.Rotation.y == b.Rotation.y &&
-           a.Rotation.z == b.Rotation.z && a.Rotation.w == b.Rotation.w && a.Orthographic == b.Orthographic &&
-           a.OrthographicSize == b.OrthographicSize && a.TanHalfFov == b.TanHalfFov && a.Aspect == b.Aspect &&
-           a.Width == b.Width && a.Height == b.Height && a.Back == b.Back;
-  };
   auto sameLights = [this] {
     return std::equal(lights_.begin(), lights_.end(), keptLights_.begin(), keptLights_.end(),
                       [](const LightInfo& a, const LightInfo& b) {
@@ -232,7 +226,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
   layerSlid_ = layerRoot_ && layerPosition != lastLayerPosition_;
   lastLayerPosition_ = layerPosition;
   layerAt_ = view_.Project(layerPosition).XY();
-  if (!sameView(view_, keptView_) || !sameLights()) {
+  if (!SameView(view_, keptView_) || view_.Back != keptView_.Back || !sameLights()) {
     meshesKept_.clear();
     keptView_ = view_;
     keptLights_ = lights_;

@@ -195,7 +195,6 @@ bool WindowBackend::Open(const WindowSettings& settings) {
   sprites_ = std::make_unique<SpriteBook>(renderer_);
   scene_ = std::make_unique<SceneRenderer>(renderer_, *text_, *sprites_);
   scene_->TrackChanges = keepsPixels_;
-  scene_->TexturesDrawAsTarget = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   Log::Info(std::string("Window: ") + std::to_string(w) + "x" + std::to_string(h) + ", renderer " + info.name +
             (vsyncOn_ ? ", vsync" : ""));
   return true;
