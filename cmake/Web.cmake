@@ -10,7 +10,7 @@ find_library(WEB_SQLITE sqlite3 REQUIRED)
 find_path(WEB_SQLITE_INCLUDE sqlite3.h REQUIRED)
 find_path(WEB_JSON_INCLUDE nlohmann/json.hpp REQUIRED)
 
-set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/engine/platform/web)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/lib/engine/platform/web)
 # libc++ 13's gaps are filled by one header, seen by every file of this build only.
 # Exceptions as WebAssembly's own (not JavaScript's, which route every call that may
 # throw through a JavaScript trampoline: a bigger and slower page).
@@ -20,28 +20,28 @@ add_compile_options(-fwasm-exceptions "SHELL:-include ${WEB_DIR}/Libcxx13Compat.
   -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension -Wno-invalid-pp-token)
 include_directories(BEFORE SYSTEM ${WEB_DIR}/libcxx13 ${WEB_DIR}/shim)
 
-file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS src/engine/core/*.cpp src/engine/physics/*.cpp
-  src/engine/render/*.cpp src/engine/audio/*.cpp src/engine/ui/*.cpp src/engine/store/*.cpp
-  src/engine/platform/*.cpp)
+file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS lib/engine/core/*.cpp lib/engine/physics/*.cpp
+  lib/engine/render/*.cpp lib/engine/audio/*.cpp lib/engine/ui/*.cpp lib/engine/store/*.cpp
+  lib/engine/platform/*.cpp)
 add_library(brickfall_engine STATIC ${ENGINE_SOURCES})
-target_include_directories(brickfall_engine PUBLIC src ${WEB_SQLITE_INCLUDE})
+target_include_directories(brickfall_engine PUBLIC lib ${WEB_SQLITE_INCLUDE})
 target_link_libraries(brickfall_engine PUBLIC box2d::box2d ${WEB_SQLITE})
 
 # The window backend without its system font lookup, and the page's own backend in
 # place of libcurl.
-file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS src/engine/platform/sdl/*.cpp src/engine/platform/web/*.cpp)
+file(GLOB WINDOW_SOURCES CONFIGURE_DEPENDS lib/engine/platform/sdl/*.cpp lib/engine/platform/web/*.cpp)
 list(FILTER WINDOW_SOURCES EXCLUDE REGEX ".*/sdl/FontFinder\\.cpp$")
 add_library(brickfall_window STATIC ${WINDOW_SOURCES})
 target_link_libraries(brickfall_window PUBLIC brickfall_engine SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static)
 
-add_library(brickfall_exchange STATIC src/exchange/BoardText.cpp)
-target_include_directories(brickfall_exchange PUBLIC src)
+add_library(brickfall_exchange STATIC lib/exchange/BoardText.cpp)
+target_include_directories(brickfall_exchange PUBLIC lib)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
   src/game/*.cpp src/field/*.cpp src/balls/*.cpp src/ui/*.cpp
   src/audio/*.cpp src/effects/*.cpp src/ads/*.cpp src/host/*.cpp)
 add_library(brickfall_game STATIC ${GAME_SOURCES})
-target_include_directories(brickfall_game PUBLIC ${WEB_JSON_INCLUDE})
+target_include_directories(brickfall_game PUBLIC src ${WEB_JSON_INCLUDE})
 target_link_libraries(brickfall_game PUBLIC brickfall_engine brickfall_exchange)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS app/*.cpp)

@@ -31,7 +31,7 @@ struct LeaderboardService {
 /// Reads the service's pipe text: one record per line, "\r\n" or "\n", empty lines
 /// skipped, fields "name|score|seconds|short text|date text"; a missing field is 0 or
 /// empty, a number that does not parse is 0. At most `maxRecords` are read. The text
-/// format is the one the service writes (src/exchange, shared with brickfall-board).
+/// format is the one the service writes (lib/exchange, shared with brickfall-board).
 std::vector<LeaderboardRecord> ParseLeaderboardPipeText(std::string_view text, std::size_t maxRecords);
 
 /// The name as it is sent: "/" and "|" removed.
