@@ -124,7 +124,7 @@ bool SceneRenderer::MovingHolds() const {
   auto same = [](const LayerMesh& a, const LayerMesh& b) {
     // Relative places come from subtracting two world positions: a rounding apart.
     constexpr float NEAR = 1e-4f;
-    return a.mesh == b.mesh && a.key.material == b.key.material && a.key.color == b.key.color &&
+    return a.mesh == b.mesh && a.key.shading == b.key.shading && a.key.decal == b.key.decal && a.key.color == b.key.color &&
            a.key.rotation.x == b.key.rotation.x && a.key.rotation.y == b.key.rotation.y &&
            a.key.rotation.z == b.key.rotation.z && a.key.rotation.w == b.key.rotation.w &&
            a.key.scale == b.key.scale && a.key.symbol == b.key.symbol &&
