@@ -23,7 +23,7 @@ struct PixelPicture {
 };
 
 struct PictureRecipe {
-  /// Paints the picture for a `size` (its height; the painter picks the width).
+  /// Paints the picture for a `size`, one of its sides (the painter picks the other).
   /// A plain function: two recipes with the same painter and size share their texture.
   using Painter = PixelPicture (*)(int size);
   Painter Paint = nullptr;

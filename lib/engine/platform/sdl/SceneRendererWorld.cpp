@@ -275,7 +275,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
   std::stable_sort(flats.begin(), flats.end(),
                    [](const Flat& a, const Flat& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; });
   const float screenUnit = view_.Height / REFERENCE_HEIGHT;
-  // The background layer lies behind the wall; everything else over it.
+  // The background layer lies behind the meshes; everything else over them.
   bool meshesDrawn = false;
   struct SpriteMark {
     int symbol;
