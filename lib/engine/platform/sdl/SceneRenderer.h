@@ -266,7 +266,7 @@ class SceneRenderer {
   // draws stay the same: a still mesh is not projected and lit again every frame.
   struct MeshKey {
     Shading shading;
-    DecalPtr decal;  // held, so that a new mark never takes a freed one's address
+    const Decal* decal;  // held by whatever keeps the key past its frame (DecalHeld)
     Color color;
     Vector3 position;
     Quaternion rotation;
@@ -278,6 +278,7 @@ class SceneRenderer {
   };
   struct MeshFacesKept {
     MeshKey key;
+    DecalPtr decal;  // the key's, held: a new mark never takes its address while the faces are kept
     std::vector<Face> faces;
     std::uint64_t frame = ~std::uint64_t{0};  // the build that last used them; none yet
   };
@@ -289,6 +290,9 @@ class SceneRenderer {
     MeshKey key;
   };
   std::vector<LayerMesh> layerMeshes_, movingMeshes_;
+  std::vector<DecalPtr> movingDecals_;  // the moving picture's meshes' marks, held as movingMeshes_'s keys are
+  /// The mark a mesh draws, as a shared pointer: held by what keeps its key.
+  static DecalPtr DecalHeld(const Component* mesh);
   // The layer's meshes as placed in the world, in the scene's order, and whether made yet:
   // made last whatever holds them, so equal depths sort alike in every frame.
   struct LayerMade {

@@ -228,6 +228,8 @@ bool SceneRenderer::MoveLayer(const std::vector<Face>& faces) {
     movingNearest_ = faces.back().depth;  // farthest first
     movingFaces_ = faces;
     movingMeshes_ = layerMeshes_;
+    movingDecals_.clear();
+    for (const LayerMesh& m : movingMeshes_) movingDecals_.push_back(DecalHeld(m.mesh));
     movingAt_ = layerAt_;
     movingView_ = view_;
     movingLights_.clear();

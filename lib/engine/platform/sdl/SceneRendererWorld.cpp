@@ -138,12 +138,18 @@ void SceneRenderer::KeptMeshFaces(const Component* mesh, MeshKey key) {
     const std::size_t from = faces_.size();
     meshInLayer_ = key.inLayer;
     meshOver_ = key.over;
-    MeshFaces(key.shading, key.decal.get(), key.color, key.position, key.rotation, key.scale, 1, key.symbol);
+    MeshFaces(key.shading, key.decal, key.color, key.position, key.rotation, key.scale, 1, key.symbol);
     meshInLayer_ = meshOver_ = false;
     kept.key = std::move(key);
+    kept.decal = DecalHeld(mesh);
     kept.faces.assign(faces_.begin() + static_cast<std::ptrdiff_t>(from), faces_.end());
   }
   kept.frame = buildCount_;
+}
+
+DecalPtr SceneRenderer::DecalHeld(const Component* mesh) {
+  const Material* m = static_cast<const MeshRenderer*>(mesh)->DrawnMaterial();
+  return m ? m->Decal : nullptr;
 }
 
 void SceneRenderer::LayerMeshFaces(bool overOnly) {
@@ -242,7 +248,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
       int symbol = symbols_ && mat && mat->ShowsColorSymbol ? symbols_->SymbolFor(color) : -1;
       meshInLayer_ = false;
       for (const GameObject* p = &o; p && layerRoot_ && !meshInLayer_; p = p->Parent()) meshInLayer_ = p == layerRoot_;
-      MeshKey key{mat ? mat->Shading : Shading{}, mat ? mat->Decal : nullptr, color, o.Position(), o.Rotation(),
+      MeshKey key{mat ? mat->Shading : Shading{}, mat ? mat->Decal.get() : nullptr, color, o.Position(), o.Rotation(),
                   o.LossyScale(), symbol, meshInLayer_, false};
       meshInLayer_ = false;
       // A translucent face over the edge of another is blended twice where drawn

@@ -167,7 +167,10 @@ TEST_F(DrawnLooks, AStillMeshShowsEachNewLook) {
   EXPECT_GT(At(centre).r, plain.r + 30);
   EXPECT_LT(At(centre).b, 20);
 
-  mesh->Material().Decal = CentreMark({0, 0, 1, 1});  // the red one is dropped here
+  // The red mark dropped before the blue one is made: the blue one may well be made
+  // where the red one was.
+  mesh->Material().Decal = nullptr;
+  mesh->Material().Decal = CentreMark({0, 0, 1, 1});
   Draw(*scene);
   EXPECT_GT(At(centre).b, plain.b + 30);
   EXPECT_LT(At(centre).r, 20);
