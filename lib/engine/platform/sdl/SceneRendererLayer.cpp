@@ -458,7 +458,7 @@ void SceneRenderer::EmitCovered(const std::vector<Face>& front, const std::vecto
 void SceneRenderer::RedrawMoving() {
   if (!movingRedraw_ || !movingTexture_) return;
   movingRedraw_ = false;
-  // Clear: the sky shows between its faces.
+  // Clear: the background shows between its faces.
   if (!DrawInto(movingTexture_, moving_, true)) movingValid_ = false;
 }
 
