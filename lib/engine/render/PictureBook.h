@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -34,8 +35,12 @@ struct PictureRecipe {
 
 class PictureBook : public Component {
  public:
-  /// Adds or replaces the picture of this name.
-  void Add(const std::string& name, PictureRecipe recipe) { pictures_[name] = recipe; }
+  /// Adds or replaces the picture of this name. A recipe must have a painter and a size
+  /// above 0 (a picture that cannot be painted is not one to name).
+  void Add(const std::string& name, PictureRecipe recipe) {
+    ENGINE_ASSERT(recipe.Paint && recipe.Size > 0, "a picture is added with a painter and a size above 0");
+    pictures_[name] = recipe;
+  }
   /// The recipe of a name, or null.
   const PictureRecipe* Find(const std::string& name) const {
     auto it = pictures_.find(name);
