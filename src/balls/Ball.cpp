@@ -8,7 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "field/Brick.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
 

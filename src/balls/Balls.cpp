@@ -13,7 +13,7 @@
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
-#include "game/SaveRepair.h"
+#include "state/SaveRepair.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
-#include "game/BrickSave.h"
+#include "state/BrickSave.h"
 #include "game/GameManager.h"
 
 namespace {

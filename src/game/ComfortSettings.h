@@ -13,8 +13,8 @@
 #include "engine/render/MeshExplosion.h"
 #include "engine/render/ParticleSystem.h"
 #include "effects/Lightning.h"
-#include "game/SaveKeys.h"
-#include "game/StoredValue.h"
+#include "state/SaveKeys.h"
+#include "state/StoredValue.h"
 
 class AimGuide;
 class CameraShake;

@@ -1,8 +1,8 @@
 #include "game/GameManager.h"
 
-#include "game/OwnNames.h"
-#include "game/Saturating.h"
-#include "game/SaveRepair.h"
+#include "state/OwnNames.h"
+#include "state/Saturating.h"
+#include "state/SaveRepair.h"
 
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"

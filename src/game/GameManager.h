@@ -15,10 +15,10 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshExplosion.h"
-#include "game/GameState.h"
-#include "game/SaveKeys.h"
-#include "game/Singleton.h"
-#include "game/StoredValue.h"
+#include "state/GameState.h"
+#include "state/SaveKeys.h"
+#include "state/Singleton.h"
+#include "state/StoredValue.h"
 
 class Balls;
 class Bricks;

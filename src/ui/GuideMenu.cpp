@@ -14,7 +14,7 @@
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/BrickKindNotes.h"
 #include "ui/MenuSystem.h"
 

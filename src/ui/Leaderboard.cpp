@@ -7,8 +7,8 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
-#include "game/OwnNames.h"
-#include "game/SaveKeys.h"
+#include "state/OwnNames.h"
+#include "state/SaveKeys.h"
 
 namespace {
 constexpr engine::Color OWN_ENTRY_COLOR{1, 0, 0, 1};

@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/GameplayMenu.h"
 #include "ui/LevelEdit.h"
 #include "ui/MenuSystem.h"

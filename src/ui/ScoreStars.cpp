@@ -6,7 +6,7 @@
 #include "audio/SoundManager.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
-#include "game/Saturating.h"
+#include "state/Saturating.h"
 
 namespace {
 LevelProfile& CurrentLevel() {

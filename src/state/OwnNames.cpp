@@ -1,4 +1,4 @@
-#include "game/OwnNames.h"
+#include "state/OwnNames.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "exchange/BoardText.h"
 #include "game/GameManager.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 namespace {
 // A board name never holds '|', so it separates the stored names.
