@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "exchange/BoardText.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "state/SaveKeys.h"
 
 namespace {
@@ -44,7 +44,7 @@ void OwnNames::Remember(std::string_view name) {
 }
 
 bool OwnNames::IsOwn(std::string_view boardName) {
-  const std::string current = GameManager::PlayerName;
+  const std::string current = GameProgress::PlayerName;
   if (boardName == current || boardName == exchange::CleanName(current)) return true;
   const std::vector<std::string> names = Posted();
   return std::find(names.begin(), names.end(), boardName) != names.end();
