@@ -6,7 +6,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "state/OwnNames.h"
 #include "state/SaveKeys.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "ui/LevelButton.h"
 
 int LevelListPager::PageCount() const {
@@ -54,7 +55,7 @@ int LevelListPager::StarsPossible() const {
 
 void LevelListPager::OnEnable() {
   const int size = std::max(1, PageSize);
-  const int last = std::min(static_cast<int>(GameManager::MaxLevel.Get()), static_cast<int>(Buttons.size()));
+  const int last = std::min(static_cast<int>(GameProgress::MaxLevel.Get()), static_cast<int>(Buttons.size()));
   ShowPage(std::max(0, last - 1) / size);
 }
 
