@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/Scene.h"
-#include "game/GameManager.h"
 #include "state/GameProgress.h"
 #include "ui/LevelButton.h"
 
@@ -34,12 +33,10 @@ void LevelListPager::ShowPage(int n) {
 }
 
 int LevelListPager::StarsEarned() const {
-  GameManager* gm = GameManager::i();
-  if (!gm) return 0;
   int stars = 0;
   for (std::size_t i = 0; i < Buttons.size(); ++i) {
     const LevelButton* b = Buttons[i] ? Buttons[i]->GetComponent<LevelButton>() : nullptr;
-    if (b && b->profile) stars += std::clamp(gm->GetStarsCount(static_cast<int>(i) + 1), 0, 3);
+    if (b && b->profile) stars += std::clamp(GameProgress::GetStarsCount(static_cast<int>(i) + 1), 0, 3);
   }
   return stars;
 }
