@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/render/Material.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 
 namespace brickfall {
 
