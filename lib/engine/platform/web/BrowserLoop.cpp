@@ -62,7 +62,11 @@ EMSCRIPTEN_KEEPALIVE void brickfall_web_back(BrowserLoop* loop) { loop->Back(); 
 }
 
 BrowserLoop::BrowserLoop(std::unique_ptr<Scene> scene, std::unique_ptr<WindowBackend> window)
-    : scene_(std::move(scene)), window_(std::move(window)), steps_(Time::FRAME_STEP) {}
+    : scene_(std::move(scene)), window_(std::move(window)) {
+  // The display paces the page: a frame may run a quarter step early so that frames a
+  // step apart run one step each, and a stall is not made up in a burst.
+  window_->SetStepClock(FixedStepSettings{Time::FRAME_STEP, 3, 0.25});
+}
 
 BrowserLoop::~BrowserLoop() = default;
 
@@ -90,10 +94,14 @@ bool BrowserLoop::Frame(double nowMs) {
   Scene& scene = *scene_;
   window_->PumpEvents(scene);
   SyncTextField();
-  int ran = steps_.Due(nowMs / 1000.0);
+  int ran = 0;
   // The page's test holds the game still to compare pictures of one moment.
-  if (EM_ASM_INT({ return Module.brickfallHold ? 1 : 0; })) ran = 0;
-  for (int i = 0; i < ran; ++i) scene.RunFrame();
+  if (EM_ASM_INT({ return Module.brickfallHold ? 1 : 0; })) {
+    window_->StepClock().Due(nowMs / 1000.0);
+    window_->StepClock().Drop();
+  } else {
+    ran = window_->RunDueSteps(scene, nowMs / 1000.0);
+  }
   if (ran > 0) firstFrame_ = false;
   // The page emptied the canvas (its size was set): all of it is drawn again.
   const bool cleared = EM_ASM_INT({

@@ -9,7 +9,8 @@
 // the same moment as a write may lose that last write, never an older one.
 //
 // The scene still runs in fixed 1/60 s steps, whatever the display's rate: one a
-// frame on a 60 Hz display, never a burst after a stall (FrameSteps). The page losing visibility, the browser's back gesture and Escape
+// frame on a 60 Hz display, never a burst after a stall (the window's FixedStepClock,
+// so its DrawStats count the page's frames too). The page losing visibility, the browser's back gesture and Escape
 // reach the game as focus loss and the back key; the store's file lives in the
 // page's persistent file system (SAVE_DIR) and is copied to the browser's storage in
 // the background after writes, and at once when the page is hidden or left. While a
@@ -21,7 +22,6 @@
 #include <functional>
 #include <memory>
 
-#include "engine/platform/FrameSteps.h"
 #include "engine/platform/sdl/WindowBackend.h"
 
 namespace engine {
@@ -65,7 +65,6 @@ class BrowserLoop {
 
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<WindowBackend> window_;
-  FrameSteps steps_;
   double lastSaveMs_ = 0;
   long long savedStamp_ = 0;
   bool firstFrame_ = true;
