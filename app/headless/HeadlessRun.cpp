@@ -67,18 +67,6 @@ bool RefuseSecondCopy(const engine::Scene& scene, const Options& options) {
 
 }  // namespace
 
-bool NeedsWindowBuild(const Options& options) {
-  if (!options.headless || !options.gallery.empty() || !options.writeIcon.empty() || !options.screenshot.empty())
-    return true;
-  if (!options.leaderboard.empty()) return true;
-  // A bot without --data-dir plays on a store in memory, with no config.
-  if (options.autoplay && options.dataDir.empty()) return false;
-  std::filesystem::path dir =
-      options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
-  std::error_code ec;
-  return !dir.empty() && std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
-}
-
 void CatchStopSignals() {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
@@ -153,23 +141,22 @@ int WriteSounds(const std::string& dir) {
   return 0;
 }
 
-int RunHeadlessCommandLine(int argc, char** argv) {
-  Options options;
-  if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
-  if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
-  if (!options.rateLevels.empty()) return RunRateLevels(options);
-  if (NeedsWindowBuild(options)) {
-    std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
-    std::vector<char*> forward(argv, argv + argc);
-    forward.push_back(nullptr);
-    forward[0] = full.data();
-    ::execv(full.c_str(), forward.data());
-    std::fprintf(stderr, "brickfall: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
-    return 1;
-  }
-  if (options.autoplay) return RunAutoplay(options);
-  CatchStopSignals();
-  return RunHeadless(options);
+int HandOffToWindowBuild(const std::vector<std::string>& args) {
+  std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
+  std::vector<std::string> copy = args;
+  std::vector<char*> forward;
+  for (std::string& arg : copy) forward.push_back(arg.data());
+  forward.push_back(nullptr);
+  forward[0] = full.data();
+  ::execv(full.c_str(), forward.data());
+  std::fprintf(stderr, "brickfall: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
+  return 1;
+}
+
+Executable PlainExecutable() {
+  Executable plain;
+  plain.Draw = [](RunKind, const Options&, const std::vector<std::string>& args) { return HandOffToWindowBuild(args); };
+  return plain;
 }
 
 }  // namespace brickfall
