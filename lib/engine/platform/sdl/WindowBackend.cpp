@@ -188,7 +188,7 @@ bool WindowBackend::Open(const WindowSettings& settings) {
   keepsPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && !settings.FullRedraws;
 #ifdef __EMSCRIPTEN__
   // So does the page's canvas when the browser agreed to keep it (see its index.html).
-  keepsPixels_ = !settings.FullRedraws && EM_ASM_INT({ return Module.brickfallCanvasKeepsPixels ? 1 : 0; });
+  keepsPixels_ = !settings.FullRedraws && EM_ASM_INT({ return Module.pageCanvasKeepsPixels ? 1 : 0; });
 #endif
 
   text_ = std::make_unique<TextCache>(renderer_, fonts.Regular, fonts.Bold);

@@ -16,7 +16,8 @@
 // the background after writes, and at once when the page is hidden or left. While a
 // text field is edited, the page's own input element (which opens a phone's
 // on-screen keyboard) holds the focus and its text is mirrored into the field. The
-// sound device opens once the first picture is on screen.
+// sound device opens once the first picture is on screen. What it says on the
+// application's behalf (its name, the question before leaving) is PageSettings'.
 #pragma once
 
 #include <functional>
