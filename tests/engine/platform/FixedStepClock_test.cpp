@@ -135,3 +135,10 @@ TEST(FixedStepClock, TheTimeScaleChangesGameTimeNotHowManyStepsRun) {
     EXPECT_GE(clock.FrameUsMax() * 60, clock.FrameUsTotal());
   }
 }
+
+// A clock of no step would owe endless steps; a cap of none would never run one.
+TEST(FixedStepClockDeathTest, RefusesSettingsThatCouldNeverPaceAFrame) {
+  EXPECT_DEATH(FixedStepClock(FixedStepSettings{0, 3, 0}), "a fixed step is longer than no time");
+  EXPECT_DEATH(FixedStepClock(FixedStepSettings{STEP, 0, 0}), "a frame may run at least one step");
+  EXPECT_DEATH(FixedStepClock(FixedStepSettings{STEP, 3, 1}), "the slack is a share of one step");
+}
