@@ -16,7 +16,7 @@ namespace {
 constexpr double STEP = 1.0 / 60;
 // The page's clock (paced by the display) and the window's (which sleeps to the step).
 constexpr FixedStepSettings DISPLAY{STEP, 3, 0.25};
-constexpr FixedStepSettings WINDOW{STEP, 15, 0};
+constexpr FixedStepSettings WINDOW{STEP, 20, 0};
 
 // Runs what is due, as a loop does.
 int Frame(FixedStepClock& clock, double now) {
@@ -86,8 +86,8 @@ TEST(FixedStepClock, AClockGoingBackCountsAsNoTime) {
   EXPECT_EQ(Frame(clock, 5 + STEP), 1);
 }
 
-// The window's loop: started with nothing owed, never a step early, a quarter second of
-// steps at most, and the wait it sleeps lands on the next step.
+// The window's loop: started with nothing owed, never a step early, a third of a second
+// of steps at most, and the wait it sleeps lands on the next step.
 TEST(FixedStepClock, WithoutSlackNoStepRunsEarlyAndTheWaitEndsAtTheNextStep) {
   FixedStepClock clock(WINDOW);
   clock.Start(50);
@@ -96,11 +96,13 @@ TEST(FixedStepClock, WithoutSlackNoStepRunsEarlyAndTheWaitEndsAtTheNextStep) {
   EXPECT_EQ(Frame(clock, 50 + 0.99 * STEP), 0);
   EXPECT_EQ(Frame(clock, 50 + 1.01 * STEP), 1);
   EXPECT_NEAR(clock.UntilNext(50 + 1.01 * STEP), 0.99 * STEP, 1e-9);
-  // An idle batch of 0.1 s runs its six steps; a stall past the cap runs 15 and drops the rest.
+  // A batch at rest (0.1 s, 0.25 s) runs all its steps; a stall past the cap runs 20
+  // and drops the rest.
   const double t = 50 + 1.01 * STEP;
   EXPECT_EQ(Frame(clock, t + 0.1), 6);
-  EXPECT_EQ(Frame(clock, t + 0.1 + 2), 15);
-  EXPECT_EQ(Frame(clock, t + 0.1 + 2 + 1.5 * STEP), 1);
+  EXPECT_EQ(Frame(clock, t + 0.1 + 0.25), 15);
+  EXPECT_EQ(Frame(clock, t + 0.1 + 0.25 + 2), 20);
+  EXPECT_EQ(Frame(clock, t + 0.1 + 0.25 + 2 + 1.5 * STEP), 1);
 }
 
 TEST(FixedStepClock, StepsNotRunStayOwedAndADropForgetsThem) {

@@ -167,9 +167,10 @@ class WindowBackend {
   bool vsyncOn_ = false;
   bool keepsPixels_ = false;  // frames draw only what changed (SceneRenderer::SubmitChanged)
   std::int64_t finger_ = -1;  // the finger that acts as the pointer
-  // The window's own loop sleeps to the step, so no step needs to run early; a quarter
-  // second of steps at most (idle batches are shorter).
-  FixedStepClock clock_{FixedStepSettings{Time::FRAME_STEP, 15, 0}};
+  // The window's own loop sleeps to the step, so no step needs to run early. A third of
+  // a second of steps at most: more than the longest wait at rest (REST_WAIT_MS), whose
+  // steps must all run, so that only a real stall is dropped.
+  FixedStepClock clock_{FixedStepSettings{Time::FRAME_STEP, 20, 0}};
   // Idle pacing: after QUIET_DRAWS batches of steps that changed nothing on screen and
   // had no input, the loop waits on events up to IDLE_WAIT_MS between batches; after
   // REST_DRAWS such batches (some seconds at rest) up to REST_WAIT_MS. Input wakes it
