@@ -53,9 +53,8 @@ TEST(CommandLine, PicksOneRunForEachCommandLine) {
       {{"--headless", "--write-sounds", "d"}, RunKind::WriteSounds},
       {{"--rate-levels", "d", "--seeds", "3"}, RunKind::RateLevels},
       {{"--write-icon", "i.png"}, RunKind::WriteIcon},
-      {{"--headless", "--write-icon", "i.png", "--write-sounds", "d"}, RunKind::WriteIcon},
+      {{"--write-icon", "i.png", "--write-sounds", "d"}, RunKind::WriteIcon},
       {{"--gallery", "g"}, RunKind::Gallery},
-      {{"--headless", "--gallery", "g"}, RunKind::Gallery},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -64,6 +63,7 @@ TEST(CommandLine, PicksOneRunForEachCommandLine) {
     ASSERT_EQ(parsed.error, "") << line;
     const RunKind run = brickfall::ChooseRun(parsed.options);
     EXPECT_EQ(run, c.run) << line;
+    if (parsed.options.headless) EXPECT_FALSE(brickfall::Draws(run)) << line;
     // What draws is the window build's; everything else runs where it was started.
     const bool draws = c.run == RunKind::Window || c.run == RunKind::WatchedAutoplay ||
                        c.run == RunKind::WriteIcon || c.run == RunKind::Gallery;
@@ -111,6 +111,8 @@ TEST(CommandLine, BadInputEndsWithOneLineAndCodeTwoBeforeAnyRun) {
       {{"--nope"}, "--nope"},
       {{"--frames", "0"}, "--frames"},
       {{"--headless", "--screenshot", "s.png"}, "--headless"},
+      {{"--headless", "--gallery", "g"}, "--headless"},
+      {{"--write-icon", "i.png", "--headless"}, "--headless"},
       {{"--gallery"}, "--gallery"},
       {{"--levels", "1-2"}, "--autoplay"},
       // A headless run stays here: a service this executable cannot reach is refused,
