@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -149,7 +150,7 @@ TEST(Autoplay, CommandLinePrintsOneJsonLine) {
   char* argv[] = {prog, headless, autoplay, levels, range, seed, two};
   FreshSingletons();
   testing::internal::CaptureStdout();
-  int code = brickfall::RunCommandLine(7, argv);
+  int code = brickfall::RunCommandLine(7, argv, brickfall::WindowExecutable());
   std::string out = testing::internal::GetCapturedStdout();
   FreshSingletons();
   EXPECT_EQ(code, 0);
@@ -176,7 +177,7 @@ CommandLineGame PlayEndlessFromTheCommandLine(const std::filesystem::path& dir, 
   for (std::string& a : args) argv.push_back(a.data());
   FreshSingletons();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(brickfall::RunCommandLine(static_cast<int>(argv.size()), argv.data()), 0);
+  EXPECT_EQ(brickfall::RunCommandLine(static_cast<int>(argv.size()), argv.data(), brickfall::WindowExecutable()), 0);
   CommandLineGame game;
   game.summary = nlohmann::json::parse(testing::internal::GetCapturedStdout());
   FreshSingletons();
