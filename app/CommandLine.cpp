@@ -63,6 +63,7 @@ int RunCommandLine(int argc, char** argv) {
   if (options.headless) return RunHeadless(options);
 
   engine::Scene scene(options.seed);
+  engine::Scene::CurrentScope current(scene);
   std::unique_ptr<engine::platform::WindowBackend> window = OpenGameWindow(scene, options);
   if (!window) return 1;
   window->StopRequested = [] { return StopRequested(); };

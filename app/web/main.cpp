@@ -55,8 +55,9 @@ void Build(const brickfall::Options& options) {
     return true;
   });
   brickfall::SetShareLinkBase(*scene, options.pageAddress);
+  engine::Scene& played = *scene;  // the loop owns it from here on, as long as the page lives
   loop = std::make_unique<engine::platform::web::BrowserLoop>(std::move(scene), std::move(window));
-  loop->OnFocusLost = [] { brickfall::PauseIfPlaying(); };
+  loop->OnFocusLost = [&played] { brickfall::PauseIfPlaying(played); };
   loop->Start();
 }
 

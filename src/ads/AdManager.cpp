@@ -8,15 +8,7 @@ AdManager::AdManager()
     : PrimaryNetwork(std::make_shared<NoPrimaryAdNetwork>()),
       SecondaryNetwork(std::make_shared<NoSecondaryAdNetwork>()) {}
 
-void AdManager::ResetEventsForTests() {
-  AdRewarded.Clear();
-  AdRewarded.Subscribe([](RewardType) {});
-  for (AdEvent<>* e : {&RewardedAdLoaded, &RewardedAdClosed, &RewardedAdStarted, &RewardedAdOpened,
-                       &RewardedAdFailedToLoad}) {
-    e->Clear();
-    e->Subscribe([] {});
-  }
-}
+void AdManager::Awake() { events = &GetScene().Context().GetOrEmplace<Events>(); }
 
 namespace {
 
@@ -125,22 +117,22 @@ void AdManager::HandleSecondaryShowResult(SecondaryShowResult result) {
       break;
     case SecondaryShowResult::Finished:
       SetRewardedAdShowed(true);
-      AdRewarded.Raise(CurrRewardType());
+      events->AdRewarded.Raise(CurrRewardType());
       break;
     default:
       break;
   }
 }
 
-void AdManager::PrimaryRewarded_OnAdLoaded() { RewardedAdLoaded.Raise(); }
-void AdManager::PrimaryRewarded_OnAdFailedToLoad() { RewardedAdFailedToLoad.Raise(); }
-void AdManager::PrimaryRewarded_OnAdOpening() { RewardedAdOpened.Raise(); }
-void AdManager::PrimaryRewarded_OnAdStarted() { RewardedAdStarted.Raise(); }
+void AdManager::PrimaryRewarded_OnAdLoaded() { events->RewardedAdLoaded.Raise(); }
+void AdManager::PrimaryRewarded_OnAdFailedToLoad() { events->RewardedAdFailedToLoad.Raise(); }
+void AdManager::PrimaryRewarded_OnAdOpening() { events->RewardedAdOpened.Raise(); }
+void AdManager::PrimaryRewarded_OnAdStarted() { events->RewardedAdStarted.Raise(); }
 
 void AdManager::PrimaryRewarded_OnAdRewarded() {
   SetRewardedAdShowed(true);
-  AdRewarded.Raise(CurrRewardType());
+  events->AdRewarded.Raise(CurrRewardType());
 }
 
-void AdManager::PrimaryRewarded_OnAdClosed() { RewardedAdClosed.Raise(); }
+void AdManager::PrimaryRewarded_OnAdClosed() { events->RewardedAdClosed.Raise(); }
 void AdManager::PrimaryRewarded_OnAdLeavingApplication() {}

@@ -30,12 +30,6 @@ StoredInt& StateValue() {
 }
 }  // namespace
 
-void GameManager::ResetStaticsForNewScene() {
-  Endless = false;
-  Score = 0;
-  BestScore = 0;
-}
-
 GameManager& GameManager::Required() {
   GameManager* gm = i();
   if (!gm) throw engine::MissingReference("no game manager in the scene");

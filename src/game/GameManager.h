@@ -2,7 +2,7 @@
 // the progress kept in the store (unlocked levels, best scores, stars), and the two
 // mesh explosions that shatter destroyed bricks. Everything it keeps lives in the
 // persistent store; the statics Endless, Score and BestScore are only what the
-// screens show and are reloaded from the store whenever a game starts.
+// screens show, kept per scene, and are reloaded from the store whenever a game starts.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneStatic.h"
 #include "engine/render/MeshExplosion.h"
 #include "game/GameState.h"
 #include "game/SaveKeys.h"
@@ -60,15 +61,19 @@ class GameManager : public Singleton<GameManager> {
   /// Store page address up to the app id (its path /store/apps/details, query key id).
   std::string StorePagePrefix = "https://store.invalid/store/apps/details?id=";
 
-  // Process-wide values shown on screen (not stored).
+  // Values shown on screen (not stored): statics in code, kept by each scene, so a
+  // new scene starts from these initial values.
+  struct Shown {
+    bool Endless = false;
+    int Score = 0;
+    int BestScore = 0;
+  };
   /// True in the endless game, false in puzzle levels.
-  static inline bool Endless = false;
+  static inline engine::SceneStatic<&Shown::Endless> Endless;
   /// Score of the game under way.
-  static inline int Score = 0;
+  static inline engine::SceneStatic<&Shown::Score> Score;
   /// Best score shown beside it: the level's best in puzzle mode, the endless best in endless mode.
-  static inline int BestScore = 0;
-  /// Puts the three statics back to their start values (tests that build several scenes).
-  static void ResetStaticsForNewScene();
+  static inline engine::SceneStatic<&Shown::BestScore> BestScore;
 
   // Stored properties: every access reads or writes the store, nothing is cached.
   static inline StoredBool ContinueEndless{std::string(SaveKeys::CONTINUE_ENDLESS)};

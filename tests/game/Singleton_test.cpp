@@ -19,26 +19,24 @@ namespace {
 
 class SingletonTest : public ::testing::Test {
  protected:
-  void SetUp() override { Singleton<TestManager>::ResetForNewScene(); }
-  void TearDown() override { Singleton<TestManager>::ResetForNewScene(); }
+  engine::Scene scene;
+  engine::Scene::CurrentScope current{scene};
 };
 
-// The lock is taken again by the same thread when the created manager's Awake
-// asks for the instance: that must not deadlock, nor make a second manager.
+// The created manager's Awake asks for the instance before the accessor has kept it:
+// that must not make a second manager.
 TEST(SingletonReentry, ManagerReachingItsAccessorWhileCreatedGetsItself) {
-  Singleton<SelfReachingManager>::ResetForNewScene();
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   LogCapture log;
   SelfReachingManager* made = SelfReachingManager::i();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->seenInAwake, made);
   EXPECT_EQ(scene.FindObjectsOfType<SelfReachingManager>().size(), 1u);
   EXPECT_EQ(log.CountContaining("[Singleton] An instance of SelfReachingManager"), 1);
-  Singleton<SelfReachingManager>::ResetForNewScene();
 }
 
 TEST_F(SingletonTest, OneInTheSceneIsReturnedSilently) {
-  engine::Scene scene;
   auto* placed = scene.CreateObject("GameManager")->AddComponent<TestManager>();
   LogCapture log;
   EXPECT_EQ(TestManager::i(), placed);
@@ -47,7 +45,6 @@ TEST_F(SingletonTest, OneInTheSceneIsReturnedSilently) {
 }
 
 TEST_F(SingletonTest, NoneInTheSceneCreatesOneOnce) {
-  engine::Scene scene;
   LogCapture log;
   TestManager* made = TestManager::i();
   ASSERT_NE(made, nullptr);
@@ -62,7 +59,6 @@ TEST_F(SingletonTest, NoneInTheSceneCreatesOneOnce) {
 }
 
 TEST_F(SingletonTest, TwoInTheSceneLogTheErrorOnce) {
-  engine::Scene scene;
   auto* first = scene.CreateObject("a")->AddComponent<TestManager>();
   auto* second = scene.CreateObject("b")->AddComponent<TestManager>();
   LogCapture log;
@@ -77,7 +73,6 @@ TEST_F(SingletonTest, TwoInTheSceneLogTheErrorOnce) {
 }
 
 TEST_F(SingletonTest, AfterDestructionEveryAccessWarnsAndReturnsNone) {
-  engine::Scene scene;
   auto* placed = scene.CreateObject("m")->AddComponent<TestManager>();
   EXPECT_EQ(TestManager::i(), placed);
   scene.Destroy(&placed->Owner());
