@@ -62,7 +62,10 @@ class Singleton : public engine::Component {
   }
 
   /// Derived classes that override OnDestroy call this one too.
-  void OnDestroy() override { GetScene().Context().GetOrEmplace<Slot>().applicationIsQuitting = true; }
+  void OnDestroy() override {
+    engine::Scene& scene = GetScene();
+    scene.Context().GetOrEmplace<Slot>().applicationIsQuitting = true;
+  }
 
  private:
   // What the accessor keeps, once per T in each scene: a new scene finds none.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdManager.h"
+#include "game/GameManager.h"
+#include "host/WinBridge.h"
+
 using engine::LogCapture;
 using engine::LogLevel;
 
@@ -86,6 +90,61 @@ TEST_F(SingletonTest, AfterDestructionEveryAccessWarnsAndReturnsNone) {
                       "[Singleton] Instance 'TestManager' already destroyed on application quit. Won't create "
                       "again - returning null."),
             2);
+}
+
+}  // namespace
+
+namespace {
+
+// What one scene leaves behind in the managers' accessors, the ad events, the host's
+// fields and the game manager's shown values; the next scene, with no reset between
+// them, must find none of it.
+struct Leftovers {
+  bool createdAManager = false;  // the accessor found nothing and made one
+  int score = -1;
+  bool endless = true;
+  std::size_t adRewardedHandlers = 0;
+  std::size_t sharedHandlers = 0;
+  bool hostVersion = true;
+};
+
+Leftovers PlayOneScene() {
+  engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
+  LogCapture log;
+  Leftovers found;
+  found.score = GameManager::Score;
+  found.endless = GameManager::Endless;
+  found.adRewardedHandlers = AdManager::AdRewarded().HandlerCount();
+  found.sharedHandlers = WinBridge::Shared().size();
+  found.hostVersion = WinBridge::AppVersion().has_value();
+  TestManager* manager = TestManager::i();
+  found.createdAManager = manager != nullptr && log.CountContaining("is needed in the scene") == 1;
+
+  // And leave as much as a scene can: a score, a mode, handlers, a version, a
+  // manager that is then destroyed (so this scene's accessor hands out none).
+  GameManager::Score = 250;
+  GameManager::Endless = true;
+  AdManager::AdRewarded().Subscribe([](RewardType) {});
+  WinBridge::Shared().push_back([](const void*, CustomEventArgs&) {});
+  WinBridge::AppVersion() = "9.9";
+  scene.Destroy(&manager->Owner());
+  scene.RunFrame();
+  EXPECT_EQ(TestManager::i(), nullptr);
+  return found;
+}
+
+TEST(SceneAfterScene, ASecondSceneInTheSameProcessStartsCleanWithoutAReset) {
+  for (int scene = 1; scene <= 2; ++scene) {
+    SCOPED_TRACE(scene);
+    const Leftovers found = PlayOneScene();
+    EXPECT_TRUE(found.createdAManager) << "not the destroyed one, nor none";
+    EXPECT_EQ(found.score, 0);
+    EXPECT_FALSE(found.endless);
+    EXPECT_EQ(found.adRewardedHandlers, 1u) << "only the do-nothing one";
+    EXPECT_EQ(found.sharedHandlers, 0u);
+    EXPECT_FALSE(found.hostVersion);
+  }
 }
 
 }  // namespace
