@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
       [options] { engine::platform::web::LoadSaves([options] { Start(options); }); },
       [] {
         if (!loop) return;
+        engine::Scene::CurrentScope current(loop->GetScene());
         if (auto* guard = loop->GetScene().FindObjectOfType<SaveGuard>()) guard->Poll();
       });
   return 0;
