@@ -8,7 +8,12 @@ AdManager::AdManager()
     : PrimaryNetwork(std::make_shared<NoPrimaryAdNetwork>()),
       SecondaryNetwork(std::make_shared<NoSecondaryAdNetwork>()) {}
 
-void AdManager::Awake() { events = &GetScene().Context().GetOrEmplace<Events>(); }
+void AdManager::Awake() { OwnEvents(); }
+
+AdManager::Events& AdManager::OwnEvents() {
+  if (!events) events = &GetScene().Context().GetOrEmplace<Events>();
+  return *events;
+}
 
 namespace {
 
@@ -117,22 +122,22 @@ void AdManager::HandleSecondaryShowResult(SecondaryShowResult result) {
       break;
     case SecondaryShowResult::Finished:
       SetRewardedAdShowed(true);
-      events->AdRewarded.Raise(CurrRewardType());
+      OwnEvents().AdRewarded.Raise(CurrRewardType());
       break;
     default:
       break;
   }
 }
 
-void AdManager::PrimaryRewarded_OnAdLoaded() { events->RewardedAdLoaded.Raise(); }
-void AdManager::PrimaryRewarded_OnAdFailedToLoad() { events->RewardedAdFailedToLoad.Raise(); }
-void AdManager::PrimaryRewarded_OnAdOpening() { events->RewardedAdOpened.Raise(); }
-void AdManager::PrimaryRewarded_OnAdStarted() { events->RewardedAdStarted.Raise(); }
+void AdManager::PrimaryRewarded_OnAdLoaded() { OwnEvents().RewardedAdLoaded.Raise(); }
+void AdManager::PrimaryRewarded_OnAdFailedToLoad() { OwnEvents().RewardedAdFailedToLoad.Raise(); }
+void AdManager::PrimaryRewarded_OnAdOpening() { OwnEvents().RewardedAdOpened.Raise(); }
+void AdManager::PrimaryRewarded_OnAdStarted() { OwnEvents().RewardedAdStarted.Raise(); }
 
 void AdManager::PrimaryRewarded_OnAdRewarded() {
   SetRewardedAdShowed(true);
-  events->AdRewarded.Raise(CurrRewardType());
+  OwnEvents().AdRewarded.Raise(CurrRewardType());
 }
 
-void AdManager::PrimaryRewarded_OnAdClosed() { events->RewardedAdClosed.Raise(); }
+void AdManager::PrimaryRewarded_OnAdClosed() { OwnEvents().RewardedAdClosed.Raise(); }
 void AdManager::PrimaryRewarded_OnAdLeavingApplication() {}

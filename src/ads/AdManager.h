@@ -108,7 +108,9 @@ class AdManager : public Singleton<AdManager> {
 
   static Events& CurrentEvents() { return engine::Scene::Current()->Context().GetOrEmplace<Events>(); }
 
-  // Taken on the main thread, so the networks' threads never look the context up.
+  /// This manager's scene's events; taken in Awake, on the main thread, so the
+  /// networks' threads never look the context up.
+  Events& OwnEvents();
   Events* events = nullptr;
   std::shared_ptr<PrimaryInterstitial> primaryInterstitial;
   std::shared_ptr<PrimaryRewardedVideo> primaryRewarded;
