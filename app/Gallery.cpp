@@ -18,6 +18,7 @@
 #include "SceneBuilder.h"
 #include "effects/CameraShake.h"
 #include "effects/Lightning.h"
+#include "effects/MeshBlast.h"
 #include "effects/Particles.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/WindowBackend.h"
@@ -377,12 +378,12 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
         Brick* b = brickAt(0.55f, 0.4f);
         fx->Explode(b->Position());
         fx->EmitScore(at2(b) + Vector2{0, 0.4f}, 30);
-        GameManager::SimpleExplode(b->Position(), 1);
+        MeshBlast::SimpleExplode(b->Position(), 1);
       });
       effect("effect_bomb", 6, [&] {
         Brick* b = brickAt(0.5f, 0.5f);
         fx->EmitBomb(at2(b));
-        GameManager::BombExplode(b->Position());
+        MeshBlast::BombExplode(b->Position());
         if (auto* shake = scene.FindObjectOfType<CameraShake>()) shake->DoShake();
       });
       effect("effect_lightning", 4, [&] {

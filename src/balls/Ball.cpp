@@ -5,24 +5,25 @@
 #include "effects/Particles.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "effects/MeshBlast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "field/Brick.h"
 #include "state/BrickType.h"
 #include "field/Bricks.h"
-#include "game/GameManager.h"
+#include "state/GameLink.h"
 #include "state/GameProgress.h"
 
 namespace {
 
-Balls& Launcher() {
-  Balls* balls = GameManager::Required().Balls.Get();
+Balls& Launcher(const engine::Scene& scene) {
+  Balls* balls = GameLink::Required(scene).BallLauncher();
   if (!balls) throw engine::MissingReference("Ball: no ball launcher set");
   return *balls;
 }
 
-Particles& Effects() {
-  Particles* p = GameManager::Required().Particles.Get();
+Particles& Effects(const engine::Scene& scene) {
+  Particles* p = GameLink::Required(scene).ParticleFactory();
   if (!p) throw engine::MissingReference("Ball: no particle factory set");
   return *p;
 }
@@ -45,7 +46,7 @@ void Ball::FindParts() {
 
 void Ball::SetColor(int colorNum) {
   ColorNum = colorNum;
-  Bricks* field = GameManager::Required().Bricks.Get();
+  Bricks* field = GameLink::Required(GetScene()).BrickField();
   if (!field) throw engine::MissingReference("Ball: no brick field set");
   if (colorNum < 0 || colorNum >= static_cast<int>(field->BrickColors.size()))
     throw engine::MissingReference("Ball: no palette colour for colour number " + std::to_string(colorNum));
@@ -65,7 +66,7 @@ void Ball::OnTriggerEnter2D(engine::Collider2D& other) {
   Brick* brick = other.Owner().GetComponent<Brick>();
   if (!brick || !brick->IsKinematic() || !IsKinematic) return;
   if (GameProgress::State() != GameState::Playing) return;
-  GameManager::Required().GameOver();
+  GameLink::Required(GetScene()).GameOver();
 }
 
 void Ball::OnCollisionEnter2D(const engine::Collision2D& collision) {
@@ -83,18 +84,18 @@ void Ball::OnCollisionEnter2D(const engine::Collision2D& collision) {
     brick->Kill();
     if (!wasDestroyed && brick->Destroyed) {
       FindParts();
-      GameManager::SimpleExplode(brick->Position(), body ? body->Velocity().Magnitude() : 0.0f);
+      MeshBlast::SimpleExplode(brick->Position(), body ? body->Velocity().Magnitude() : 0.0f);
       points += CHAIN_STEP;
       const engine::Vector3 at = brick->Position();
-      Effects().EmitScore({at.x, at.y}, points);
-      GameManager::Required().AddPoints(points);
+      Effects(GetScene()).EmitScore({at.x, at.y}, points);
+      GameLink::Required(GetScene()).AddPoints(points);
     }
     return;
   }
   if (brick->Kind().destroysOtherBalls) {
     Destroy();
     const engine::Vector3 at = Position();
-    Effects().EmitBallDestroy({at.x, at.y}, realColor);
+    Effects(GetScene()).EmitBallDestroy({at.x, at.y}, realColor);
     // Stops and vanishes in this very frame, before its removal at the frame's end.
     FindParts();
     if (body) body->SetKinematic(true);
@@ -123,9 +124,9 @@ void Ball::Destroy() {
   if (Destroyed) return;
   GetScene().Destroy(&Owner());
   Destroyed = true;
-  Balls& launcher = Launcher();
+  Balls& launcher = Launcher(GetScene());
   launcher.Reload();
   const engine::Vector3 at = Position();
-  Effects().EmitBallDestroy({at.x, at.y}, realColor);
+  Effects(GetScene()).EmitBallDestroy({at.x, at.y}, realColor);
   launcher.DecreseBalls();
 }

@@ -12,14 +12,14 @@
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
-#include "game/GameManager.h"
+#include "state/GameLink.h"
 #include "state/GameProgress.h"
 #include "state/SaveRepair.h"
 
 namespace {
 
-Bricks& Wall() {
-  Bricks* field = GameManager::Required().Bricks.Get();
+Bricks& Wall(const engine::Scene& scene) {
+  Bricks* field = GameLink::Required(scene).BrickField();
   if (!field) throw engine::MissingReference("Balls: no brick field set");
   return *field;
 }
@@ -34,8 +34,8 @@ void Balls::Update() {
   // game was paused then, or the level was still being loaded): a level must not stay
   // in play with nothing left to fire.
   const bool growing = BallForShot && BallForShot->Owner().LocalScale().x < 1.0f;
-  if (limitedBalls && ballsCount <= 0 && !growing && !Wall().AllBricksDestroyed()) {
-    GameManager::Required().NoBalls();
+  if (limitedBalls && ballsCount <= 0 && !growing && !Wall(GetScene()).AllBricksDestroyed()) {
+    GameLink::Required(GetScene()).NoBalls();
     return;
   }
   engine::Input& input = GetScene().GetInput();
@@ -79,7 +79,7 @@ std::string_view Balls::WaitingBallKey() const {
 
 int Balls::SavedWaitingColor() const {
   const int color = GetScene().Store().GetInt(WaitingBallKey(), -1);
-  for (const Brick* brick : Wall().GetLowerBricks())
+  for (const Brick* brick : Wall(GetScene()).GetLowerBricks())
     if (brick->ColorNum == color) return color;
   return -1;
 }
@@ -99,21 +99,21 @@ engine::Routine Balls::Charge() {
       co_await engine::NextFrame();
     }
   }
-  if (limitedBalls && ballsCount <= 0 && GameProgress::State() == GameState::Playing && !Wall().AllBricksDestroyed())
-    GameManager::Required().NoBalls();
+  if (limitedBalls && ballsCount <= 0 && GameProgress::State() == GameState::Playing && !Wall(GetScene()).AllBricksDestroyed())
+    GameLink::Required(GetScene()).NoBalls();
 }
 
 void Balls::Reload() {
   if (clearingBalls || BallForShot) return;
   StartRoutine(Charge());
-  Wall().StartMoving(true);
+  Wall(GetScene()).StartMoving(true);
 }
 
 void Balls::DecreseBalls() {
   if (clearingBalls || !limitedBalls) return;
   --ballsCount;
   if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
-  GameManager::Required().BallsCount = ballsCount;
+  GameProgress::BallsCount = ballsCount;
 }
 
 void Balls::StartNew() {
@@ -128,18 +128,18 @@ void Balls::StartNew() {
     } clearing(clearingBalls);
     DestroyBalls();
   }
-  GameManager& gm = GameManager::Required();
+  const LevelProfile* profile = GameLink::Required(GetScene()).PlayedLevel();
   limitedBalls = !GameProgress::Endless;
   if (!limitedBalls) {
     if (BallsCountText) BallsCountText->SetText("BALLS:∞");
   } else {
-    if (!GameProgress::ContinuePuzzle && !gm.Profile)
+    if (!GameProgress::ContinuePuzzle && !profile)
       throw engine::MissingReference("Balls: no level profile for the supply");
     // A saved count below zero (damaged or edited) is no balls left; a missing one is the level's own.
     ballsCount = GameProgress::ContinuePuzzle
-                     ? SaveRepair::ResumedBallsCount(GetScene().Store(), gm.Profile ? gm.Profile->BallsCount : 0)
-                     : std::max(0, gm.Profile->BallsCount);
-    gm.BallsCount = ballsCount;
+                     ? SaveRepair::ResumedBallsCount(GetScene().Store(), profile ? profile->BallsCount : 0)
+                     : std::max(0, profile->BallsCount);
+    GameProgress::BallsCount = ballsCount;
     if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
   }
   const bool resuming = limitedBalls ? GameProgress::ContinuePuzzle : GameProgress::ContinueEndless;
@@ -175,7 +175,7 @@ Ball* Balls::CreateBall(int colorNum) {
 }
 
 int Balls::GetNesesaryColorNum() {
-  const std::vector<Brick*> lower = Wall().GetLowerBricks();
+  const std::vector<Brick*> lower = Wall(GetScene()).GetLowerBricks();
   if (lower.empty()) return 0;
   const int index = GetScene().GetRandom().Range(0, static_cast<int>(lower.size()));
   return lower[static_cast<std::size_t>(index)]->ColorNum;

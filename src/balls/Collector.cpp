@@ -3,10 +3,11 @@
 #include "balls/Ball.h"
 #include "balls/Balls.h"
 #include "effects/Particles.h"
+#include "effects/MeshBlast.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/core/GameObject.h"
 #include "field/Brick.h"
-#include "game/GameManager.h"
+#include "state/GameLink.h"
 #include "state/GameProgress.h"
 
 namespace {
@@ -20,24 +21,26 @@ void Collector::OnTriggerEnter2D(engine::Collider2D& other) {
   engine::GameObject& object = other.Owner();
   if (Brick* brick = object.GetComponent<Brick>()) {
     if (!brick->IsKinematic()) {
-      GameManager& gm = GameManager::Required();
+      GameLink& game = GameLink::Required(GetScene());
+      Particles* effects = game.ParticleFactory();
       const engine::Vector3 at = brick->Position();
-      if (!gm.Particles) throw engine::MissingReference("Collector: no particle factory set");
-      gm.Particles->EmitScore({at.x, at.y + 1}, FALLEN_BRICK_POINTS);
-      gm.AddPoints(FALLEN_BRICK_POINTS);
+      if (!effects) throw engine::MissingReference("Collector: no particle factory set");
+      effects->EmitScore({at.x, at.y + 1}, FALLEN_BRICK_POINTS);
+      game.AddPoints(FALLEN_BRICK_POINTS);
       brick->Kill();
       if (brick->Destroyed)
-        GameManager::SimpleExplode(brick->Position(), COLLECTED_BLAST_SPEED);
+        MeshBlast::SimpleExplode(brick->Position(), COLLECTED_BLAST_SPEED);
       else
         brick->Destroy();
     } else if (GameProgress::State() == GameState::Playing) {
-      GameManager::Required().GameOver();
+      GameLink::Required(GetScene()).GameOver();
     }
     return;
   }
   if (Ball* ball = object.GetComponent<Ball>()) {
-    if (!GameManager::Required().Balls) throw engine::MissingReference("Collector: no ball launcher set");
-    GameManager::Required().Balls->Reload();
+    Balls* launcher = GameLink::Required(GetScene()).BallLauncher();
+    if (!launcher) throw engine::MissingReference("Collector: no ball launcher set");
+    launcher->Reload();
     ball->Destroy();
   }
 }

@@ -4,12 +4,13 @@
 
 #include "audio/SoundManager.h"
 #include "effects/Lightning.h"
+#include "effects/MeshBlast.h"
 #include "effects/Particles.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/core/Scene.h"
 #include "field/Bricks.h"
-#include "game/GameManager.h"
+#include "state/GameLink.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ constexpr int BOLT_BENDS = 3;
 // of twice the pitch reaches the eight neighbours and no farther.
 constexpr float REACH_DIVISOR = 1.5f;
 
-Particles& Effects() {
-  Particles* p = GameManager::Required().Particles.Get();
+Particles& Effects(const engine::Scene& scene) {
+  Particles* p = GameLink::Required(scene).ParticleFactory();
   if (!p) throw engine::MissingReference("Brick: the game manager has no particle factory");
   return *p;
 }
@@ -53,7 +54,7 @@ void RemoveFirst(std::vector<engine::Handle<Brick>>& list, const Brick* b) {
 
 ::Bricks& Brick::Field() const {
   if (field_) return *field_;
-  ::Bricks* field = GameManager::Required().Bricks.Get();
+  ::Bricks* field = GameLink::Required(GetScene()).BrickField();
   if (!field) throw engine::MissingReference("Brick: the game manager has no brick field");
   return *field;
 }
@@ -135,7 +136,7 @@ void Brick::Hide() { Brick3D()->SetActive(false); }
 // ---- hits ----
 
 void Brick::OnCollision(const std::vector<engine::Vector2>& contacts) {
-  for (const engine::Vector2& point : contacts) Effects().EmitBallDestroy(point, BrickColor);
+  for (const engine::Vector2& point : contacts) Effects(GetScene()).EmitBallDestroy(point, BrickColor);
   PlaySound(collisionSound);
 }
 
@@ -146,9 +147,9 @@ void Brick::OnCollisionEnter2D(const engine::Collision2D&) {
   const int points = Kind().points;
   Kill();
   engine::Rigidbody2D* body = BrickBody();
-  GameManager::SimpleExplode(Position(), body ? body->Velocity().Magnitude() : 0.0f);
-  Effects().EmitScore(Position2D(), points);
-  GameManager::Required().AddPoints(points);
+  MeshBlast::SimpleExplode(Position(), body ? body->Velocity().Magnitude() : 0.0f);
+  Effects(GetScene()).EmitScore(Position2D(), points);
+  GameLink::Required(GetScene()).AddPoints(points);
 }
 
 void Brick::Kill() {
@@ -186,33 +187,33 @@ void Brick::ProcessArmor2() { SetType(BrickType::Armor1); }
 void Brick::ProcessUpper() { Field().StartMoving(false); }
 
 engine::Routine Brick::ProcessBomb() {
-  Effects().EmitBomb(Position2D());
+  Effects(GetScene()).EmitBomb(Position2D());
   co_await engine::WaitForSeconds(BOMB_DELAY);
   for (const engine::Handle<Brick>& b : Held(GetBricksNear())) {
     if (!b) continue;
     const int points = b->Kind().points;
     b->Kill();
-    Effects().EmitScore(XY(b->Position()), points);
-    GameManager::Required().AddPoints(points);
+    Effects(GetScene()).EmitScore(XY(b->Position()), points);
+    GameLink::Required(GetScene()).AddPoints(points);
   }
-  GameManager::BombExplode(Position());
+  MeshBlast::BombExplode(Position());
 }
 
 engine::Routine Brick::ProcessBrush() {
-  Effects().EmitBrush(Position2D(), BrickColor);
+  Effects(GetScene()).EmitBrush(Position2D(), BrickColor);
   co_await engine::WaitForSeconds(BRUSH_DELAY);
   for (Brick* b : GetBricksNear()) b->SetColor(ColorNum);
 }
 
 engine::Routine Brick::ProcessIce() {
-  Effects().EmitFreeze(Position2D());
+  Effects(GetScene()).EmitFreeze(Position2D());
   SetType(BrickType::Frozen);
   co_await engine::WaitForSeconds(ICE_DELAY);
   for (const engine::Handle<Brick>& b : Held(GetBricksNear())) {
     if (!b) continue;
     if (b->Type == BrickType::Ice) {
       b->Kill();
-      GameManager::SimpleExplode(b->Position(), ICE_EXPLODE_SPEED);
+      MeshBlast::SimpleExplode(b->Position(), ICE_EXPLODE_SPEED);
     } else {
       b->SetType(BrickType::Frozen);
     }
@@ -229,16 +230,16 @@ engine::Routine Brick::ProcessLightning() {
   engine::Handle<Brick> target = NextLightningTarget();
   while (target) {
     PlaySound("electricity");
-    Effects().EmitLightningCube(Position2D());
-    Lightning::CreateLightning(&Effects(), BOLT_BENDS, &Owner(), &target->Owner(), engine::Color::White());
-    Effects().EmitLightningCube(XY(target->Position()));
+    Effects(GetScene()).EmitLightningCube(Position2D());
+    Lightning::CreateLightning(&Effects(GetScene()), BOLT_BENDS, &Owner(), &target->Owner(), engine::Color::White());
+    Effects(GetScene()).EmitLightningCube(XY(target->Position()));
     const int points = target->Kind().points;
     target->Kill();
     if (target->Destroyed) {
-      Effects().EmitScore(XY(target->Position()), points);
-      GameManager::Required().AddPoints(points);
+      Effects(GetScene()).EmitScore(XY(target->Position()), points);
+      GameLink::Required(GetScene()).AddPoints(points);
     }
-    GameManager::SimpleExplode(target->Position(), LIGHTNING_EXPLODE_SPEED);
+    MeshBlast::SimpleExplode(target->Position(), LIGHTNING_EXPLODE_SPEED);
     // The wait is drawn after every strike, the last one too, so the draws that follow
     // do not depend on whether a target is left.
     const float wait = GetScene().GetRandom().Range(STRIKE_WAIT_MIN, STRIKE_WAIT_MAX);

@@ -11,7 +11,7 @@
 #include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
 #include "state/BrickSave.h"
-#include "game/GameManager.h"
+#include "state/GameLink.h"
 #include "state/GameProgress.h"
 
 namespace {
@@ -30,6 +30,12 @@ constexpr int RANDOM_TYPE_DRAW = 50;
 StoredFloat& CurrPosYValue() {
   static StoredFloat value{std::string(SaveKeys::CURR_POS_Y), 0.0f};
   return value;
+}
+
+// The scene's game manager's level; none without either.
+const LevelProfile* PlayedLevel(const engine::Scene& scene) {
+  GameLink* game = GameLink::Find(scene);
+  return game ? game->PlayedLevel() : nullptr;
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ float Bricks::ColumnX(int c, int width) const {
 
 void Bricks::Init(bool continueSavedGame, bool endlessMode) {
   // Checked before anything changes, so a missing level leaves the old wall in place.
-  if (!endlessMode && !GameManager::CurrentProfile())
+  if (!endlessMode && !PlayedLevel(GetScene()))
     throw engine::MissingReference("Bricks: no level profile to build");
   StopAllRoutines();
   endlessGame = endlessMode;
@@ -144,7 +150,7 @@ void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
     return;
   }
 
-  const LevelProfile* played = GameManager::CurrentProfile();
+  const LevelProfile* played = PlayedLevel(GetScene());
   if (!played) throw engine::MissingReference("Bricks: no level profile to build");
   const LevelProfile& level = *played;
   scale = level.BrickSize;
@@ -286,7 +292,7 @@ void Bricks::DestroyBrick(Brick* brick) {
   if (endlessGame || displayOnly) return;
   --CountBricks;
   if (CountBricks == 0 && GameProgress::State() == GameState::Playing) {
-    if (GameManager* gm = GameManager::i()) gm->OnLevelComplete();
+    if (GameLink* game = GameLink::Find(GetScene())) game->OnLevelComplete();
   }
 }
 

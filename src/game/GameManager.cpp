@@ -1,12 +1,11 @@
-// GameManager's start-up, the scene's parts it hands out, sound, the screen fader,
-// ads and the mesh explosions. The game flow is in GameFlow.cpp, the menu actions in
+// GameManager's start-up, the scene's parts it hands out, sound, the screen fader
+// and ads. The game flow is in GameFlow.cpp, the menu actions in
 // MenuActions.cpp.
 #include "game/GameManager.h"
 
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
 #include "balls/Balls.h"
-#include "effects/MeshBlast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tween.h"
 #include "engine/store/KeyValueStore.h"
@@ -54,6 +53,8 @@ MenuScreen& GameManager::ScreenOf(const engine::Handle<MenuScreen>& screen, cons
 }
 
 // ---- start-up and settings ----
+
+void GameManager::Awake() { LinkInto(GetScene(), *this); }
 
 void GameManager::Start() {
   if (GameCamera) GameCamera->Orthographic = OrthographicCamera();
@@ -126,13 +127,3 @@ void GameManager::ShowInterstitial() {
 }
 
 void GameManager::Save() { GetScene().Store().Flush(); }
-
-void GameManager::SimpleExplode(engine::Vector3 pos, float /*speed*/) {
-  GameManager* gm = i();
-  MeshBlast::At(gm ? gm->SimpleBlast.Get() : nullptr, pos);
-}
-
-void GameManager::BombExplode(engine::Vector3 pos) {
-  GameManager* gm = i();
-  MeshBlast::At(gm ? gm->BombBlast.Get() : nullptr, pos);
-}

@@ -1,8 +1,9 @@
 // GameManager: owns the flow of the game: the start and end of every game, the menu
-// actions, the running score, the screen fader and the two mesh explosions that
-// shatter destroyed bricks. The state, the mode and the progress it keeps are its
-// GameProgress statics (state/GameProgress.h), which the rest of the game reads
-// without the manager. Its members live in three files: GameManager.cpp (start-up,
+// actions, the running score and the screen fader; it holds the two mesh blasts that
+// shatter destroyed bricks (set off through effects/MeshBlast). The field, the balls
+// and the effects reach it as their GameLink (state/GameLink.h). The state, the mode
+// and the progress it keeps are its GameProgress statics (state/GameProgress.h),
+// which the rest of the game reads without the manager. Its members live in three files: GameManager.cpp (start-up,
 // the scene's parts, sound, fader, ads), GameFlow.cpp (games starting, scoring and
 // ending) and MenuActions.cpp (what the buttons and back keys call).
 #pragma once
@@ -16,6 +17,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshExplosion.h"
+#include "state/GameLink.h"
 #include "state/GameProgress.h"
 #include "state/SaveKeys.h"
 #include "state/Singleton.h"
@@ -30,7 +32,7 @@ class MenuScreen;
 class MenuSystem;
 class Particles;
 
-class GameManager : public Singleton<GameManager>, public GameProgress {
+class GameManager : public Singleton<GameManager>, public GameProgress, public GameLink {
  public:
   // Settings, filled in with the scene.
   /// Erase the whole store at start-up.
@@ -64,6 +66,9 @@ class GameManager : public Singleton<GameManager>, public GameProgress {
   bool OrthographicCamera() const;
   /// Switches GameCamera's projection at once and stores the flag.
   void SetOrthographicCamera(bool orthographic);
+
+  /// Links the manager into its scene's context (GameLink).
+  void Awake() override;
 
   // Start-up and sound.
   /// Camera, optional erase, state MainMenu, sound, the leaderboard client, the
@@ -108,9 +113,9 @@ class GameManager : public Singleton<GameManager>, public GameProgress {
   /// Starts (or, with ContinuePuzzle, resumes) the level Profile.
   void LoadLevel();
   /// The wall reached the bottom.
-  void GameOver();
+  void GameOver() override;
   /// The counted balls ran out while bricks remain.
-  void NoBalls();
+  void NoBalls() override;
 
   // Screen fader.
   /// Shows the cover at once (opaque at the tween runner's next update), then runs the callback.
@@ -123,21 +128,23 @@ class GameManager : public Singleton<GameManager>, public GameProgress {
 
   // Scoring and progress.
   /// Adds points to the game under way; ignored unless the state is Playing.
-  void AddPoints(int points);
+  void AddPoints(int points) override;
 
   /// The puzzle level's last brick is gone: records the progress (the next level is
   /// unlocked, the level is no longer in progress), stores LevelComplete and shows
   /// the level-complete screen.
-  void OnLevelComplete();
+  void OnLevelComplete() override;
 
   /// Flushes the store to disk.
   void Save();
 
-  // Mesh explosions at a brick's place; `speed` does not change the explosion.
-  /// Moves SimpleBlast to (pos.x, pos.y, its own z) and shatters the tagged models in its radius.
-  static void SimpleExplode(engine::Vector3 pos, float speed);
-  /// The same with BombBlast.
-  static void BombExplode(engine::Vector3 pos);
+  // The scene's parts, as GameLink hands them to the field, the balls and the effects.
+  ::Balls* BallLauncher() const override { return Balls.Get(); }
+  ::Bricks* BrickField() const override { return Bricks.Get(); }
+  ::Particles* ParticleFactory() const override { return Particles.Get(); }
+  engine::MeshExplosion* SimpleMeshBlast() const override { return SimpleBlast.Get(); }
+  engine::MeshExplosion* BombMeshBlast() const override { return BombBlast.Get(); }
+  LevelProfile* PlayedLevel() const override { return Profile.get(); }
 
   /// A copy takes the settings.
   GameManager() = default;

@@ -1,5 +1,5 @@
 // The game manager's scoring and progress: points only while playing, best scores
-// and stars that never decrease, the progress of a completed level, the explosions.
+// and stars that never decrease, the progress of a completed level.
 #include "game/GameManager.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-#include "engine/render/MeshRenderer.h"
 #include "engine/core/Scene.h"
 #include "UiContent.h"
 #include "field/LevelProfile.h"
@@ -168,38 +167,6 @@ TEST_F(GameManagerTest, StateAndProgressLiveInTheStore) {
   EXPECT_EQ(GameManager::CurrentState(), GameState::LevelComplete);
   GameManager::ContinueEndless = true;
   EXPECT_EQ(scene->Store().GetInt("continueEndless"), 1);
-}
-
-TEST_F(GameManagerTest, ExplosionsMoveToThePointKeepingTheirDepth) {
-  auto* simple = scene->CreateObject("SimpleBlast")->AddComponent<engine::MeshExplosion>();
-  auto* bomb = scene->CreateObject("BombBlast")->AddComponent<engine::MeshExplosion>();
-  simple->Owner().SetPosition({0, 0, -3});
-  bomb->Owner().SetPosition({1, 1, -3});
-  simple->ExplosionTag = bomb->ExplosionTag = "ExplodingBrick";
-  simple->Radius = 0.4f;
-  bomb->Radius = 2;
-  gm->SimpleBlast = simple;
-  gm->BombBlast = bomb;
-  auto model = [&](engine::Vector3 at, const char* tag) {
-    engine::GameObject* o = scene->CreateObject("Model");
-    o->SetTag(tag);
-    o->SetPosition(at);
-    o->AddComponent<engine::MeshRenderer>();
-    return o;
-  };
-  engine::GameObject* hit = model({5, 5, -3}, "ExplodingBrick");
-  engine::GameObject* untagged = model({5, 5, -3}, "brick");
-  engine::GameObject* far = model({6, 5, -3}, "ExplodingBrick");
-
-  GameManager::SimpleExplode({5, 5, 9}, 123);
-  EXPECT_EQ(simple->Owner().Position(), (engine::Vector3{5, 5, -3}));
-  EXPECT_FALSE(hit->ActiveSelf());
-  EXPECT_TRUE(untagged->ActiveSelf());
-  EXPECT_TRUE(far->ActiveSelf());
-
-  GameManager::BombExplode({5, 5, 0});
-  EXPECT_FALSE(far->ActiveSelf());
-  EXPECT_EQ(bomb->Owner().Position(), (engine::Vector3{5, 5, -3}));
 }
 
 }  // namespace
