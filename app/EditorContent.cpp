@@ -23,7 +23,7 @@
 #include "game/GameManager.h"
 #include "ui/EditorMenu.h"
 #include "ui/LevelTrial.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 #include "ui/MyLevelsMenu.h"
 #include "ui/ScreenIntro.h"
 

@@ -42,7 +42,7 @@
 #include "ui/LevelButton.h"
 #include "ui/LevelCardMenu.h"
 #include "ui/LevelListPager.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 namespace brickfall {
 

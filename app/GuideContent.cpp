@@ -18,7 +18,7 @@
 #include "ui/GuideMenu.h"
 #include "ui/HowToPlayMenu.h"
 #include "ui/LevelCardMenu.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 #include "ui/ScreenIntro.h"
 
 namespace brickfall {

@@ -8,12 +8,11 @@
 #include "field/LevelProfile.h"
 #include "state/OwnNames.h"
 #include "state/Saturating.h"
-#include "ui/GameplayMenu.h"
-#include "ui/LeaderboardClient.h"
-#include "ui/LevelButton.h"
-#include "ui/LevelCardMenu.h"
-#include "ui/MenuScreen.h"
-#include "ui/MenuSystem.h"
+#include "menu/LeaderboardClient.h"
+#include "menu/LevelCard.h"
+#include "menu/LevelEntry.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuSystem.h"
 
 void GameManager::LoadLevel() {
   if (!Profile) throw engine::MissingReference("GameManager: LoadLevel without a current level");
@@ -100,8 +99,8 @@ void GameManager::OnLevelComplete() {
   if (Profile) {
     // Unlocks the next playable level; unavailable ones between stay open for when mended.
     int unlock = Profile->level + 1;
-    for (LevelButton* b = LevelButton::Find(GetScene(), unlock); b && !b->profile;
-         b = LevelButton::Find(GetScene(), unlock))
+    for (LevelEntry* e = LevelEntry::Find(GetScene(), unlock); e && !e->profile;
+         e = LevelEntry::Find(GetScene(), unlock))
       ++unlock;
     if (MaxLevel < unlock) MaxLevel = unlock;
   }

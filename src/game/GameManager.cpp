@@ -12,11 +12,10 @@
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "state/SaveRepair.h"
-#include "ui/GameplayMenu.h"
-#include "ui/LeaderboardClient.h"
-#include "ui/LevelCardMenu.h"
-#include "ui/MenuScreen.h"
-#include "ui/MenuSystem.h"
+#include "menu/LeaderboardClient.h"
+#include "menu/LevelCard.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuSystem.h"
 
 GameManager& GameManager::Required() {
   GameManager* gm = i();
@@ -76,7 +75,7 @@ void GameManager::Start() {
   levelCompleteMenu = menuSystem->GetScreen("LevelComplete");
   MoreLevelsMenu = menuSystem->GetScreen("MoreLevelsMenu");
   NoBallsMenu = menuSystem->GetScreen("NoBallsMenu");
-  levelCardMenu = GetScene().FindObjectOfType<LevelCardMenu>(true);
+  levelCardMenu = GetScene().FindObjectOfType<LevelCard>(true);
   engine::GameObject* fade = GetScene().Find("ScreenFade");
   screenFade = fade ? fade->GetComponent<engine::CanvasGroup>() : nullptr;
   if (!screenFade) throw engine::MissingReference("GameManager: no \"ScreenFade\" object with a CanvasGroup");

@@ -27,7 +27,7 @@ class Balls;
 class Bricks;
 class LevelProfile;
 class LeaderboardClient;
-class LevelCardMenu;
+class LevelCard;
 class MenuScreen;
 class MenuSystem;
 class Particles;
@@ -164,6 +164,6 @@ class GameManager : public Singleton<GameManager>, public GameProgress, public G
       levelListMenu, levelCompleteMenu, MoreLevelsMenu, NoBallsMenu;
   engine::Handle<engine::CanvasGroup> screenFade;
   /// Shown over a puzzle level started afresh; the scene may have none.
-  engine::Handle<LevelCardMenu> levelCardMenu;
+  engine::Handle<LevelCard> levelCardMenu;
   engine::Handle<::LeaderboardClient> leaderboardClient;
 };

@@ -9,11 +9,9 @@
 #include "field/LevelProfile.h"
 #include "host/WinBridge.h"
 #include "state/Saturating.h"
-#include "ui/GameplayMenu.h"
-#include "ui/LevelButton.h"
-#include "ui/MainMenu.h"
-#include "ui/MenuScreen.h"
-#include "ui/MenuSystem.h"
+#include "menu/LevelEntry.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuSystem.h"
 
 void GameManager::OnShowMainMenuPressed() {
   ScreenOf(pauseMenu, "Pause").Hide(MenuScreen::TransitionDirection::Back);
@@ -55,24 +53,25 @@ void GameManager::OnEnterLevelListMenu() {
 void GameManager::OnContinuePressed() {
   ContinuePuzzle = true;
   Endless = false;
-  LevelButton* button = LevelButton::Find(GetScene(), CurrentLevel);
-  if (!button) {
+  LevelEntry* entry = LevelEntry::Find(GetScene(), CurrentLevel);
+  if (!entry) {
     // The level in progress has no button any more: forget it and stay here.
     engine::Log::Warning("GameManager: no level button for level " + std::to_string(CurrentLevel.Get()) +
                          "; the level in progress is dropped");
     CurrentLevel = 0;
     ContinuePuzzle = false;
-    if (auto* menu = dynamic_cast<MainMenu*>(mainMenu.Get())) menu->SetActiveContinueButton(false);
+    if (mainMenu) mainMenu->Refresh();
     return;
   }
-  if (!button->profile) {
+  if (!entry->profile) {
     // Its file is broken: the saved level waits for the file to be mended.
     engine::Log::Warning("GameManager: level " + std::to_string(CurrentLevel.Get()) +
                          " is unavailable; the level in progress stays saved");
     ContinuePuzzle = false;
     return;
   }
-  button->LoadLevel();
+  Profile = entry->profile;
+  LoadLevel();
 }
 
 void GameManager::OnRestartGamePressed() {
@@ -91,17 +90,18 @@ void GameManager::OnRestartGamePressed() {
 
 namespace {
 // The first level after `level` whose file loaded; unavailable ones are passed over.
-LevelButton* NextAvailableLevel(const engine::Scene& scene, int level) {
-  std::map<int, LevelButton*> buttons = LevelButton::All(scene);
-  for (auto it = buttons.upper_bound(level); it != buttons.end(); ++it)
+LevelEntry* NextAvailableLevel(const engine::Scene& scene, int level) {
+  std::map<int, LevelEntry*> entries = LevelEntry::All(scene);
+  for (auto it = entries.upper_bound(level); it != entries.end(); ++it)
     if (it->second && it->second->profile) return it->second;
   return nullptr;
 }
 }  // namespace
 
 void GameManager::PlayNextLevel() {
-  if (LevelButton* next = NextAvailableLevel(GetScene(), Profile ? Profile->level : 0)) {
-    next->LoadLevel();
+  if (LevelEntry* next = NextAvailableLevel(GetScene(), Profile ? Profile->level : 0)) {
+    Profile = next->profile;
+    LoadLevel();
     return;
   }
   OnShowMoreLevelsComingSoon();
@@ -136,7 +136,7 @@ std::string GameManager::OnSharePressed() {
 
 std::string GameManager::ShareLine() const {
   int stars = 0;
-  for (const auto& [level, button] : LevelButton::All(GetScene())) stars = SaturatingAdd(stars, GetStarsCount(level));
+  for (const auto& [level, entry] : LevelEntry::All(GetScene())) stars = SaturatingAdd(stars, GetStarsCount(level));
   const int best = EndlessBestScore;
   if (best <= 0 && stars <= 0) return "I'm playing Brickfall, a puzzle of falling bricks. Can you clear the wall?";
   std::string line = "My best in Brickfall: ";

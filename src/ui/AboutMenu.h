@@ -1,7 +1,7 @@
 // AboutMenu: the about screen. The back key returns to the main menu.
 #pragma once
 
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class AboutMenu : public MenuScreen {
  public:

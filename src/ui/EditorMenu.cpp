@@ -15,7 +15,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "ui/LevelTrial.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 #include "ui/PlayerLevels.h"
 
 namespace {

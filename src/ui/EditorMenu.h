@@ -18,7 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/LevelEdit.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class Bricks;
 class LevelTrial;

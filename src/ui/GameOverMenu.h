@@ -4,7 +4,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class GameOverMenu : public MenuScreen {
  public:

@@ -8,7 +8,7 @@
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
 #include "state/GameProgress.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 bool GameplayMenu::AnyScreenShown() {
   // The registry, not a search of the scene: this runs every frame.

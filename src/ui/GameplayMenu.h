@@ -7,18 +7,18 @@
 #include <optional>
 
 #include "engine/ui/CanvasGroup.h"
-#include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
+#include "menu/Hud.h"
 
 class MenuSystem;
 
-class GameplayMenu : public engine::Component {
+class GameplayMenu : public Hud {
  public:
   /// Fades in (at the tween runner's next update) and writes the level line.
-  void Show();
+  void Show() override;
   /// Fades out (at the tween runner's next update).
-  void Hide();
+  void Hide() override;
 
   /// Takes the canvas group and the "Score", "BestScore" and "LevelNum" texts; transparent.
   void Start() override;

@@ -17,7 +17,7 @@
 #include "state/GameProgress.h"
 #include "state/SaveKeys.h"
 #include "ui/BrickKindNotes.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 namespace {
 

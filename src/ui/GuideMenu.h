@@ -16,7 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "state/BrickType.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class GuideMenu : public MenuScreen {
  public:

@@ -4,7 +4,7 @@
 #include "state/GameProgress.h"
 #include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 void HowToPlayMenu::PlayGuide() {
   GuideMenu::ForgetSeen(GetScene().Store());

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class HowToPlayMenu : public MenuScreen {
  public:

@@ -13,7 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "ui/LeaderboardClient.h"
+#include "menu/LeaderboardClient.h"
 #include "ui/ScoreItem.h"
 
 class Leaderboard : public engine::Component {

@@ -4,7 +4,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/ui/InputField.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class LeaderboardMenu : public MenuScreen {
  public:

@@ -22,15 +22,13 @@ void LevelButton::LoadLevel() {
 }
 
 LevelButton* LevelButton::Find(const engine::Scene& scene, int number) {
-  for (LevelButton* b : scene.FindObjectsOfType<LevelButton>(true))
-    if (b->registeredAs == number) return b;
-  return nullptr;
+  return dynamic_cast<LevelButton*>(LevelEntry::Find(scene, number));
 }
 
 std::map<int, LevelButton*> LevelButton::All(const engine::Scene& scene) {
   std::map<int, LevelButton*> out;
-  for (LevelButton* b : scene.FindObjectsOfType<LevelButton>(true))
-    if (b->registeredAs != 0) out.emplace(b->registeredAs, b);
+  for (const auto& [number, entry] : LevelEntry::All(scene))
+    if (auto* button = dynamic_cast<LevelButton*>(entry)) out.emplace(number, button);
   return out;
 }
 
@@ -43,8 +41,7 @@ void LevelButton::OnEnable() {
   locker = GetComponent<LevelButtonLocker>();
   int number = GetNumber();
   if (profile) profile->level = number;
-  if (registeredAs != 0 || Find(GetScene(), number)) return;
-  registeredAs = number;
+  if (!Register(number)) return;
   if (button) {
     engine::Handle<LevelButton> self = this;
     button->OnClick.AddListener([self] {

@@ -1,29 +1,25 @@
 // LevelButton: one button of the level list. Its level number is its position among
-// its siblings plus 1; it registers itself under that number (the first button of a
-// number in the scene wins) and starts its level when clicked, unless the level is locked.
+// its siblings plus 1; it registers itself under that number as the level's entry
+// (menu/LevelEntry: the first of a number in the scene wins) and starts its level when
+// clicked, unless the level is locked.
 #pragma once
 
 #include <map>
 #include <memory>
 
-#include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Scene.h"
-#include "field/LevelProfile.h"
+#include "menu/LevelEntry.h"
 
 class LevelButtonLocker;
 
-class LevelButton : public engine::Component {
+class LevelButton : public LevelEntry {
  public:
   /// The scene's registered button of this level number, or nullptr.
   static LevelButton* Find(const engine::Scene& scene, int number);
   /// Every registered button of the scene by level number; buttons register as they
   /// are first enabled.
   static std::map<int, LevelButton*> All(const engine::Scene& scene);
-
-  /// The level this button starts (authored with the scene); none when the level's
-  /// file is missing or broken (the button is shown as unavailable).
-  std::shared_ptr<LevelProfile> profile;
 
   /// Position among the siblings (0 for the first) plus 1.
   int GetNumber() const;
@@ -39,9 +35,8 @@ class LevelButton : public engine::Component {
 
   LevelButton() = default;
   // A copy registers on its own when enabled.
-  LevelButton(const LevelButton& o) : engine::Component(o), profile(o.profile), locker(o.locker) {}
+  LevelButton(const LevelButton& o) : LevelEntry(o), locker(o.locker) {}
 
  private:
   engine::Handle<LevelButtonLocker> locker;
-  int registeredAs = 0;  // the level number it registered under; 0 until then
 };

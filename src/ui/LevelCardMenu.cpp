@@ -7,7 +7,7 @@
 #include "game/GameManager.h"
 #include "state/GameProgress.h"
 #include "ui/GuideMenu.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 void LevelCardMenu::Show(TransitionDirection direction, Callback callback) {
   const LevelProfile* level = GameManager::CurrentProfile();

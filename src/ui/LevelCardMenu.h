@@ -7,14 +7,12 @@
 
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
-#include "ui/MenuScreen.h"
+#include "menu/LevelCard.h"
 
 class GuideMenu;
 
-class LevelCardMenu : public MenuScreen {
+class LevelCardMenu : public LevelCard {
  public:
-  /// Cards and hints wait for a player: off for the bot and for runs without one.
-  bool Enabled = true;
   engine::Handle<engine::Text> LevelNumText;
   engine::Handle<engine::Text> BallsText;
   /// The three thresholds, one per star.

@@ -5,7 +5,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class LevelCompletedMenu : public MenuScreen {
  public:

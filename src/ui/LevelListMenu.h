@@ -1,7 +1,7 @@
 // LevelListMenu: the screen holding the level buttons. The back key returns to the main menu.
 #pragma once
 
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class LevelListMenu : public MenuScreen {
  public:

@@ -10,7 +10,7 @@
 #include "state/SaveKeys.h"
 #include "ui/GameplayMenu.h"
 #include "ui/LevelEdit.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 namespace {
 

@@ -16,6 +16,8 @@ void MainMenu::Show(TransitionDirection direction, Callback callback) {
 
 void MainMenu::OnEnable() { SetActiveContinueButton(GameProgress::CurrentLevel != 0); }
 
+void MainMenu::Refresh() { SetActiveContinueButton(GameProgress::CurrentLevel != 0); }
+
 void MainMenu::SetActiveContinueButton(bool isActive) {
   if (!continueBtn) throw engine::MissingReference("MainMenu: no continue button set");
   auto* image = continueBtn->GetComponent<engine::Image>();

@@ -5,7 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class MainMenu : public MenuScreen {
  public:
@@ -22,6 +22,8 @@ class MainMenu : public MenuScreen {
 
   /// The continue button follows whether a level is in progress.
   void OnEnable() override;
+  /// The same, when the level in progress was dropped under the shown menu.
+  void Refresh() override;
   /// Base Show, then the menu's music plays (carrying on if it already does).
   void Show(TransitionDirection direction = TransitionDirection::Forward, Callback callback = nullptr) override;
   /// The back key quits.

@@ -8,7 +8,7 @@
 #include "game/GameManager.h"
 #include "ui/EditorMenu.h"
 #include "ui/LevelTrial.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 namespace {
 constexpr engine::Color PROBLEM_TEXT{1.0f, 0.45f, 0.4f, 1};

@@ -10,7 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 #include "ui/PlayerLevels.h"
 
 class EditorMenu;

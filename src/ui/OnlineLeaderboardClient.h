@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/platform/HttpTransport.h"
-#include "ui/LeaderboardClient.h"
+#include "menu/LeaderboardClient.h"
 
 /// Where the board lives: the service's address and the board's private write code.
 struct LeaderboardService {

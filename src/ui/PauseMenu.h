@@ -2,7 +2,7 @@
 // The back key resumes the game.
 #pragma once
 
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class PauseMenu : public MenuScreen {
  public:

@@ -7,7 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 class SettingsMenu : public MenuScreen {
  public:

@@ -15,8 +15,8 @@
 #include "engine/render/Camera.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "ui/MenuScreen.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuSystem.h"
 
 namespace balls_test {
 

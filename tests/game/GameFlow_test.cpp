@@ -21,7 +21,7 @@
 #include "field/LevelLoader.h"
 #include "state/SaveKeys.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/LeaderboardClient.h"
+#include "menu/LeaderboardClient.h"
 #include "ui/GameplayMenu.h"
 #include "ui/MainMenu.h"
 

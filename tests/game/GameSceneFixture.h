@@ -26,8 +26,8 @@
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
 #include "ui/LevelButton.h"
-#include "ui/MenuScreen.h"
-#include "ui/MenuSystem.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuSystem.h"
 
 namespace game_test {
 

@@ -29,6 +29,10 @@ class MenuScreen : public engine::Component {
   /// (the callback included) unless the screen is fully shown.
   virtual void Hide(TransitionDirection direction = TransitionDirection::Back, Callback callback = nullptr);
 
+  /// Brings what the screen shows in line with the stored progress that changed
+  /// under it (the main menu's continue button); nothing for most screens.
+  virtual void Refresh() {}
+
   /// Takes the canvas group and makes the screen transparent.
   void Awake() override;
 

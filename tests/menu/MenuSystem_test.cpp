@@ -1,9 +1,9 @@
 // The menu system: the registry, the history of shown screens and start-up.
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 #include <gtest/gtest.h>
 
-#include "MenuFixture.h"
+#include "ui/MenuFixture.h"
 #include "engine/core/Log.h"
 
 namespace ui_test {
@@ -24,7 +24,6 @@ TEST_F(MenuSystemTest, RegistersEveryNamedScreenAndTheHud) {
                            "LevelComplete", "MoreLevelsMenu", "NoBallsMenu"})
     EXPECT_EQ(S(name), screens.at(name)) << name;
   EXPECT_EQ(menus->HUD(), hud);
-  EXPECT_EQ(menus->GameplayMenu(), hud);
   EXPECT_THROW(menus->GetScreen("Nope"), engine::MissingReference);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/LeaderboardClient.h"
+#include "menu/LeaderboardClient.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "ui/MenuScreen.h"
+#include "menu/MenuScreen.h"
 
 #include "engine/ui/EventSystem.h"
 #include "engine/core/Scene.h"

@@ -1,12 +1,11 @@
-#include "ui/MenuSystem.h"
+#include "menu/MenuSystem.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "ui/GameplayMenu.h"
 
 void MenuSystem::Awake() {
   for (MenuScreen* screen : GetScene().FindObjectsOfType<MenuScreen>()) screens[screen->Owner().Name()] = screen;
-  gameplayMenu = GetScene().FindObjectOfType<::GameplayMenu>();
+  hud = GetScene().FindObjectOfType<::Hud>();
 }
 
 void MenuSystem::Start() {

@@ -9,9 +9,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "ui/MenuScreen.h"
-
-class GameplayMenu;
+#include "menu/Hud.h"
+#include "menu/MenuScreen.h"
 
 class MenuSystem : public engine::Component {
  public:
@@ -20,8 +19,7 @@ class MenuSystem : public engine::Component {
   /// The screen on top of the history, or nullptr.
   MenuScreen* CurrentScreen() const;
   /// The in-game heads-up display.
-  ::GameplayMenu* GameplayMenu() const { return gameplayMenu.Get(); }
-  ::GameplayMenu* HUD() const { return gameplayMenu.Get(); }
+  ::Hud* HUD() const { return hud.Get(); }
 
   /// The screen registered under `name`; throws MissingReference when there is none.
   MenuScreen* GetScreen(const std::string& name) const;
@@ -48,5 +46,5 @@ class MenuSystem : public engine::Component {
  private:
   std::map<std::string, engine::Handle<MenuScreen>> screens;
   std::vector<engine::Handle<MenuScreen>> screenHistory;  // back() is the top
-  engine::Handle<::GameplayMenu> gameplayMenu;
+  engine::Handle<::Hud> hud;
 };
