@@ -18,6 +18,7 @@
 #include "RateLevelsRun.h"
 #include "AssetPaths.h"
 #include "Autoplay.h"
+#include "GameApplication.h"
 #include "SceneBuilder.h"
 #include "audio/ClipLevels.h"
 #include "audio/SoundClips.h"
@@ -71,8 +72,7 @@ void RefuseUrls(engine::Scene& scene) {
 bool RefuseSecondCopy(const engine::Scene& scene, const Options& options) {
   if (!SavesHeldElsewhere(scene)) return false;
   std::fprintf(stderr, "brickfall: another copy of the game is using the saves in %s; not starting\n",
-               Quoted(options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory().string() : options.dataDir)
-                   .c_str());
+               Quoted(GameDataFolder(options).string()).c_str());
   return true;
 }
 
@@ -84,8 +84,7 @@ bool NeedsWindowBuild(const Options& options) {
   if (!options.leaderboard.empty()) return true;
   // A bot without --data-dir plays on a store in memory, with no config.
   if (options.autoplay && options.dataDir.empty()) return false;
-  std::filesystem::path dir =
-      options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
+  std::filesystem::path dir = GameDataFolder(options);
   std::error_code ec;
   return !dir.empty() && std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
 }

@@ -31,6 +31,11 @@
 // store plays on the values it can read from it, in memory, and tries to open it for
 // writing again every few seconds; once it can, it writes every value in.
 // Fault() tells whether writes reach the file, for the player to be told.
+//
+// For the few values a game keeps across runs, read and written by the main thread. Not
+// for bulk data or logs (every value is held in memory and rewritten whole), not to be
+// shared between threads (no call takes a lock but the commit's), and not for two stores
+// on one file at once: one copy of the game writes a data folder (StoreLock.h).
 #pragma once
 
 #include <chrono>
@@ -71,13 +76,9 @@ class KeyValueStore {
   /// for writing is read and tried again later (see above); when no file can be
   /// made at all the store keeps its values in memory only. Each case logs an error.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
-  /// Opens FILE_NAME inside `directory` (created when missing).
+  /// Opens FILE_NAME inside `directory` (created when missing); the directory of an
+  /// application's saves comes from DataFolderOf (store/DataFolder.h).
   static std::unique_ptr<KeyValueStore> OpenInDirectory(const std::filesystem::path& directory);
-  /// The user's data directory for the game: $XDG_DATA_HOME/brickfall when that is
-  /// an absolute path, else ~/.local/share/brickfall with ~ from an absolute $HOME or,
-  /// without one, the password database. Empty when neither gives a home: the caller
-  /// must refuse rather than write into the current folder. Does not create it.
-  static std::filesystem::path DefaultDirectory();
 
   /// Commits pending writes (waiting up to CLOSE_LOCK_WAIT for a lock), then closes the file.
   ~KeyValueStore();
