@@ -45,7 +45,7 @@ class GameManager : public Singleton<GameManager> {
   engine::Handle<engine::MeshExplosion> SimpleBlast;
   /// Breaks bricks caught in a bomb burst.
   engine::Handle<engine::MeshExplosion> BombBlast;
-  /// The brick field.
+  /// Built afresh or from the saved game (Init) and activated at each game's start.
   engine::Handle<::Bricks> Bricks;
   /// The level being played: its level button sets it before LoadLevel; none until
   /// the first level is loaded. Profiles are owned by whoever loaded them, so this
@@ -55,7 +55,7 @@ class GameManager : public Singleton<GameManager> {
   engine::Handle<::Particles> Particles;
   /// The camera whose projection OrthographicCamera switches.
   engine::Handle<engine::Camera> GameCamera;
-  /// The ball launcher.
+  /// Asked to set up the supply (StartNew) as each game starts.
   engine::Handle<::Balls> Balls;
   /// Store page address up to the app id (its path /store/apps/details, query key id).
   std::string StorePagePrefix = "https://store.invalid/store/apps/details?id=";
@@ -96,7 +96,7 @@ class GameManager : public Singleton<GameManager> {
   static GameState State();
   /// The same value as State().
   static GameState CurrentState() { return State(); }
-  /// Stores the state.
+  /// Writes the state to the store under "state", the only place it is kept.
   static void SetState(GameState state);
 
   /// The camera uses an orthographic projection (stored).

@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 #include <box2d/b2_distance.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsJournal.h"
@@ -195,6 +196,7 @@ bool Physics2D::ShiftWithSlide() {
 }
 
 void Physics2D::Step(float dt) {
+  ENGINE_ASSERT(!dispatching_, "Step must not be called from a contact or trigger hook");
   SyncTransforms();
   world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   if (journal_) journal_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS, world_->GetContactCount(), world_->GetBodyCount());
@@ -284,6 +286,8 @@ void Physics2D::Deliver(Collider2D& own, Collider2D& other, const Event& e, bool
 }
 
 void Physics2D::DispatchEvents() {
+  ENGINE_ASSERT(!dispatching_, "DispatchEvents must not be called from a contact or trigger hook");
+  dispatching_ = true;
   std::vector<Event> events;
   events.swap(events_);
   for (const Event& e : events) {
@@ -297,6 +301,7 @@ void Physics2D::DispatchEvents() {
     events.clear();
     events_.swap(events);
   }
+  dispatching_ = false;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius) {
