@@ -123,6 +123,7 @@ void Collider2D::ShapeChanged() {
 // count stay; that keeps the fixture's contacts, so a shrinking ball does not begin
 // its contacts again every frame.
 void Collider2D::RebuildShape() {
+  ENGINE_ASSERT(!GetScene().Physics().World().IsLocked(), "a collider must not be reshaped while the world steps (inside a Box2D callback)");
   SetShape(*fixture_->GetShape(), ScaledShape(builtScale_));
   b2Body* body = fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase

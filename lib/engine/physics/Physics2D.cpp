@@ -127,6 +127,7 @@ void Physics2D::Unregister(Collider2D* collider) {
 void Physics2D::DeferAttach(Collider2D* collider) { deferred_.push_back(collider); }
 
 void Physics2D::SyncTransforms() {
+  ENGINE_ASSERT(!world_->IsLocked(), "bodies must not be moved while the world steps (inside a Box2D callback)");
   // Shapes whose rigid body was disabled before it could take them over.
   if (!deferred_.empty()) {
     for (auto& h : deferred_)
