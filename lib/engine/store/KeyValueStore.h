@@ -107,13 +107,18 @@ class KeyValueStore {
   /// Commits the writes made since the last commit in one transaction; does nothing
   /// when nothing changed. On failure (another process's lock included) logs an
   /// error and keeps the writes for the next commit; while the log is being copied
-  /// keeps them without a word (see above).
+  /// keeps them without a word (see above). The scene calls it at the end of every
+  /// frame: game code has no need to.
   void CommitFrame();
-  /// Commits and syncs the file to disk (waits for a copy of the log under way).
+  /// Commits and syncs the file to disk (waits for a copy of the log under way). A sync
+  /// can take a disk's time, many frames: for the moments a player may leave (a pause,
+  /// quitting, the window losing focus), not for every change.
   void Flush();
 
   /// Lets the file go for good (another copy of the game took it over): commits what
   /// is pending, closes the file; values stay readable and writable in memory only.
+  /// Only for a take-over: a store that merely cannot write now must not be detached,
+  /// as it tries the file again by itself.
   void Detach();
   /// Why writes do not reach the file now; None while they do.
   SaveFault Fault() const;
