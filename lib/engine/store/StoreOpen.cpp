@@ -12,8 +12,6 @@
 
 namespace engine {
 
-using detail::OpenResult;
-using detail::Quoted;
 using namespace detail;
 
 namespace {
