@@ -38,7 +38,7 @@ add_library(brickfall_exchange STATIC lib/exchange/BoardText.cpp)
 target_include_directories(brickfall_exchange PUBLIC lib)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-  src/game/*.cpp src/field/*.cpp src/balls/*.cpp src/ui/*.cpp
+  src/state/*.cpp src/game/*.cpp src/field/*.cpp src/balls/*.cpp src/ui/*.cpp
   src/audio/*.cpp src/effects/*.cpp src/ads/*.cpp src/host/*.cpp)
 add_library(brickfall_game STATIC ${GAME_SOURCES})
 target_include_directories(brickfall_game PUBLIC src ${WEB_JSON_INCLUDE})

@@ -20,7 +20,7 @@
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
 #include "ui/LevelButton.h"
