@@ -15,6 +15,7 @@
 #include "EffectTemplates.h"
 #include "FieldContent.h"
 #include "GameApplication.h"
+#include "GamePictures.h"
 #include "SaveContent.h"
 #include "UiContent.h"
 #include "ads/AdManager.h"
@@ -33,7 +34,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
-#include "engine/platform/NetworkTransport.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
 #include "ui/GuideMenu.h"
@@ -87,7 +87,11 @@ LeaderboardService LeaderboardFor(engine::Scene& scene, const Options& options, 
     engine::Log::Warning(std::string("leaderboard: ") + from + " is not http(s)://HOST[:PORT]/WRITECODE; keeping the board on this machine");
     return {};
   }
-  scene.SetHttp(engine::platform::MakeNetworkTransport());
+  if (!options.network) {
+    engine::Log::Info("leaderboard: this run reaches no network (brickfall-window does); keeping the board on this machine");
+    return {};
+  }
+  scene.SetHttp(options.network());
   engine::Log::Info("leaderboard: " + service->Host());
   return *service;
 }
@@ -125,6 +129,8 @@ bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<en
 bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
                           std::vector<std::shared_ptr<LevelProfile>> levelSlots,
                           std::shared_ptr<engine::StoreLock> lock) {
+  // The components made here reach the managers' accessors as they wake.
+  engine::Scene::CurrentScope building(scene);
   // The bot without --data-dir plays on a store in memory: nothing on disk to leave
   // behind, even when the run is killed.
   const bool inMemory = options.autoplay && options.dataDir.empty();
@@ -207,6 +213,7 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   BallsContent balls = BuildBalls(scene, templates, field.Field, camera, ui.BallsCountText);
   gm->Field = balls.Playfield;
   BuildBackdrop(scene, balls.Playfield);
+  BuildPictures(scene);
   gm->Balls = balls.Launcher;
 
   // The aim guide: a faint world-space line under the ball, shown with the field.
@@ -236,13 +243,6 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   if (!options.editFile.empty()) OpenEditorAtStart(scene, options.editFile);
   if (!options.playCode.empty()) OpenShareCodeAtStart(scene, options.playCode);
   return true;
-}
-
-void ResetStaticsForNewScene() {
-  Singleton<GameManager>::ResetForNewScene();
-  Singleton<SoundManager>::ResetForNewScene();
-  Singleton<AdManager>::ResetForNewScene();
-  GameManager::ResetStaticsForNewScene();
 }
 
 }  // namespace brickfall

@@ -7,11 +7,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
 
 #include "Options.h"
+#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -46,6 +48,7 @@ class GameSceneTest : public ::testing::Test {
   /// what was written since the last frame, so this is a clean exit: to end as a
   /// killed process would, call it right after a frame.
   void Drop() {
+    current.reset();
     scene.reset();
   }
 
@@ -53,13 +56,14 @@ class GameSceneTest : public ::testing::Test {
   /// (the main menu is shown once the fader's tween has run).
   void Build(std::uint64_t seed = 3) {
     Drop();
-    brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(seed);
+    current.emplace(*scene);
     brickfall::Options options;
     options.seed = seed;
     options.headless = true;
     options.dataDir = dir.string();
     options.assetsDir = assetsDir.string();
+    options.network = brickfall::CurlNetwork();
     ASSERT_TRUE(brickfall::BuildScene(*scene, options));
     BeforeFirstFrame();
     Frames(2);
@@ -127,6 +131,8 @@ class GameSceneTest : public ::testing::Test {
   /// The game's data for Build; empty: the copy next to the test binary.
   std::filesystem::path assetsDir;
   std::unique_ptr<engine::Scene> scene;
+  // The test's checks reach the game's accessors between frames.
+  std::optional<engine::Scene::CurrentScope> current;
 };
 
 }  // namespace game_test
