@@ -74,5 +74,5 @@ set_property(TARGET brickfall APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/a
 
 # The page itself is ours (no generated shell).
 add_custom_command(TARGET brickfall POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_BINARY_DIR}/index.html
   VERBATIM)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -143,7 +144,7 @@ TEST(Autoplay, CommandLinePrintsOneJsonLine) {
        range[] = "1-1", seed[] = "--seed", two[] = "2";
   char* argv[] = {prog, headless, autoplay, levels, range, seed, two};
   testing::internal::CaptureStdout();
-  int code = brickfall::RunCommandLine(7, argv);
+  int code = brickfall::RunCommandLine(7, argv, brickfall::WindowExecutable());
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 0);
   ASSERT_FALSE(out.empty());
@@ -168,7 +169,7 @@ CommandLineGame PlayEndlessFromTheCommandLine(const std::filesystem::path& dir, 
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   testing::internal::CaptureStdout();
-  EXPECT_EQ(brickfall::RunCommandLine(static_cast<int>(argv.size()), argv.data()), 0);
+  EXPECT_EQ(brickfall::RunCommandLine(static_cast<int>(argv.size()), argv.data(), brickfall::WindowExecutable()), 0);
   CommandLineGame game;
   game.summary = nlohmann::json::parse(testing::internal::GetCapturedStdout());
   auto store = engine::KeyValueStore::OpenInDirectory(dir);

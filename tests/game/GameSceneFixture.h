@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "Options.h"
+#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -62,6 +63,7 @@ class GameSceneTest : public ::testing::Test {
     options.headless = true;
     options.dataDir = dir.string();
     options.assetsDir = assetsDir.string();
+    options.network = brickfall::CurlNetwork();
     ASSERT_TRUE(brickfall::BuildScene(*scene, options));
     BeforeFirstFrame();
     Frames(2);
