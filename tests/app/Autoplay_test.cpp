@@ -19,6 +19,7 @@
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
+#include "common/TempDir.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/SaveKeys.h"
 #include "field/LevelProfile.h"
@@ -36,24 +37,20 @@ void FreshSingletons() {
 
 // One autoplay run on a fresh scene and store, as the command line makes it.
 Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
-  static int run = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("brickfall-autoplay-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
-  std::filesystem::remove_all(dir);
+  const test_support::TempDir dir("brickfall-autoplay-test");
   FreshSingletons();
   Autoplay::Result result;
   {
     engine::Scene scene(options.seed);
     options.headless = true;
     options.autoplay = true;
-    options.dataDir = dir.string();
+    options.dataDir = dir.Path().string();
     EXPECT_TRUE(brickfall::BuildScene(scene, options));
     Autoplay autoplay(scene, options);
     autoplay.LevelFrameLimit = levelFrameLimit;
     result = autoplay.Run();
   }
   FreshSingletons();
-  std::filesystem::remove_all(dir);
   return result;
 }
 
