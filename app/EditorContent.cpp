@@ -18,7 +18,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
 #include "ui/EditorMenu.h"

@@ -27,12 +27,12 @@
 #include "engine/store/StoreLock.h"
 #include "engine/ui/Text.h"
 #include "field/Brick.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "field/LevelLoader.h"
 #include "game/GameManager.h"
 #include "game/SaveGuard.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/ColorBlindSetting.h"
 #include "ui/GuideMenu.h"
 #include "ui/HowToPlayMenu.h"
@@ -389,7 +389,7 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
         Brick* b = brickAt(0.85f, 0.55f);
         fx->EmitLightningCube(at2(a));
         fx->EmitLightningCube(at2(b));
-        Lightning::CreateLightning(5, &a->Owner(), &b->Owner(), engine::Color::White());
+        Lightning::CreateLightning(fx, 5, &a->Owner(), &b->Owner(), engine::Color::White());
       });
       effect("effect_brush", 14, [&] {
         Brick* b = brickAt(0.5f, 0.45f);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 
 namespace engine::platform {
 class WindowBackend;

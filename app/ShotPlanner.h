@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 
 namespace brickfall {
 

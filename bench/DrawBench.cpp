@@ -94,7 +94,7 @@ void BM_DrawEndlessFrame720x1280(benchmark::State& state) {
   for (const auto& b : bricks)
     if (b && !b->Destroyed) live.push_back(b.Get());
   if (live.size() >= 2 && particles) {
-    Lightning::CreateLightning(4, &live.front()->Owner(), &live.back()->Owner(), engine::Color::White());
+    Lightning::CreateLightning(particles, 4, &live.front()->Owner(), &live.back()->Owner(), engine::Color::White());
     particles->EmitBomb(live[live.size() / 2]->Owner().Position().XY());
     particles->EmitBallDestroy(live[1]->Owner().Position().XY(), live[1]->BrickColor);
     particles->EmitScore(live[2]->Owner().Position().XY(), 30);

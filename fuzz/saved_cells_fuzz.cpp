@@ -11,10 +11,10 @@
 #include "balls/Balls.h"
 #include "engine/store/KeyValueStore.h"
 #include "field/Brick.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "field/Bricks.h"
-#include "game/BrickSave.h"
-#include "game/SaveKeys.h"
+#include "state/BrickSave.h"
+#include "state/SaveKeys.h"
 #include "ui/LevelButton.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -17,7 +17,7 @@
 #include "ads/PrimaryAdNetwork.h"
 #include "ads/RewardType.h"
 #include "ads/SecondaryAdNetwork.h"
-#include "game/Singleton.h"
+#include "state/Singleton.h"
 
 class AdManager : public Singleton<AdManager> {
  public:

@@ -6,7 +6,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 SoundManager::SoundManager(const SoundManager& other)
     : Singleton<SoundManager>(other), sounds(other.sounds), musics(other.musics), SoundBufferSize(other.SoundBufferSize) {}

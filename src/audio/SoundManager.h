@@ -11,7 +11,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "game/Singleton.h"
+#include "state/Singleton.h"
 
 class SoundManager : public Singleton<SoundManager> {
  public:

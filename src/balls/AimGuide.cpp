@@ -9,7 +9,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 std::optional<AimGuide::Path> AimGuide::Predict(engine::Vector3 touchPos) {
   if (!Launcher || !Launcher->BallForShot) return std::nullopt;
@@ -52,7 +52,7 @@ std::optional<AimGuide::Path> AimGuide::Predict(engine::Vector3 touchPos) {
 
 void AimGuide::Update() {
   engine::Input& input = GetScene().GetInput();
-  const bool playing = GameManager::State() == GameState::Playing;
+  const bool playing = GameProgress::State() == GameState::Playing;
   const float limit = static_cast<float>(GetScene().GetScreen().height) / Balls::SHOT_LIMIT_DIVISOR;
   const engine::Vector3 pointer = input.PointerPosition();
   if (!On || !playing || !Line || !input.PointerOver() || !(pointer.y < limit) || pointer.y < 0) {

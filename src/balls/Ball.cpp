@@ -8,9 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "field/Brick.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void Ball::Start() {
 void Ball::OnTriggerEnter2D(engine::Collider2D& other) {
   Brick* brick = other.Owner().GetComponent<Brick>();
   if (!brick || !brick->IsKinematic() || !IsKinematic) return;
-  if (GameManager::State() != GameState::Playing) return;
+  if (GameProgress::State() != GameState::Playing) return;
   GameManager::Required().GameOver();
 }
 

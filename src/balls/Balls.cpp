@@ -13,7 +13,8 @@
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
-#include "game/SaveRepair.h"
+#include "state/GameProgress.h"
+#include "state/SaveRepair.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string CountText(int count) { return "BALLS:" + std::to_string(count); }
 }  // namespace
 
 void Balls::Update() {
-  if (GameManager::State() != GameState::Playing) return;
+  if (GameProgress::State() != GameState::Playing) return;
   // Out of balls also when the moment the last ball finished growing was missed (the
   // game was paused then, or the level was still being loaded): a level must not stay
   // in play with nothing left to fire.
@@ -45,7 +46,7 @@ void Balls::Update() {
 bool Balls::CanShot() const {
   if (!BallForShot) return false;
   if (BallForShot->Owner().LocalScale().x != 1.0f) return false;
-  return ballsCount > 0 || GameManager::Endless;
+  return ballsCount > 0 || GameProgress::Endless;
 }
 
 engine::Vector3 Balls::GetShotDirection(engine::Vector3 touchPos) const {
@@ -98,7 +99,7 @@ engine::Routine Balls::Charge() {
       co_await engine::NextFrame();
     }
   }
-  if (limitedBalls && ballsCount <= 0 && GameManager::State() == GameState::Playing && !Wall().AllBricksDestroyed())
+  if (limitedBalls && ballsCount <= 0 && GameProgress::State() == GameState::Playing && !Wall().AllBricksDestroyed())
     GameManager::Required().NoBalls();
 }
 
@@ -128,20 +129,20 @@ void Balls::StartNew() {
     DestroyBalls();
   }
   GameManager& gm = GameManager::Required();
-  limitedBalls = !GameManager::Endless;
+  limitedBalls = !GameProgress::Endless;
   if (!limitedBalls) {
     if (BallsCountText) BallsCountText->SetText("BALLS:∞");
   } else {
-    if (!GameManager::ContinuePuzzle && !gm.Profile)
+    if (!GameProgress::ContinuePuzzle && !gm.Profile)
       throw engine::MissingReference("Balls: no level profile for the supply");
     // A saved count below zero (damaged or edited) is no balls left; a missing one is the level's own.
-    ballsCount = GameManager::ContinuePuzzle
+    ballsCount = GameProgress::ContinuePuzzle
                      ? SaveRepair::ResumedBallsCount(GetScene().Store(), gm.Profile ? gm.Profile->BallsCount : 0)
                      : std::max(0, gm.Profile->BallsCount);
     gm.BallsCount = ballsCount;
     if (BallsCountText) BallsCountText->SetText(CountText(ballsCount));
   }
-  const bool resuming = limitedBalls ? GameManager::ContinuePuzzle : GameManager::ContinueEndless;
+  const bool resuming = limitedBalls ? GameProgress::ContinuePuzzle : GameProgress::ContinueEndless;
   resumeColor = resuming ? SavedWaitingColor() : -1;
   if (!BallForShot) StartRoutine(Charge());
 }

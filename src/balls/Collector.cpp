@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "field/Brick.h"
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void Collector::OnTriggerEnter2D(engine::Collider2D& other) {
         GameManager::SimpleExplode(brick->Position(), COLLECTED_BLAST_SPEED);
       else
         brick->Destroy();
-    } else if (GameManager::State() == GameState::Playing) {
+    } else if (GameProgress::State() == GameState::Playing) {
       GameManager::Required().GameOver();
     }
     return;

@@ -7,7 +7,6 @@
 #include "effects/Particles.h"
 #include "engine/render/Animation.h"
 #include "engine/core/Scene.h"
-#include "game/GameManager.h"
 
 namespace {
 constexpr const char* FADE_CLIP = "LightningFadeOut";
@@ -15,10 +14,8 @@ constexpr const char* FADE_CLIP = "LightningFadeOut";
 constexpr float JITTER = 0.1f;
 }  // namespace
 
-Lightning* Lightning::CreateLightning(int bend, engine::GameObject* start, engine::GameObject* end,
-                                      engine::Color color) {
-  GameManager* manager = GameManager::i();
-  ::Particles* factory = manager ? manager->Particles.Get() : nullptr;
+Lightning* Lightning::CreateLightning(const Particles* factory, int bend, engine::GameObject* start,
+                                      engine::GameObject* end, engine::Color color) {
   if (!factory || !factory->Lightning) throw engine::MissingReference("Lightning: no Lightning template");
   engine::GameObject& tmpl = *factory->Lightning;
   engine::GameObject* copy = tmpl.GetScene().Instantiate(tmpl, tmpl.Position(), tmpl.Rotation());

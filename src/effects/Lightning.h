@@ -12,10 +12,13 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/core/Math.h"
 
+class Particles;
+
 class Lightning : public engine::Component {
  public:
-  /// A copy of the factory's Lightning template between `start` and `end`.
-  static Lightning* CreateLightning(int bend, engine::GameObject* start, engine::GameObject* end,
+  /// A copy of `factory`'s Lightning template between `start` and `end`; throws
+  /// MissingReference without a factory or a template.
+  static Lightning* CreateLightning(const Particles* factory, int bend, engine::GameObject* start, engine::GameObject* end,
                                     engine::Color color);
 
   engine::Handle<engine::GameObject> start;

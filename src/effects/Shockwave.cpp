@@ -5,12 +5,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "game/ComfortSettings.h"
+#include "state/ComfortChoices.h"
 
 void Shockwave::OnCloned(const engine::CloneMap& map) { map.Remap(Ring); }
 
 void Shockwave::Start() {
-  seconds = Seconds * (ComfortSettings::ReduceMotion ? ComfortSettings::REDUCED_EFFECT_TIME : 1.0f);
+  seconds = Seconds * (ComfortChoices::ReduceMotion ? ComfortChoices::REDUCED_EFFECT_TIME : 1.0f);
   Apply(0);
 }
 

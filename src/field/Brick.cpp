@@ -230,7 +230,7 @@ engine::Routine Brick::ProcessLightning() {
   while (target) {
     PlaySound("electricity");
     Effects().EmitLightningCube(Position2D());
-    Lightning::CreateLightning(BOLT_BENDS, &Owner(), &target->Owner(), engine::Color::White());
+    Lightning::CreateLightning(&Effects(), BOLT_BENDS, &Owner(), &target->Owner(), engine::Color::White());
     Effects().EmitLightningCube(XY(target->Position()));
     const int points = target->Kind().points;
     target->Kill();

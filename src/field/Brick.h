@@ -20,7 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "field/BrickKind.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 
 class Bricks;
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/render/Material.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 
 class Brick;
 class Bricks;

@@ -10,8 +10,9 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
-#include "game/BrickSave.h"
+#include "state/BrickSave.h"
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
         const engine::Vector2 pos{ColumnX(c, MAX_FIELD_WIDTH), ENDLESS_TOP_Y - scale * static_cast<float>(r)};
         if (!continueSavedGame) {
           if (r <= FRESH_ENDLESS_LAST_ROW) {
-            const int color = random.Range(0, GameManager::ColorsCount);
+            const int color = random.Range(0, GameProgress::ColorsCount);
             const int kind = GetRandomTypeNum();
             SaveBrick(*CreateBrick(c, r, kind, color, pos, scale));
           } else {
@@ -133,7 +134,7 @@ void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
           continue;
         }
         int color = 0, kind = 0;
-        const BrickSave::Cell cell = BrickSave::LoadCell(store, true, c, r, GameManager::ColorsCount, color, kind);
+        const BrickSave::Cell cell = BrickSave::LoadCell(store, true, c, r, GameProgress::ColorsCount, color, kind);
         if (cell == BrickSave::Cell::Unknown)
           engine::Log::Warning("Bricks: saved cell " + SaveKeys::EndlessBrick(c, r) + " holds an unknown brick; left empty");
         if (cell != BrickSave::Cell::Brick) continue;
@@ -155,7 +156,7 @@ void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
     for (int c = 0; c < level.width; ++c) {
       const engine::Vector2 pos{ColumnX(c, level.width), p.y + PUZZLE_TOP_OFFSET - scale * static_cast<float>(r)};
       int color = 0, kind = 0;
-      const BrickSave::Cell cell = BrickSave::LoadCell(store, false, c, r, GameManager::ColorsCount, color, kind);
+      const BrickSave::Cell cell = BrickSave::LoadCell(store, false, c, r, GameProgress::ColorsCount, color, kind);
       if (cell == BrickSave::Cell::Unknown)
         engine::Log::Warning("Bricks: saved cell " + SaveKeys::PuzzleBrick(c, r) + " holds an unknown brick; left empty");
       if (cell != BrickSave::Cell::Brick) continue;
@@ -284,7 +285,7 @@ void Bricks::DestroyBrick(Brick* brick) {
   RemoveBrick(brick);
   if (endlessGame || displayOnly) return;
   --CountBricks;
-  if (CountBricks == 0 && GameManager::State() == GameState::Playing) {
+  if (CountBricks == 0 && GameProgress::State() == GameState::Playing) {
     if (GameManager* gm = GameManager::i()) gm->OnLevelComplete();
   }
 }
@@ -404,7 +405,7 @@ std::vector<Brick*> Bricks::CreateBricksLine(float posY) {
   std::vector<Brick*> line;
   engine::Random& random = GetScene().GetRandom();
   for (int c = 0; c < MAX_FIELD_WIDTH; ++c) {
-    const int color = random.Range(0, GameManager::ColorsCount);
+    const int color = random.Range(0, GameProgress::ColorsCount);
     const int kind = GetRandomTypeNum();
     line.push_back(CreateBrick(c, 0, kind, color, {ColumnX(c, MAX_FIELD_WIDTH), posY}, scale));
     SaveBrick(*line.back());

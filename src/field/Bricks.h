@@ -24,10 +24,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Pool.h"
 #include "field/Brick.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "field/LevelProfile.h"
-#include "game/SaveKeys.h"
-#include "game/StoredValue.h"
+#include "state/SaveKeys.h"
+#include "state/StoredValue.h"
 
 class Bricks : public engine::Component {
  public:

@@ -13,7 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "field/Bricks.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

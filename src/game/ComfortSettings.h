@@ -13,20 +13,13 @@
 #include "engine/render/MeshExplosion.h"
 #include "engine/render/ParticleSystem.h"
 #include "effects/Lightning.h"
-#include "game/SaveKeys.h"
-#include "game/StoredValue.h"
+#include "state/ComfortChoices.h"
 
 class AimGuide;
 class CameraShake;
 
-class ComfortSettings : public engine::Component {
+class ComfortSettings : public engine::Component, public ComfortChoices {
  public:
-  /// Lifetimes of the big effects while motion is reduced, as a fraction.
-  static constexpr float REDUCED_EFFECT_TIME = 0.4f;
-
-  static inline StoredBool ReduceMotion{std::string(SaveKeys::REDUCE_MOTION)};
-  static inline StoredBool AimGuideOn{std::string(SaveKeys::AIM_GUIDE), SaveKeys::AIM_GUIDE_DEFAULT};
-
   /// The settings component in the scene, or none.
   static ComfortSettings* Find(engine::Scene& scene);
 

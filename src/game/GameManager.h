@@ -1,12 +1,13 @@
-// GameManager: owns the flow of the game: the state, the mode, the running score and
-// the progress kept in the store (unlocked levels, best scores, stars), and the two
-// mesh explosions that shatter destroyed bricks. Everything it keeps lives in the
-// persistent store; the statics Endless, Score and BestScore are only what the
-// screens show and are reloaded from the store whenever a game starts.
+// GameManager: owns the flow of the game: the start and end of every game, the menu
+// actions, the running score, the screen fader and the two mesh explosions that
+// shatter destroyed bricks. The state, the mode and the progress it keeps are its
+// GameProgress statics (state/GameProgress.h), which the rest of the game reads
+// without the manager. Its members live in three files: GameManager.cpp (start-up,
+// the scene's parts, sound, fader, ads), GameFlow.cpp (games starting, scoring and
+// ending) and MenuActions.cpp (what the buttons and back keys call).
 #pragma once
 
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -15,10 +16,10 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/MeshExplosion.h"
-#include "game/GameState.h"
-#include "game/SaveKeys.h"
-#include "game/Singleton.h"
-#include "game/StoredValue.h"
+#include "state/GameProgress.h"
+#include "state/SaveKeys.h"
+#include "state/Singleton.h"
+#include "state/StoredValue.h"
 
 class Balls;
 class Bricks;
@@ -29,13 +30,8 @@ class MenuScreen;
 class MenuSystem;
 class Particles;
 
-class GameManager : public Singleton<GameManager> {
+class GameManager : public Singleton<GameManager>, public GameProgress {
  public:
-  /// Colour numbers are 0..ColorsCount-1.
-  static constexpr int ColorsCount = 7;
-  /// Brick kinds below Metall (kinds 0..9).
-  static constexpr int BrickTypesCount = 10;
-
   // Settings, filled in with the scene.
   /// Erase the whole store at start-up.
   bool ClearMemory = false;
@@ -60,44 +56,9 @@ class GameManager : public Singleton<GameManager> {
   /// Store page address up to the app id (its path /store/apps/details, query key id).
   std::string StorePagePrefix = "https://store.invalid/store/apps/details?id=";
 
-  // Process-wide values shown on screen (not stored).
-  /// True in the endless game, false in puzzle levels.
-  static inline bool Endless = false;
-  /// Score of the game under way.
-  static inline int Score = 0;
-  /// Best score shown beside it: the level's best in puzzle mode, the endless best in endless mode.
-  static inline int BestScore = 0;
-  /// Puts the three statics back to their start values (tests that build several scenes).
-  static void ResetStaticsForNewScene();
-
-  // Stored properties: every access reads or writes the store, nothing is cached.
-  static inline StoredBool ContinueEndless{std::string(SaveKeys::CONTINUE_ENDLESS)};
-  static inline StoredBool ContinuePuzzle{std::string(SaveKeys::CONTINUE_PUZZLE)};
-  static inline StoredInt PuzzleScore{std::string(SaveKeys::PUZZLE_SCORE)};
-  static inline StoredInt EndlessScore{std::string(SaveKeys::ENDLESS_SCORE)};
-  static inline StoredInt EndlessBestScore{std::string(SaveKeys::ENDLESS_BEST_SCORE)};
-  /// The endless best when the endless game in progress began (a score above it is a
-  /// new best); unknown for a game begun before it was kept, which then celebrates nothing.
-  static inline StoredInt EndlessBestAtStart{std::string(SaveKeys::ENDLESS_BEST_AT_START),
-                                             std::numeric_limits<int>::max()};
-  static inline StoredInt CurrentLevel{std::string(SaveKeys::CURRENT_LEVEL)};
-  static inline StoredInt MaxLevel{std::string(SaveKeys::MAX_LEVEL), SaveKeys::MAX_LEVEL_DEFAULT};
-  static inline StoredBool SoundOff{std::string(SaveKeys::SOUND)};
-  /// Name used on the online leaderboard; the first read makes up a default one and stores it.
-  static inline StoredPlayerName PlayerName;
-  /// Balls left in the puzzle level in progress.
-  StoredInt BallsCount{std::string(SaveKeys::BALLS_COUNT)};
-
   /// The instance in the scene, for steps that cannot go on without it: throws
   /// MissingReference when there is none (the scene is ending).
   static GameManager& Required();
-
-  /// The current state, read from the store on every call (MainMenu when absent).
-  static GameState State();
-  /// The same value as State().
-  static GameState CurrentState() { return State(); }
-  /// Stores the state.
-  static void SetState(GameState state);
 
   /// The camera uses an orthographic projection (stored).
   bool OrthographicCamera() const;
@@ -163,14 +124,6 @@ class GameManager : public Singleton<GameManager> {
   // Scoring and progress.
   /// Adds points to the game under way; ignored unless the state is Playing.
   void AddPoints(int points);
-  /// Best score stored for a puzzle level, 0 when none.
-  int GetBestScore(int level) const;
-  /// Stores `score` as the level's best (and shows it) only when it beats the stored best.
-  void UpdateBestScore(int level, int score);
-  /// Stars stored for a puzzle level, 0 when none.
-  int GetStarsCount(int levelNum) const;
-  /// Stores `count` only when it is more than the stored stars: stars never decrease.
-  void SetStarsCount(int levelNum, int count);
 
   /// The puzzle level's last brick is gone: records the progress (the next level is
   /// unlocked, the level is no longer in progress), stores LevelComplete and shows
@@ -191,7 +144,6 @@ class GameManager : public Singleton<GameManager> {
   GameManager(const GameManager&) = default;
 
  private:
-  static void Explode(engine::MeshExplosion* blast, engine::Vector3 pos);
   void OnEnterMainMenu();
   void OnEnterLevelListMenu();
   ::MenuSystem& Menus() const;

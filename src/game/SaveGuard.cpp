@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
-#include "game/SaveRepair.h"
+#include "state/SaveRepair.h"
 
 void SaveGuard::Awake() { standing = !Lock || Lock->Held() ? Standing::Holder : Standing::Waiting; }
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 
 /// The kind's name as the player reads it ("BOMB").
 std::string_view BrickKindTitle(BrickType type);

@@ -2,7 +2,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 void ColorBlindSetting::Start() {
   bool on = IsOn();

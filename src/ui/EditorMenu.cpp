@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "field/LevelLoader.h"
 #include "field/ShareCode.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 namespace {
 engine::Text* SceneText(engine::Scene& scene, const char* name) {
@@ -15,8 +16,8 @@ engine::Text* SceneText(engine::Scene& scene, const char* name) {
 }  // namespace
 
 bool GameOverMenu::IsNewBest() {
-  return GameManager::Endless && GameManager::Score > 0 && GameManager::Score > GameManager::EndlessBestAtStart &&
-         GameManager::Score >= GameManager::EndlessBestScore;
+  return GameProgress::Endless && GameProgress::Score > 0 && GameProgress::Score > GameProgress::EndlessBestAtStart &&
+         GameProgress::Score >= GameProgress::EndlessBestScore;
 }
 
 void GameOverMenu::Show(TransitionDirection direction, Callback callback) {
@@ -34,8 +35,8 @@ void GameOverMenu::Start() {
 
 void GameOverMenu::Update() {
   if (!scoreText || !bestScoreText) throw engine::MissingReference("GameOverMenu: score lines not found");
-  scoreText->SetText("SCORE:" + std::to_string(GameManager::Score));
-  bestScoreText->SetText("BEST:" + std::to_string(GameManager::BestScore));
+  scoreText->SetText("SCORE:" + std::to_string(GameProgress::Score));
+  bestScoreText->SetText("BEST:" + std::to_string(GameProgress::BestScore));
   if (!TakeBackKey()) return;
   if (GameManager* gm = GameManager::i()) gm->OnShowMainMenuPressed();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Tween.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "ui/MenuSystem.h"
 
 bool GameplayMenu::AnyScreenShown() {
@@ -45,13 +46,13 @@ void GameplayMenu::Start() {
 void GameplayMenu::Update() {
   FindParts();
   // Formatted only when the number changes: this runs every frame of play.
-  if (shownScore != GameManager::Score) {
-    scoreText->SetText("SCORE:" + std::to_string(GameManager::Score));
-    shownScore = GameManager::Score;
+  if (shownScore != GameProgress::Score) {
+    scoreText->SetText("SCORE:" + std::to_string(GameProgress::Score));
+    shownScore = GameProgress::Score;
   }
-  if (shownBestScore != GameManager::BestScore) {
-    bestScoreText->SetText("BEST:" + std::to_string(GameManager::BestScore));
-    shownBestScore = GameManager::BestScore;
+  if (shownBestScore != GameProgress::BestScore) {
+    bestScoreText->SetText("BEST:" + std::to_string(GameProgress::BestScore));
+    shownBestScore = GameProgress::BestScore;
   }
   // Any shown menu screen (the pause screen above all) has the first claim on the back key.
   engine::Input& input = GetScene().GetInput();
@@ -65,7 +66,7 @@ void GameplayMenu::Show() {
   engine::Handle<engine::CanvasGroup> group = canvasGroup;
   GetScene().Tweens().To([group] { return group ? group->Alpha : 0.0f; },
                          [group](float a) { if (group) group->Alpha = a; }, 1.0f, 0.0f);
-  if (GameManager::Endless) {
+  if (GameProgress::Endless) {
     levelNumText->SetText("");
   } else if (const LevelProfile* level = GameManager::CurrentProfile()) {
     levelNumText->SetText("LEVEL:" + std::to_string(level->level));

@@ -14,7 +14,8 @@
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
-#include "game/SaveKeys.h"
+#include "state/GameProgress.h"
+#include "state/SaveKeys.h"
 #include "ui/BrickKindNotes.h"
 #include "ui/MenuSystem.h"
 
@@ -227,7 +228,7 @@ std::vector<GuideMenu::Mark> GuideMenu::MarksFor(const Step& step) const {
 }
 
 bool GuideMenu::Begin() {
-  if (!Enabled || GameManager::State() != GameState::Playing || GameManager::Endless) return false;
+  if (!Enabled || GameProgress::State() != GameState::Playing || GameProgress::Endless) return false;
   steps = PendingSteps();
   if (steps.empty()) return false;
   index = 0;

@@ -15,7 +15,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "ui/MenuScreen.h"
 
 class GuideMenu : public MenuScreen {

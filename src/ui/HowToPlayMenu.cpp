@@ -1,21 +1,21 @@
 #include "ui/HowToPlayMenu.h"
 
 #include "engine/core/Scene.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
 #include "ui/MenuSystem.h"
 
 void HowToPlayMenu::PlayGuide() {
   GuideMenu::ForgetSeen(GetScene().Store());
-  if (GameManager::CurrentLevel != 0) {
+  if (GameProgress::CurrentLevel != 0) {
     if (NoteText) NoteText->SetText("THE HINTS COME BACK IN YOUR NEXT NEW LEVEL");
     return;
   }
   LevelButton* first = LevelButton::Find(GetScene(), 1);
   if (!first || !first->profile) return;
-  GameManager::ContinuePuzzle = false;
-  GameManager::Endless = false;
+  GameProgress::ContinuePuzzle = false;
+  GameProgress::Endless = false;
   first->LoadLevel();
 }
 

@@ -6,9 +6,9 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
-#include "game/GameManager.h"
-#include "game/OwnNames.h"
-#include "game/SaveKeys.h"
+#include "state/GameProgress.h"
+#include "state/OwnNames.h"
+#include "state/SaveKeys.h"
 
 namespace {
 constexpr engine::Color OWN_ENTRY_COLOR{1, 0, 0, 1};

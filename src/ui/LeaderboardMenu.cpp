@@ -1,16 +1,17 @@
 #include "ui/LeaderboardMenu.h"
 
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 void LeaderboardMenu::UdpatePlayerName() {
   if (!UserNameInput) throw engine::MissingReference("LeaderboardMenu: no name input set");
-  GameManager::PlayerName = UserNameInput->GetText();
+  GameProgress::PlayerName = UserNameInput->GetText();
 }
 
 void LeaderboardMenu::Start() {
   if (!UserNameInput) throw engine::MissingReference("LeaderboardMenu: no name input set");
   // Without notifying: showing the name is not an edit.
-  UserNameInput->SetTextWithoutNotify(GameManager::PlayerName);
+  UserNameInput->SetTextWithoutNotify(GameProgress::PlayerName);
 }
 
 void LeaderboardMenu::Update() {

@@ -4,11 +4,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "ui/LevelButton.h"
 
 // Level 1 is open whatever MaxLevel holds.
-bool LevelButtonLocker::IsLocked() const { return !alwaysUnlocked && num > 1 && GameManager::MaxLevel < num; }
+bool LevelButtonLocker::IsLocked() const { return !alwaysUnlocked && num > 1 && GameProgress::MaxLevel < num; }
 
 void LevelButtonLocker::OnEnable() {
   level = GetComponent<LevelButton>();

@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 void LevelButtonStars::OnEnable() {
   auto* image = GetComponent<engine::Image>();

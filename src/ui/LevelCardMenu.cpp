@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "ui/GuideMenu.h"
 #include "ui/MenuSystem.h"
 
@@ -24,7 +25,7 @@ void LevelCardMenu::StartPressed() {
   auto* menus = GetScene().FindObjectOfType<MenuSystem>();
   if (menus && menus->CurrentScreen() == this) menus->GoBack();
   else Hide(TransitionDirection::Back);
-  if (Guide && GameManager::State() == GameState::Playing) Guide->Begin();
+  if (Guide && GameProgress::State() == GameState::Playing) Guide->Begin();
 }
 
 void LevelCardMenu::Update() {

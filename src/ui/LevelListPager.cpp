@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Scene.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "ui/LevelButton.h"
 
 int LevelListPager::PageCount() const {
@@ -33,12 +33,10 @@ void LevelListPager::ShowPage(int n) {
 }
 
 int LevelListPager::StarsEarned() const {
-  GameManager* gm = GameManager::i();
-  if (!gm) return 0;
   int stars = 0;
   for (std::size_t i = 0; i < Buttons.size(); ++i) {
     const LevelButton* b = Buttons[i] ? Buttons[i]->GetComponent<LevelButton>() : nullptr;
-    if (b && b->profile) stars += std::clamp(gm->GetStarsCount(static_cast<int>(i) + 1), 0, 3);
+    if (b && b->profile) stars += std::clamp(GameProgress::GetStarsCount(static_cast<int>(i) + 1), 0, 3);
   }
   return stars;
 }
@@ -54,7 +52,7 @@ int LevelListPager::StarsPossible() const {
 
 void LevelListPager::OnEnable() {
   const int size = std::max(1, PageSize);
-  const int last = std::min(static_cast<int>(GameManager::MaxLevel.Get()), static_cast<int>(Buttons.size()));
+  const int last = std::min(static_cast<int>(GameProgress::MaxLevel.Get()), static_cast<int>(Buttons.size()));
   ShowPage(std::max(0, last - 1) / size);
 }
 

@@ -6,7 +6,8 @@
 #include "engine/core/Scene.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
-#include "game/SaveKeys.h"
+#include "state/GameProgress.h"
+#include "state/SaveKeys.h"
 #include "ui/GameplayMenu.h"
 #include "ui/LevelEdit.h"
 #include "ui/MenuSystem.h"
@@ -34,15 +35,15 @@ void LevelTrial::Begin(const LevelProfile& level, std::function<void()> onReturn
   playerStore_ = scene.SwapStore(std::move(own));
 
   playerProfile_ = gm->Profile;
-  endless_ = GameManager::Endless;
-  score_ = GameManager::Score;
-  bestScore_ = GameManager::BestScore;
+  endless_ = GameProgress::Endless;
+  score_ = GameProgress::Score;
+  bestScore_ = GameProgress::BestScore;
   playing_ = LevelEdit::Copy(level);
   onReturn_ = std::move(onReturn);
   engine::Log::Info("trial: a level played on a store of its own");
   gm->Profile = playing_;
-  GameManager::Endless = false;
-  GameManager::ContinuePuzzle = false;
+  GameProgress::Endless = false;
+  GameProgress::ContinuePuzzle = false;
   scene.GetTime().SetTimeScale(1);
   gm->LoadLevel();
   if (Bar) Bar->SetActive(true);
@@ -79,9 +80,9 @@ void LevelTrial::Return() {
   scene.SwapStore(std::move(playerStore_));
   playerStore_.reset();
   if (gm) gm->Profile = playerProfile_;
-  GameManager::Endless = endless_;
-  GameManager::Score = score_;
-  GameManager::BestScore = bestScore_;
+  GameProgress::Endless = endless_;
+  GameProgress::Score = score_;
+  GameProgress::BestScore = bestScore_;
   playerProfile_.reset();
   std::function<void()> back = std::move(onReturn_);
   onReturn_ = nullptr;

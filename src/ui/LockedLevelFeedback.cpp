@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 #include "ui/LevelButton.h"
 
 namespace {
@@ -38,7 +38,7 @@ void LockedLevelFeedback::Pressed() {
   if (!shaking) StartRoutine(Shake());
   if (Hint) {
     // The next level to complete is the highest one open now.
-    std::string line = "COMPLETE LEVEL " + std::to_string(static_cast<int>(GameManager::MaxLevel)) + " FIRST";
+    std::string line = "COMPLETE LEVEL " + std::to_string(static_cast<int>(GameProgress::MaxLevel)) + " FIRST";
     Hint->SetText(line);
     Hint->Owner().SetActive(true);
     StartRoutine(ClearHint(line));

@@ -7,14 +7,14 @@
 #include "engine/platform/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 void MainMenu::Show(TransitionDirection direction, Callback callback) {
   MenuScreen::Show(direction, std::move(callback));
   SoundManager::KeepMusicPlaying(std::string(SoundClips::MENU_MUSIC));
 }
 
-void MainMenu::OnEnable() { SetActiveContinueButton(GameManager::CurrentLevel != 0); }
+void MainMenu::OnEnable() { SetActiveContinueButton(GameProgress::CurrentLevel != 0); }
 
 void MainMenu::SetActiveContinueButton(bool isActive) {
   if (!continueBtn) throw engine::MissingReference("MainMenu: no continue button set");
@@ -23,7 +23,7 @@ void MainMenu::SetActiveContinueButton(bool isActive) {
   continueBtn->SetEnabled(isActive);
   // It resumes the puzzle level, not the endless game: say which.
   if (text)
-    text->SetText(isActive ? "CONTINUE LEVEL " + std::to_string(GameManager::CurrentLevel.Get()) : std::string("CONTINUE"));
+    text->SetText(isActive ? "CONTINUE LEVEL " + std::to_string(GameProgress::CurrentLevel.Get()) : std::string("CONTINUE"));
   if (image) image->Color = (isActive ? enabledBtnColor : disabledBtnColor).ToColor();
   if (text) text->Color = (isActive ? enabledTextColor : disabledTextColor).ToColor();
 }

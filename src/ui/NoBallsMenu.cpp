@@ -5,6 +5,7 @@
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 int NoBallsMenu::BricksLeft() {
   GameManager* gm = GameManager::i();
@@ -21,7 +22,7 @@ void NoBallsMenu::Update() {
 }
 
 void NoBallsMenu::Show(TransitionDirection direction, Callback callback) {
-  if (ScoreText) ScoreText->SetText("SCORE:" + std::to_string(GameManager::Score));
+  if (ScoreText) ScoreText->SetText("SCORE:" + std::to_string(GameProgress::Score));
   if (BricksLeftText) BricksLeftText->SetText("BRICKS LEFT:" + std::to_string(BricksLeft()));
   MenuScreen::Show(direction, std::move(callback));
 }

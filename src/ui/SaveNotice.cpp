@@ -2,7 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 std::string SaveNotice::TextFor(engine::KeyValueStore::SaveFault fault) {
   using Fault = engine::KeyValueStore::SaveFault;
@@ -19,7 +19,7 @@ std::string SaveNotice::TextFor(engine::KeyValueStore::SaveFault fault) {
 
 void SaveNotice::Update() {
   if (!Strip) return;
-  const GameState state = GameManager::State();
+  const GameState state = GameProgress::State();
   const std::string text = TextFor(GetScene().Store().Fault());
   const bool shown = !text.empty() && (state == GameState::MainMenu || state == GameState::Paused);
   if (shown && Line) Line->SetText(text);

@@ -6,7 +6,8 @@
 #include "audio/SoundManager.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
-#include "game/Saturating.h"
+#include "state/GameProgress.h"
+#include "state/Saturating.h"
 
 namespace {
 LevelProfile& CurrentLevel() {
@@ -27,7 +28,7 @@ void SetActive(const engine::Handle<engine::GameObject>& object, bool active) {
 }  // namespace
 
 void ScoreStars::StartCountScore() {
-  if (GameManager::CurrentState() != GameState::LevelComplete) return;
+  if (GameProgress::CurrentState() != GameState::LevelComplete) return;
   SetLine(ScoreText.Get(), "SCORE:", 0);
   SetLine(BestScoreText.Get(), "BEST:", 0);
   for (auto* mark : {&First, &Second, &Third, &MainMenuButton, &NextLevelButton}) SetActive(*mark, false);

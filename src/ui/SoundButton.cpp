@@ -1,10 +1,10 @@
 #include "ui/SoundButton.h"
 
-#include "game/GameManager.h"
+#include "state/GameProgress.h"
 
 void SoundButton::Update() {
   if (!Lock) throw engine::MissingReference("SoundButton: no lock mark set");
-  const bool off = GameManager::SoundOff;
+  const bool off = GameProgress::SoundOff;
   Lock->SetActive(off);
   if (Unlock) Unlock->SetActive(!off);
 }

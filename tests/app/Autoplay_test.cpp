@@ -21,7 +21,7 @@
 #include "audio/SoundManager.h"
 #include "common/TempDir.h"
 #include "engine/store/KeyValueStore.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
 #include "ui/LevelButton.h"

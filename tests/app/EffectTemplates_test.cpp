@@ -133,7 +133,7 @@ TEST_F(EffectTemplatesTest, ScorePopUpShowsItsPointsRisesFadesAndGoes) {
 }
 
 TEST_F(EffectTemplatesTest, BoltDrawsBetweenItsEndsFadesAndGoes) {
-  Lightning* bolt = Lightning::CreateLightning(3, from, to, Color::White());
+  Lightning* bolt = Lightning::CreateLightning(particles, 3, from, to, Color::White());
   Handle<engine::GameObject> self = &bolt->Owner();
   Handle<engine::LineRenderer> line = bolt->GetComponent<engine::LineRenderer>();
   scene.RunFrame();

@@ -21,7 +21,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Toggle.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/ColorBlindSetting.h"
 
 namespace {

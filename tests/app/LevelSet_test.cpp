@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "field/BrickType.h"
+#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"

@@ -41,7 +41,7 @@ class LightningTest : public EffectsTest {
   }
 
   Lightning* Bolt(int bend, engine::GameObject* a, engine::GameObject* b) {
-    Lightning* bolt = Lightning::CreateLightning(bend, a, b, Color{0.5f, 0.6f, 1, 1});
+    Lightning* bolt = Lightning::CreateLightning(particles, bend, a, b, Color{0.5f, 0.6f, 1, 1});
     line = bolt->GetComponent<engine::LineRenderer>();
     self = &bolt->Owner();
     return bolt;
@@ -230,7 +230,7 @@ TEST_F(LightningTest, EndObjectRemovedBeforeTheFadeKeepsItsLastPoint) {
 TEST_F(LightningTest, WithoutATemplateNothingIsMade) {
   particles->Lightning = nullptr;
   size_t before = scene.Objects().size();
-  EXPECT_THROW(Lightning::CreateLightning(3, from, to, Color::White()), engine::MissingReference);
+  EXPECT_THROW(Lightning::CreateLightning(particles, 3, from, to, Color::White()), engine::MissingReference);
   EXPECT_EQ(scene.Objects().size(), before);
 }
 

@@ -26,7 +26,7 @@
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
-#include "game/BrickSave.h"
+#include "state/BrickSave.h"
 #include "game/GameManager.h"
 
 namespace field_test {

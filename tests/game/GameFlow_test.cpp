@@ -15,11 +15,11 @@
 
 #include "GameSceneFixture.h"
 #include "engine/core/Log.h"
-#include "game/OwnNames.h"
+#include "state/OwnNames.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
 #include "field/LevelLoader.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/LeaderboardClient.h"
 #include "ui/GameplayMenu.h"

@@ -25,9 +25,9 @@
 #include "GameSceneFixture.h"
 #include "engine/store/KeyValueStore.h"
 #include "exchange/BoardText.h"
-#include "field/BrickType.h"
-#include "game/BrickSave.h"
-#include "game/SaveKeys.h"
+#include "state/BrickType.h"
+#include "state/BrickSave.h"
+#include "state/SaveKeys.h"
 #include "ui/GuideMenu.h"
 #include "ui/OnlineLeaderboardClient.h"
 

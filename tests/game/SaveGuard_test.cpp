@@ -14,7 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/SaveGuard.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 namespace game_test {
 namespace {

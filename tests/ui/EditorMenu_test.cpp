@@ -20,7 +20,7 @@
 #include "field/LevelLoader.h"
 #include "field/ShareCode.h"
 #include "game/GameSceneFixture.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/EditorMenu.h"
 #include "ui/LevelTrial.h"
 #include "ui/MyLevelsMenu.h"

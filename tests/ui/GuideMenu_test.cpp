@@ -7,7 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelCardMenu.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/BrickOnScreen.h"
 #include "ui/GuideMenu.h"
 #include "ui/HowToPlayMenu.h"

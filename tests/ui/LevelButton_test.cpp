@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 namespace ui_test {
 namespace {

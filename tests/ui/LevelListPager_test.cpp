@@ -6,7 +6,7 @@
 
 #include "game/GameSceneFixture.h"
 #include "engine/ui/Image.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelListPager.h"
 

@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/platform/curl/CurlHttpTransport.h"
 #include "game/GameSceneFixture.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 #include "ui/Leaderboard.h"
 #include "ui/OnlineLeaderboardClient.h"
 #include "ui/ScoreItem.h"

@@ -1,12 +1,12 @@
-#include "game/BrickSave.h"
+#include "state/BrickSave.h"
 
 #include <charconv>
 #include <vector>
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
-#include "field/BrickType.h"
-#include "game/SaveKeys.h"
+#include "state/BrickType.h"
+#include "state/SaveKeys.h"
 
 namespace {
 

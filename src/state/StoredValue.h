@@ -16,8 +16,8 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
-#include "game/Saturating.h"
-#include "game/SaveKeys.h"
+#include "state/Saturating.h"
+#include "state/SaveKeys.h"
 
 template <class T>
 class StoredValue {

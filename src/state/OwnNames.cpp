@@ -1,12 +1,12 @@
-#include "game/OwnNames.h"
+#include "state/OwnNames.h"
 
 #include <algorithm>
 
 #include "engine/core/Scene.h"
 #include "engine/store/KeyValueStore.h"
 #include "exchange/BoardText.h"
-#include "game/GameManager.h"
-#include "game/SaveKeys.h"
+#include "state/GameProgress.h"
+#include "state/SaveKeys.h"
 
 namespace {
 // A board name never holds '|', so it separates the stored names.
@@ -44,7 +44,7 @@ void OwnNames::Remember(std::string_view name) {
 }
 
 bool OwnNames::IsOwn(std::string_view boardName) {
-  const std::string current = GameManager::PlayerName;
+  const std::string current = GameProgress::PlayerName;
   if (boardName == current || boardName == exchange::CleanName(current)) return true;
   const std::vector<std::string> names = Posted();
   return std::find(names.begin(), names.end(), boardName) != names.end();

@@ -1,4 +1,4 @@
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 #include <cctype>
 

@@ -1,10 +1,10 @@
-#include "game/SaveRepair.h"
+#include "state/SaveRepair.h"
 
 #include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 namespace SaveRepair {
 

@@ -1,10 +1,10 @@
-#include "game/StoredValue.h"
+#include "state/StoredValue.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 namespace {
 std::string Key(std::string_view k) { return std::string(k); }

@@ -1,10 +1,10 @@
-#include "game/BrickSave.h"
+#include "state/BrickSave.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
-#include "game/SaveKeys.h"
+#include "state/SaveKeys.h"
 
 TEST(BrickSave, CellsAreWrittenInTheFormOfTheirMode) {
   engine::Scene scene;

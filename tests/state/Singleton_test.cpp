@@ -1,4 +1,4 @@
-#include "game/Singleton.h"
+#include "state/Singleton.h"
 
 #include <gtest/gtest.h>
 
