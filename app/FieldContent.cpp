@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "BrickLooks.h"
+
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/CachedLayer.h"
 #include "engine/render/Material.h"
@@ -16,12 +18,6 @@
 namespace brickfall {
 
 namespace {
-
-engine::MaterialPtr MakeMaterial(std::string name) {
-  auto m = std::make_shared<engine::Material>();
-  m->Name = std::move(name);
-  return m;
-}
 
 engine::GameObject* BuildBrickTemplate(engine::Scene& scene, engine::GameObject* templates) {
   engine::GameObject* brick = scene.CreateObject("BrickTemplate", templates);
@@ -64,9 +60,10 @@ FieldContent BuildField(engine::Scene& scene, engine::GameObject* templates, std
   bricks->BrickTemplate = BuildBrickTemplate(scene, templates);
   bricks->TopObject = top;
   bricks->BrickColors = std::move(palette);
+  const std::vector<BrickLook> looks = MakeBrickLooks();
   for (int n = 0; n <= BRICK_TYPE_MAX; ++n) {
     const BrickKind& kind = *FindKind(n);
-    bricks->*kind.material = MakeMaterial(std::string(kind.materialName));
+    bricks->*kind.material = MakeBrickMaterial(kind.type, looks);
   }
   out.Bricks = bricks;
   out.SimpleBlast = BuildBlast(scene, "SimpleBlast", SIMPLE_BLAST_RADIUS);

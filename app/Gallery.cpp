@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "BrickPalette.h"
+#include "ColorSymbolLooks.h"
 #include "EditorContent.h"
 #include "EditorVerdict.h"
 #include "FieldContent.h"
@@ -192,7 +193,7 @@ BrickSheet DrawBrickSheet(engine::platform::WindowBackend& window, bool orthogra
   camera->OrthographicSize = SHEET_ORTHOGRAPHIC_SIZE;
   camera->BackgroundColor = FIELD_BACKGROUND.ToColor();
   auto* marks = scene.CreateObject("ColorSymbols")->AddComponent<engine::ColorSymbols>();
-  marks->Colors = palette;
+  SetUpColorSymbols(*marks);
   marks->On = symbols;
 
   auto label = [&scene](const std::string& text, Vector3 at, int size) {

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "BrickLooks.h"
 #include "BrickPalette.h"
+#include "GamePictures.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -34,8 +36,8 @@ std::string WriteIcon(const std::string& path, int size) {
 
   // A corner of a wall: three bricks over two, one missing where the ball flies.
   constexpr std::array<std::array<int, 3>, 5> bricks{{{-1, 1, 0}, {0, 1, 2}, {1, 1, 4}, {-1, 0, 3}, {0, 0, 6}}};
-  auto material = std::make_shared<engine::Material>();
-  material->Name = "simple";
+  BuildPictures(scene);
+  const engine::MaterialPtr material = MakeBrickMaterial(BrickType::Simple, MakeBrickLooks());
   for (const auto& [x, y, color] : bricks) {
     engine::GameObject* b = scene.CreateObject("Brick");
     b->SetPosition({static_cast<float>(x) * 0.98f, static_cast<float>(y) * 0.98f + 0.25f, 0});

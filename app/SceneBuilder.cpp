@@ -14,6 +14,7 @@
 #include "EditorContent.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "GamePictures.h"
 #include "SaveContent.h"
 #include "UiContent.h"
 #include "ads/AdManager.h"
@@ -206,6 +207,7 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   BallsContent balls = BuildBalls(scene, templates, field.Field, camera, ui.BallsCountText);
   gm->Field = balls.Playfield;
   BuildBackdrop(scene, balls.Playfield);
+  BuildPictures(scene);
   gm->Balls = balls.Launcher;
 
   // The aim guide: a faint world-space line under the ball, shown with the field.

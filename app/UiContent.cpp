@@ -18,6 +18,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/GameManager.h"
 #include "BrickPalette.h"
+#include "ColorSymbolLooks.h"
 #include "GuideContent.h"
 #include "EditorContent.h"
 #include "engine/render/ColorSymbols.h"
@@ -412,7 +413,7 @@ struct Builder {
     // Outside the screens, which are put away while hidden: the symbols draw in play.
     GameObject* holder = scene.CreateObject("ColorSymbols");
     auto* symbols = holder->AddComponent<engine::ColorSymbols>();
-    symbols->Colors = BrickPalette();
+    SetUpColorSymbols(*symbols);
     auto* setting = holder->AddComponent<ColorBlindSetting>();
     setting->Toggle = toggle;
     setting->Symbols = symbols;

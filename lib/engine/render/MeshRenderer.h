@@ -13,7 +13,7 @@ namespace engine {
 
 class MeshRenderer : public Component {
  public:
-  /// Mesh kind the backend draws (the game's bricks are bevelled cubes).
+  /// Mesh kind the backend draws (it knows one: the bevelled cube).
   std::string Mesh = "bevelled cube";
 
   /// The shared material (may be null). Copies of this renderer share it too.

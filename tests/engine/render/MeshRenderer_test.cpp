@@ -12,9 +12,16 @@ using engine::Color;
 using engine::Material;
 using engine::MeshRenderer;
 
+std::shared_ptr<Material> Named(const char* name, Color color) {
+  auto m = std::make_shared<Material>();
+  m->Name = name;
+  m->Color = color;
+  return m;
+}
+
 struct MeshRendererFixture : ::testing::Test {
   engine::Scene scene;
-  std::shared_ptr<Material> metal = std::make_shared<Material>(Material{"metal", {0.5f, 0.5f, 0.5f, 1}});
+  std::shared_ptr<Material> metal = Named("metal", {0.5f, 0.5f, 0.5f, 1});
   MeshRenderer* Make(const char* name) {
     auto* r = scene.CreateObject(name)->AddComponent<MeshRenderer>();
     r->SetSharedMaterial(metal);
@@ -40,7 +47,7 @@ TEST_F(MeshRendererFixture, NewSharedMaterialReplacesTheInstance) {
   r->SetSharedMaterial(metal);  // the same one again keeps the instance
   EXPECT_EQ(r->DrawnColor(), Color::Red());
 
-  auto ice = std::make_shared<Material>(Material{"ice", {0.8f, 0.9f, 1, 1}});
+  auto ice = Named("ice", {0.8f, 0.9f, 1, 1});
   r->SetSharedMaterial(ice);
   EXPECT_FALSE(r->HasInstance());
   EXPECT_EQ(r->DrawnMaterial(), ice.get());

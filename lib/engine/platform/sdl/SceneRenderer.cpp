@@ -154,7 +154,7 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   Camera* camera = Camera::Main(scene);
   clear_ = camera ? ToSdl(camera->BackgroundColor) : SDL_Color{0, 0, 0, 255};
   clear_.a = 255;
-  // The gradient's bands cover the viewport edge to edge, opaque; a plain sky is one fill.
+  // The gradient's bands cover the viewport edge to edge, opaque; a plain background is one fill.
   const bool bands = camera && camera->BackgroundBottomColor.a > 0;
   if (!bands) FilledRect({0, 0, static_cast<float>(viewport.Width), static_cast<float>(viewport.Height)}, clear_);
   if (bands) {

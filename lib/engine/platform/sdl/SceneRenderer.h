@@ -3,8 +3,9 @@
 // Platform: anything SDL2's renderer runs on (GPU-accelerated or software); no GL code.
 // Each frame it builds a draw list on the CPU and then submits it:
 //   world pass  through the main camera, in either projection: meshes (bevelled
-//               bricks, explosion fragments) projected, lit per face from the scene's
-//               lights and sorted back to front; then sprites, particles, polylines,
+//               cubes, explosion fragments) projected, lit per face from the scene's
+//               lights as their materials say, their materials' marks on their front
+//               faces, and sorted back to front; then sprites, particles, polylines,
 //               light glows and world-space text by sorting layer and order; while
 //               the meshes are all under the scene's CachedLayer, they and what lies
 //               under them come from a texture as long as they stay the same
@@ -21,12 +22,14 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include <SDL2/SDL_render.h>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/core/Math.h"
 #include "engine/core/Rect.h"
 #include "engine/platform/sdl/Viewport.h"
@@ -40,9 +43,14 @@ class Selectable;
 class Component;
 class EventSystem;
 class ColorSymbols;
+class PictureBook;
 }  // namespace engine
 
 namespace engine::platform {
+
+namespace scene_draw {
+enum class CompKind : std::uint8_t;
+}
 
 class TextCache;
 class SpriteBook;
@@ -93,16 +101,6 @@ class SceneRenderer {
   enum class LayerUse : std::uint8_t { None, Direct, Copied, Redrawn, Moved };
   LayerUse LastLayerUse() const { return layerUse_; }
 
-  /// How a material takes the light (kept per material name).
-  struct MaterialLook {
-    float ambient = 0.4f;
-    float diffuse = 0.62f;
-    float specular = 0.08f;
-    float shininess = 30;
-    Color steel{0, 0, 0, 0};  // mixed into the base colour by steel.a
-    float alpha = 1;
-  };
-
  private:
   // Axis-aligned rectangles go to the renderer's fast fill and copy paths (the
   // software renderer's triangle path is several times slower per pixel).
@@ -145,12 +143,15 @@ class SceneRenderer {
   // World pass.
   void Collect(Scene& scene);
   void WorldPass(Scene& scene);
-  /// `symbol`: the colour-blind symbol to put on the front face, -1 for none.
-  void MeshFaces(const std::string& material, Color color, Vector3 position, Quaternion rotation, Vector3 scale,
-                 float alpha, int symbol = -1);
-  void BallSymbol(int symbol, const Vector2 (&corners)[4], float alpha);
+  /// `decal`: the mark on the front face (may be null); `symbol`: the colour-blind
+  /// symbol to put there, -1 for none.
+  void MeshFaces(const Shading& shading, const Decal* decal, Color color, Vector3 position, Quaternion rotation,
+                 Vector3 scale, float alpha, int symbol = -1);
+  void SpriteSymbol(int symbol, const Vector2 (&corners)[4], float alpha);
   /// `eye`: the direction from `point` towards the eye (view_.ToEye(point)).
-  Color Shade(Color base, const MaterialLook& look, Vector3 normal, Vector3 point, Vector3 eye) const;
+  Color Shade(Color base, const Shading& shading, Vector3 normal, Vector3 point, Vector3 eye) const;
+  /// What the renderer does with a component (its kinds remembered by type).
+  scene_draw::CompKind KindOf(const Component& c);
   void EmitFaces();
   /// faces_ farthest first, equal depths in the order they came (a stable sort).
   void SortFaces();
@@ -178,8 +179,8 @@ class SceneRenderer {
   /// The moving picture's shift now (target pixels), and in perspective how far the
   /// faces deepest in it lie from where the shift puts them (pixels, at most).
   SDL_Point MovingShift(float* off = nullptr) const;
-  /// Whether every face of a mesh of this material and colour is opaque.
-  static bool Opaque(const std::string& material, Color color);
+  /// Whether every face of a mesh of this shading and colour is opaque.
+  static bool Opaque(const Shading& shading, Color color) { return shading.Alpha >= 1 && color.a >= 1; }
   /// Appends a mesh's faces, made again only when what it draws changed.
   void KeptMeshFaces(const Component* mesh, MeshKey key);
   /// Makes the faces of the layer's meshes not made yet, in the scene's order (held
@@ -213,8 +214,8 @@ class SceneRenderer {
                  const std::vector<int>& indices);
   void DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices, int indexCount);
 
-  /// Cuts out of each fill what a later opaque fill of some size covers (the sky under
-  /// the lane): pixels drawn over anyway (SceneRendererFills.cpp; software renderer).
+  /// Cuts out of each fill what a later opaque fill of some size covers (a backdrop
+  /// under a panel): pixels drawn over anyway (SceneRendererFills.cpp; software renderer).
   void DropCoveredFills();
   std::vector<Item> uncovered_;  // scratch of DropCoveredFills
   std::vector<std::pair<int, SDL_Rect>> covers_;
@@ -262,9 +263,10 @@ class SceneRenderer {
   };
   std::vector<LightInfo> lights_;
   // A mesh's faces as last made, kept while the view, the lights and what the mesh
-  // draws stay the same: a still wall is not projected and lit again every frame.
+  // draws stay the same: a still mesh is not projected and lit again every frame.
   struct MeshKey {
-    std::string material;
+    Shading shading;
+    const Decal* decal;  // held by whatever keeps the key past its frame (DecalHeld)
     Color color;
     Vector3 position;
     Quaternion rotation;
@@ -276,6 +278,7 @@ class SceneRenderer {
   };
   struct MeshFacesKept {
     MeshKey key;
+    DecalPtr decal;  // the key's, held: a new mark never takes its address while the faces are kept
     std::vector<Face> faces;
     std::uint64_t frame = ~std::uint64_t{0};  // the build that last used them; none yet
   };
@@ -287,6 +290,9 @@ class SceneRenderer {
     MeshKey key;
   };
   std::vector<LayerMesh> layerMeshes_, movingMeshes_;
+  std::vector<DecalPtr> movingDecals_;  // the moving picture's meshes' marks, held as movingMeshes_'s keys are
+  /// The mark a mesh draws, as a shared pointer: held by what keeps its key.
+  static DecalPtr DecalHeld(const Component* mesh);
   // The layer's meshes as placed in the world, in the scene's order, and whether made yet:
   // made last whatever holds them, so equal depths sort alike in every frame.
   struct LayerMade {
@@ -312,7 +318,7 @@ class SceneRenderer {
   std::vector<Face> faces_;
   std::vector<Face> sorted_;                 // scratch of SortFaces
   std::vector<std::uint64_t> order_, order2_;
-  // The cube's normals turned and scaled as the last mesh was (the wall's bricks all are alike).
+  // The cube's normals turned and scaled as the last mesh was (a layer's meshes are often alike).
   std::uint32_t normalsPose_[7]{};
   std::vector<Vector3> normals_;
   bool meshInLayer_ = false;  // the mesh MeshFaces makes lies under the scene's CachedLayer
@@ -358,6 +364,9 @@ class SceneRenderer {
   std::vector<const Canvas*> canvases_;
   EventSystem* events_ = nullptr;
   const ColorSymbols* symbols_ = nullptr;  // the scene's, while on
+  const ColorSymbols* keptSymbols_ = nullptr;  // the one the kept faces were made with
+  const PictureBook* pictures_ = nullptr;  // the scene's
+  std::unordered_map<const std::type_info*, scene_draw::CompKind> kinds_;
   std::vector<SDL_Vertex> vertices_, lastVertices_;
   std::vector<int> indices_, lastIndices_;
   std::vector<Item> items_, lastItems_;

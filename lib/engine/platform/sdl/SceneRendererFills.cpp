@@ -1,6 +1,6 @@
 // The SceneRenderer's fills under opaque ones. The software renderer sets every pixel
-// a fill reaches; where a later opaque fill sets the same pixels again (the lane over
-// the sky's bands), the earlier one need not: it is cut to what stays in sight.
+// a fill reaches; where a later opaque fill sets the same pixels again (a panel over
+// a backdrop's bands), the earlier one need not: it is cut to what stays in sight.
 #include "engine/platform/sdl/SceneRenderer.h"
 
 #include "engine/platform/sdl/SoftwareFill.h"

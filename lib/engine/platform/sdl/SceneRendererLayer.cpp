@@ -1,18 +1,18 @@
 // The SceneRenderer's cached layer. While every mesh of the frame lies under the
-// scene's CachedLayer (the wall, with no fragments flying), the list up to and with
-// those meshes' faces (the sky and what lies behind the wall, then the wall) is the
+// scene's CachedLayer (with no fragments flying), the list up to and with those
+// meshes' faces (the background and what lies behind them, then the meshes) is the
 // layer. Drawn directly while it changes; once it stood still for a frame it is drawn
 // into a texture, and from then on copied from there, pixel for pixel the same, until
 // it changes again.
 //
 // While the layer's object slides and its meshes only move with it, their faces alone
-// (the sky shows between them) are drawn once into a picture of their own, which each
+// (the background shows between them) are drawn once into a picture of their own, which each
 // frame copies to where the object is now, to the nearest pixel. In a flat view that
 // is the faces' own move. In perspective a slide in the screen's plane moves a point
 // at depth z by k / z: the picture is moved as the middle of its depths moves, and its
-// nearest and deepest edges (the bricks' fronts, the far ends of their sides) are off
+// nearest and deepest edges (the cubes' fronts, the far ends of their sides) are off
 // by half the slide times the spread of k / z across its depths, 2.3 % of the slide in
-// pixels for the game's wall. Once that would pass MAX_LAG the picture is drawn again
+// pixels for one row of cubes as seen in play. Once that would pass MAX_LAG the picture is drawn again
 // where the faces are. Once the object holds still, its faces are drawn
 // directly again, exactly where they are, and cached as above.
 #include "engine/platform/sdl/SceneRenderer.h"
@@ -124,7 +124,7 @@ bool SceneRenderer::MovingHolds() const {
   auto same = [](const LayerMesh& a, const LayerMesh& b) {
     // Relative places come from subtracting two world positions: a rounding apart.
     constexpr float NEAR = 1e-4f;
-    return a.mesh == b.mesh && a.key.material == b.key.material && a.key.color == b.key.color &&
+    return a.mesh == b.mesh && a.key.shading == b.key.shading && a.key.decal == b.key.decal && a.key.color == b.key.color &&
            a.key.rotation.x == b.key.rotation.x && a.key.rotation.y == b.key.rotation.y &&
            a.key.rotation.z == b.key.rotation.z && a.key.rotation.w == b.key.rotation.w &&
            a.key.scale == b.key.scale && a.key.symbol == b.key.symbol &&
@@ -228,6 +228,8 @@ bool SceneRenderer::MoveLayer(const std::vector<Face>& faces) {
     movingNearest_ = faces.back().depth;  // farthest first
     movingFaces_ = faces;
     movingMeshes_ = layerMeshes_;
+    movingDecals_.clear();
+    for (const LayerMesh& m : movingMeshes_) movingDecals_.push_back(DecalHeld(m.mesh));
     movingAt_ = layerAt_;
     movingView_ = view_;
     movingLights_.clear();
@@ -456,7 +458,7 @@ void SceneRenderer::EmitCovered(const std::vector<Face>& front, const std::vecto
 void SceneRenderer::RedrawMoving() {
   if (!movingRedraw_ || !movingTexture_) return;
   movingRedraw_ = false;
-  // Clear: the sky shows between its faces.
+  // Clear: the background shows between its faces.
   if (!DrawInto(movingTexture_, moving_, true)) movingValid_ = false;
 }
 

@@ -24,14 +24,11 @@ inline Color Mix(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-// What the renderer does with a component, by its exact type. Looked up by the
-// address of its type_info: comparing type_info objects compares their names.
+// What the renderer does with a component, by its exact type (SceneRenderer::KindOf).
 enum class CompKind : std::uint8_t {
   Other, Mesh, Explosion, Sprite, Particles, Line, Light, Text, Image, CanvasGroup, Canvas, EventSystem,
-  Control, Slider, InputField, Symbols, Layer
+  Control, Slider, InputField, Symbols, Layer, Pictures
 };
-
-CompKind KindOf(const Component& c);
 
 // The same projection: every point lands where it did (what lies behind is not compared).
 inline bool SameView(const CameraView& a, const CameraView& b) {

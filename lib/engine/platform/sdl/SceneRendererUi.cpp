@@ -83,7 +83,7 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
       }
       if (c.a * a <= 0) continue;
       if (img->Sprite.IsSet()) {
-        if (SDL_Texture* tex = sprites_.Get(img->Sprite.Name)) {
+        if (SDL_Texture* tex = sprites_.Get(img->Sprite.Name, pictures_)) {
           TexturedRect(here.rect, tex, ToSdl(c, a));
           continue;
         }

@@ -20,6 +20,7 @@
 #include "engine/render/MeshExplosion.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/PictureBook.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Slider.h"
@@ -60,12 +61,10 @@ Vector3 Rotate(const Quaternion& q, Vector3 v) {
 
 }  // namespace
 
-namespace scene_draw {
-
-CompKind KindOf(const Component& c) {
-  static std::unordered_map<const std::type_info*, CompKind> known;
+// Looked up by the address of its type_info: comparing type_info objects compares their names.
+CompKind SceneRenderer::KindOf(const Component& c) {
   const std::type_info* t = &typeid(c);
-  if (auto it = known.find(t); it != known.end()) return it->second;
+  if (auto it = kinds_.find(t); it != kinds_.end()) return it->second;
   CompKind k = CompKind::Other;
   if (*t == typeid(MeshRenderer)) k = CompKind::Mesh;
   else if (*t == typeid(MeshExplosion)) k = CompKind::Explosion;
@@ -79,20 +78,19 @@ CompKind KindOf(const Component& c) {
   else if (*t == typeid(Canvas)) k = CompKind::Canvas;
   else if (*t == typeid(ColorSymbols)) k = CompKind::Symbols;
   else if (*t == typeid(CachedLayer)) k = CompKind::Layer;
+  else if (*t == typeid(PictureBook)) k = CompKind::Pictures;
   else if (dynamic_cast<const EventSystem*>(&c)) k = CompKind::EventSystem;
   else if (dynamic_cast<const Slider*>(&c)) k = CompKind::Slider;
   else if (dynamic_cast<const InputField*>(&c)) k = CompKind::InputField;
   else if (dynamic_cast<const Selectable*>(&c)) k = CompKind::Control;
-  known.emplace(t, k);
+  kinds_.emplace(t, k);
   return k;
 }
-
-}  // namespace scene_draw
 
 // ---- world ----
 
 bool SceneRenderer::MeshKey::operator==(const MeshKey& o) const {
-  return material == o.material && color == o.color && position == o.position && rotation.x == o.rotation.x &&
+  return shading == o.shading && decal == o.decal && color == o.color && position == o.position && rotation.x == o.rotation.x &&
          rotation.y == o.rotation.y && rotation.z == o.rotation.z && rotation.w == o.rotation.w &&
          scale == o.scale && symbol == o.symbol && inLayer == o.inLayer && over == o.over;
 }
@@ -103,6 +101,7 @@ void SceneRenderer::Collect(Scene& scene) {
   canvases_.clear();
   events_ = nullptr;
   symbols_ = nullptr;
+  pictures_ = nullptr;
   layerRoot_ = nullptr;
   for (const auto& holder : scene.Objects()) {
     const GameObject& o = *holder;
@@ -120,6 +119,8 @@ void SceneRenderer::Collect(Scene& scene) {
         if (cs->On && !symbols_) symbols_ = cs;
       } else if (k == CompKind::Layer) {
         if (!layerRoot_) layerRoot_ = &o;
+      } else if (k == CompKind::Pictures) {
+        if (!pictures_) pictures_ = static_cast<const PictureBook*>(up.get());
       } else if (k == CompKind::EventSystem) {
         if (!events_) events_ = static_cast<EventSystem*>(up.get());
       } else if (!ui && k != CompKind::Other && k != CompKind::Image && k != CompKind::CanvasGroup && !IsControl(k)) {
@@ -137,12 +138,18 @@ void SceneRenderer::KeptMeshFaces(const Component* mesh, MeshKey key) {
     const std::size_t from = faces_.size();
     meshInLayer_ = key.inLayer;
     meshOver_ = key.over;
-    MeshFaces(key.material, key.color, key.position, key.rotation, key.scale, 1, key.symbol);
+    MeshFaces(key.shading, key.decal, key.color, key.position, key.rotation, key.scale, 1, key.symbol);
     meshInLayer_ = meshOver_ = false;
     kept.key = std::move(key);
+    kept.decal = DecalHeld(mesh);
     kept.faces.assign(faces_.begin() + static_cast<std::ptrdiff_t>(from), faces_.end());
   }
   kept.frame = buildCount_;
+}
+
+DecalPtr SceneRenderer::DecalHeld(const Component* mesh) {
+  const Material* m = static_cast<const MeshRenderer*>(mesh)->DrawnMaterial();
+  return m ? m->Decal : nullptr;
 }
 
 void SceneRenderer::LayerMeshFaces(bool overOnly) {
@@ -226,10 +233,11 @@ void SceneRenderer::WorldPass(Scene& scene) {
   layerSlid_ = layerRoot_ && layerPosition != lastLayerPosition_;
   lastLayerPosition_ = layerPosition;
   layerAt_ = view_.Project(layerPosition).XY();
-  if (!SameView(view_, keptView_) || view_.Back != keptView_.Back || !sameLights()) {
+  if (!SameView(view_, keptView_) || view_.Back != keptView_.Back || !sameLights() || symbols_ != keptSymbols_) {
     meshesKept_.clear();
     keptView_ = view_;
     keptLights_ = lights_;
+    keptSymbols_ = symbols_;
   }
   for (const Component* c : meshes) {
     const GameObject& o = c->Owner();
@@ -237,15 +245,15 @@ void SceneRenderer::WorldPass(Scene& scene) {
       auto* m = static_cast<const MeshRenderer*>(c);
       const Material* mat = m->DrawnMaterial();
       Color color = m->DrawnColor();
-      int symbol = symbols_ && mat && !mat->Name.empty() ? symbols_->SymbolFor(color) : -1;
+      int symbol = symbols_ && mat && mat->ShowsColorSymbol ? symbols_->SymbolFor(color) : -1;
       meshInLayer_ = false;
       for (const GameObject* p = &o; p && layerRoot_ && !meshInLayer_; p = p->Parent()) meshInLayer_ = p == layerRoot_;
-      MeshKey key{mat ? mat->Name : std::string(), color, o.Position(), o.Rotation(), o.LossyScale(), symbol,
-                  meshInLayer_, false};
+      MeshKey key{mat ? mat->Shading : Shading{}, mat ? mat->Decal.get() : nullptr, color, o.Position(), o.Rotation(),
+                  o.LossyScale(), symbol, meshInLayer_, false};
       meshInLayer_ = false;
       // A translucent face over the edge of another is blended twice where drawn
       // directly, once in a picture: such meshes are drawn over a moving picture.
-      key.over = key.inLayer && layerMovable_ && layerSlid_ && (!Opaque(key.material, key.color) || PointLit(key));
+      key.over = key.inLayer && layerMovable_ && layerSlid_ && (!Opaque(key.shading, key.color) || PointLit(key));
       if (key.inLayer) {
         if (!key.over) {
           layerMeshes_.push_back({c, key});
@@ -260,7 +268,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
       for (const MeshFragment& f : e->Fragments()) {
         float left = f.Lifetime > 0 ? 1 - static_cast<float>(f.Age) / f.Lifetime : 0;
         if (left <= 0) continue;
-        MeshFaces("fragment", f.Color, f.Position, AxisAngle(f.SpinAxis, f.Angle), f.Size,
+        MeshFaces(Shading{}, nullptr, f.Color, f.Position, AxisAngle(f.SpinAxis, f.Angle), f.Size,
                   std::min(1.0f, left * 3));
       }
     }
@@ -273,14 +281,14 @@ void SceneRenderer::WorldPass(Scene& scene) {
   std::stable_sort(flats.begin(), flats.end(),
                    [](const Flat& a, const Flat& b) { return a.rank != b.rank ? a.rank < b.rank : a.order < b.order; });
   const float screenUnit = view_.Height / REFERENCE_HEIGHT;
-  // The background layer lies behind the wall; everything else over it.
+  // The background layer lies behind the meshes; everything else over them.
   bool meshesDrawn = false;
-  struct BallMark {
+  struct SpriteMark {
     int symbol;
     Vector2 corners[4];
     float alpha;
   };
-  std::vector<BallMark> ballSymbols;
+  std::vector<SpriteMark> spriteSymbols;
   for (const Flat& f : flats) {
     if (!meshesDrawn && f.rank >= 0) {
       EmitFaces();
@@ -304,7 +312,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
           scr[k] = q.XY();
         }
         if (!visible) break;
-        SDL_Texture* tex = s->Sprite.IsSet() ? sprites_.Get(s->Sprite.Name) : nullptr;
+        SDL_Texture* tex = s->Sprite.IsSet() ? sprites_.Get(s->Sprite.Name, pictures_) : nullptr;
         SDL_Color col = ToSdl(s->Color);
         auto same = [](float a, float b) { return std::fabs(a - b) < 0.01f; };
         bool upright = same(scr[0].y, scr[1].y) && same(scr[2].y, scr[3].y) && same(scr[0].x, scr[3].x) &&
@@ -323,16 +331,16 @@ void SceneRenderer::WorldPass(Scene& scene) {
           Triangle(a, b, d);
           Triangle(a, d, e);
         }
-        if (symbols_ && s->Sprite.IsSet() && s->Sprite.Name == "ball") {
+        if (symbols_ && s->Sprite.IsSet() && symbols_->MarksSprite(s->Sprite.Name)) {
           int symbol = symbols_->SymbolFor(s->Color);
-          // Drawn after the effects, so the ball's own trail never veils it.
-          if (symbol >= 0) ballSymbols.push_back({symbol, {scr[0], scr[1], scr[2], scr[3]}, s->Color.a});
+          // Drawn after the effects, so a sprite's own trail never veils it.
+          if (symbol >= 0) spriteSymbols.push_back({symbol, {scr[0], scr[1], scr[2], scr[3]}, s->Color.a});
         }
         break;
       }
       case 1: {
         auto* ps = static_cast<const ParticleSystem*>(f.component);
-        SDL_Texture* tex = sprites_.Get("particle");
+        SDL_Texture* tex = sprites_.Get("particle", pictures_);
         SDL_BlendMode blend = ps->Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         for (const Particle& p : ps->Particles()) {
           Vector3 q = view_.Project(p.Position);
@@ -403,7 +411,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
         float half = 0.45f * l->Range * view_.PixelsPerUnitAt(q.z);
         Color c = l->Color;
         c.a = std::clamp(l->Intensity * 0.4f, 0.0f, 1.0f);
-        TexturedRect({q.x - half, q.y - half, 2 * half, 2 * half}, sprites_.Get("glow"), ToSdl(c), SDL_BLENDMODE_ADD);
+        TexturedRect({q.x - half, q.y - half, 2 * half, 2 * half}, sprites_.Get("glow", pictures_), ToSdl(c), SDL_BLENDMODE_ADD);
         break;
       }
       case 4: {
@@ -412,7 +420,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
         Vector3 q = view_.Project(o.Position());
         if (q.z <= 0) break;
         float w = 1000 * screenUnit, h = static_cast<float>(t->FontSize) * 2 * screenUnit;
-        // A soft dark shadow keeps numbers readable over bright bricks and flashes.
+        // A soft dark shadow keeps numbers readable over bright meshes and flashes.
         float off = std::max(1.0f, 3 * screenUnit);
         Color shade{0, 0, 0, 0.7f * t->Color.a};
         DrawText(*t, {q.x - w / 2 + off, q.y - h / 2 - off, w, h}, screenUnit, 1, &shade);
@@ -425,7 +433,7 @@ void SceneRenderer::WorldPass(Scene& scene) {
   }
   if (!meshesDrawn) EmitFaces();
   moveHeld_ = false;
-  for (const BallMark& m : ballSymbols) BallSymbol(m.symbol, m.corners, m.alpha);
+  for (const SpriteMark& m : spriteSymbols) SpriteSymbol(m.symbol, m.corners, m.alpha);
 }
 
 }  // namespace engine::platform

@@ -4,7 +4,7 @@
 // Platform: SDL2's software renderer only (2.0.18 and later); a GPU renderer needs none of it.
 // That renderer fills a rectangle one row at a time, and writes a row of 16 pixels or
 // more with non-temporal stores: a row that does not span whole aligned cache lines
-// (a brick's face, a band cut by a clip, any row of a 540-pixel window) then costs
+// (a cube's face, a band cut by a clip, any row of a 540-pixel window) then costs
 // about 300 ns, whatever its length. Rows of at most 15 pixels take its plain loop.
 // So an opaque rectangle narrower than a long row is filled as side-by-side strips of
 // at most 15 pixels, one call, exactly the pixels the one fill sets.

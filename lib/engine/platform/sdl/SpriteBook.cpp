@@ -3,112 +3,16 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <functional>
-#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/PicturePaint.h"
 
 namespace engine::platform {
 
 namespace {
 
-constexpr float PI = 3.14159265358979f;
-
-struct Rgba {
-  float r = 1, g = 1, b = 1, a = 0;
-};
-
-// Paints a picture given as a function of the point (0..1 on both axes, y down) and the
-// pixel size: Rgba(float x, float y, float px). 4x4 samples per pixel give the edges
-// their softness. A template, not a std::function: it is called 16 times a pixel, and
-// the pictures are painted while the game starts.
-// The sample points along one axis of a picture n pixels long: 4 a pixel, each in
-// the middle of its quarter. Worked out once, not per sample (two divisions each).
-std::vector<float> SamplePoints(int n) {
-  std::vector<float> at(static_cast<std::size_t>(n) * 4);
-  for (int i = 0; i < n; ++i)
-    for (int s = 0; s < 4; ++s)
-      at[static_cast<std::size_t>(i * 4 + s)] = (static_cast<float>(i) + (static_cast<float>(s) + 0.5f) / 4) / static_cast<float>(n);
-  return at;
-}
-
-// Fills a picture from sample(column, row, pixel size), the colour at sample column
-// 0..4w-1 and sample row 0..4h-1.
-template <typename Sampler>
-SDL_Surface* RenderSamples(int w, int h, const Sampler& sample) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return nullptr;
-  const float px = 1.0f / static_cast<float>(std::max(w, h));
-  for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
-    for (int x = 0; x < w; ++x) {
-      float r = 0, g = 0, b = 0, a = 0;
-      for (int sy = 0; sy < 4; ++sy)
-        for (int sx = 0; sx < 4; ++sx) {
-          Rgba c = sample(x * 4 + sx, y * 4 + sy, px);
-          r += c.r * c.a;
-          g += c.g * c.a;
-          b += c.b * c.a;
-          a += c.a;
-        }
-      auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-      float inv = a > 0 ? 1.0f / a : 0;  // colour unpremultiplied, alpha averaged
-      row[x * 4 + 0] = byte(r * inv);
-      row[x * 4 + 1] = byte(g * inv);
-      row[x * 4 + 2] = byte(b * inv);
-      row[x * 4 + 3] = byte(a / 16);
-    }
-  }
-  return s;
-}
-
-// Paints a picture given as a function of the point (0..1 on both axes, y down) and the
-// pixel size: Rgba(float x, float y, float px). 4x4 samples per pixel give the edges
-// their softness. A template, not a std::function: it is called 16 times a pixel, and
-// the pictures are painted while the game starts.
-template <typename Painter>
-SDL_Surface* Render(int w, int h, const Painter& paint) {
-  const std::vector<float> xs = SamplePoints(w), ys = SamplePoints(h);
-  return RenderSamples(w, h, [&](int sx, int sy, float px) {
-    return paint(xs[static_cast<std::size_t>(sx)], ys[static_cast<std::size_t>(sy)], px);
-  });
-}
-
-bool InPolygon(const std::vector<std::array<float, 2>>& poly, float x, float y) {
-  bool in = false;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    auto [xi, yi] = poly[i];
-    auto [xj, yj] = poly[j];
-    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
-  }
-  return in;
-}
-
-std::vector<std::array<float, 2>> StarPolygon(float cx, float cy, float outer) {
-  std::vector<std::array<float, 2>> poly;
-  for (int i = 0; i < 10; ++i) {
-    float r = i % 2 ? outer * 0.45f : outer;
-    float ang = -PI / 2 + static_cast<float>(i) * PI / 5;
-    poly.push_back({cx + r * std::cos(ang), cy + r * std::sin(ang)});
-  }
-  return poly;
-}
-
-Rgba Ball(float x, float y, float) {
-  float dx = x - 0.5f, dy = y - 0.5f;
-  float r = std::sqrt(dx * dx + dy * dy) / 0.5f;
-  if (r > 1) return {};
-  float nz = std::sqrt(std::max(0.0f, 1 - r * r));
-  // Lit from the upper left: a soft body shade and a small highlight.
-  float lx = -0.45f, ly = -0.55f, lz = 0.7f;
-  float ndl = std::max(0.0f, (dx / 0.5f) * lx + (dy / 0.5f) * ly + nz * lz);
-  float shade = 0.55f + 0.45f * ndl;
-  float shine = std::pow(std::max(0.0f, ndl), 24.0f) * 0.6f;
-  float v = std::min(1.0f, shade + shine);
-  return {v, v, v, 1};
-}
+using picture::Rgba;
 
 Rgba Dot(float x, float y, float) {
   float dx = x - 0.5f, dy = y - 0.5f;
@@ -125,223 +29,53 @@ Rgba Glow(float x, float y, float) {
   return {1, 1, 1, std::exp(-5 * r * r) * (1 - r)};
 }
 
-Rgba Star(float x, float y, float) {
-  static const auto poly = StarPolygon(0.5f, 0.53f, 0.48f);
-  return InPolygon(poly, x, y) ? Rgba{1, 1, 1, 1} : Rgba{};
-}
+PixelPicture PaintDot(int size) { return picture::Paint(size, size, [](float x, float y, float px) { return Dot(x, y, px); }); }
+PixelPicture PaintGlow(int size) { return picture::Paint(size, size, [](float x, float y, float px) { return Glow(x, y, px); }); }
 
-Rgba StarRow(int filled, float x, float y) {
-  // Three stars side by side in a 3:1 picture; the unearned ones only outlined.
-  int slot = std::clamp(static_cast<int>(x * 3), 0, 2);
-  float cx = (static_cast<float>(slot) + 0.5f) / 3;
-  static const auto unit = StarPolygon(0, 0.03f, 0.45f);
-  std::vector<std::array<float, 2>> poly;
-  for (auto [px, py] : unit) poly.push_back({cx + px / 3, 0.5f + py});
-  if (!InPolygon(poly, x, y)) return {};
-  if (slot < filled) return {1, 1, 1, 1};
-  std::vector<std::array<float, 2>> inner;
-  for (auto [px, py] : unit) inner.push_back({cx + px * 0.72f / 3, 0.5f + py * 0.72f});
-  return InPolygon(inner, x, y) ? Rgba{1, 1, 1, 0.12f} : Rgba{0.8f, 0.8f, 0.8f, 0.55f};
-}
-
-Rgba Lock(float x, float y, float) {
-  // Body: a rounded block in the lower part; shackle: a ring above it.
-  float bx0 = 0.18f, bx1 = 0.82f, by0 = 0.44f, by1 = 0.92f, rr = 0.08f;
-  float qx = std::max({bx0 + rr - x, 0.0f, x - (bx1 - rr)});
-  float qy = std::max({by0 + rr - y, 0.0f, y - (by1 - rr)});
-  bool body = x >= bx0 && x <= bx1 && y >= by0 && y <= by1 && qx * qx + qy * qy <= rr * rr;
-  if (body) {
-    // Keyhole.
-    float kx = x - 0.5f, ky = y - 0.62f;
-    bool hole = (kx * kx + ky * ky < 0.065f * 0.065f) || (std::fabs(kx) < 0.03f && y > 0.62f && y < 0.8f);
-    return hole ? Rgba{0.2f, 0.2f, 0.2f, 1} : Rgba{1, 1, 1, 1};
-  }
-  float sx = x - 0.5f, sy = y - 0.44f;
-  float d = std::sqrt(sx * sx + sy * sy);
-  if (y <= 0.46f && d >= 0.17f && d <= 0.27f) return {0.85f, 0.85f, 0.85f, 1};
-  return {};
-}
-
-// The brick colours, as the game's palette has them.
-constexpr std::array<Rgba, 7> BRICK_COLORS{{{0.835f, 0.369f, 0, 1},
-                                           {0.902f, 0.624f, 0, 1},
-                                           {0.941f, 0.894f, 0.259f, 1},
-                                           {0, 0.62f, 0.451f, 1},
-                                           {0.337f, 0.706f, 0.914f, 1},
-                                           {0.345f, 0.463f, 0.91f, 1},
-                                           {0.8f, 0.475f, 0.655f, 1}}};
-
-// Seven bevelled bricks in a 7:1 picture, lit from the upper left like the wall. The
-// widest picture the main menu draws: what a sample column and a sample row give is
-// worked out once for each, and a sample only joins the two.
-SDL_Surface* TitleBricks(int w, int h) {
-  constexpr float GAP = 0.07f, BEVEL = 0.13f, RADIUS = 0.06f;
-  struct Column {
-    std::size_t slot;
-    float q, left, right;
-  };
-  struct Row {
-    float q, top, bottom;
-  };
-  std::vector<Column> columns;
-  for (float x : SamplePoints(w)) {
-    float ux = x * 7;
-    int slot = std::clamp(static_cast<int>(ux), 0, 6);
-    float fx = ux - static_cast<float>(slot);
-    columns.push_back({static_cast<std::size_t>(slot), std::max({GAP + RADIUS - fx, 0.0f, fx - (1 - GAP - RADIUS)}),
-                       fx - GAP, 1 - GAP - fx});
-  }
-  std::vector<Row> rows;
-  for (float y : SamplePoints(h))
-    rows.push_back({std::max({GAP + RADIUS - y, 0.0f, y - (1 - GAP - RADIUS)}), y - GAP, 1 - GAP - y});
-  return RenderSamples(w, h, [&](int sx, int sy, float) {
-    const Column& c = columns[static_cast<std::size_t>(sx)];
-    const Row& r = rows[static_cast<std::size_t>(sy)];
-    if (c.q * c.q + r.q * r.q > RADIUS * RADIUS) return Rgba{};
-    Rgba colour = BRICK_COLORS[c.slot];
-    float edge = std::min({c.left, c.right, r.top, r.bottom});
-    float k = 1;
-    if (edge < BEVEL) k = (edge == r.top || edge == c.left) ? 1.3f : 0.62f;
-    return Rgba{std::min(1.0f, colour.r * k), std::min(1.0f, colour.g * k), std::min(1.0f, colour.b * k), 1};
-  });
-}
-
-Rgba Banner(float x, float y, float) {
-  // A dark band with a few bricks in the game's colours, rounded at the ends.
-  float rr = 0.1f, aspect = 4.0f;
-  float ux = x * aspect;
-  float qx = std::max({rr - ux, 0.0f, ux - (aspect - rr)});
-  float qy = std::max({rr - y, 0.0f, y - (1 - rr)});
-  if (qx * qx + qy * qy > rr * rr) return {};
-  static constexpr std::array<Rgba, 7> colors{{{0.84f, 0.37f, 0, 1},
-                                               {0.9f, 0.62f, 0, 1},
-                                               {0.94f, 0.89f, 0.26f, 1},
-                                               {0, 0.62f, 0.45f, 1},
-                                               {0.34f, 0.71f, 0.91f, 1},
-                                               {0.35f, 0.46f, 0.91f, 1},
-                                               {0.8f, 0.47f, 0.65f, 1}}};
-  if (ux > 2.2f && ux < 3.85f && y > 0.18f && y < 0.82f) {
-    int col = static_cast<int>((ux - 2.2f) / 0.33f), row = static_cast<int>((y - 0.18f) / 0.32f);
-    float fx = std::fmod(ux - 2.2f, 0.33f), fy = std::fmod(y - 0.18f, 0.32f);
-    if (fx > 0.03f && fy > 0.03f && (col + row) % 3 != 2) return colors[static_cast<std::size_t>((col * 3 + row * 5) % 7)];
-  }
-  float g = 0.16f + 0.1f * (1 - y);
-  return {g, g * 1.05f, g * 1.4f, 1};
-}
-
-// A thin bright ring with soft edges, its glow spilling inwards and a dark rim
-// outside (a shockwave, tinted by its renderer).
-Rgba Ring(float x, float y, float) {
-  float d = std::sqrt((x - 0.5f) * (x - 0.5f) + (y - 0.5f) * (y - 0.5f));
-  constexpr float EDGE = 0.46f, WIDTH = 0.05f;
-  float a = d <= EDGE ? std::exp(-(EDGE - d) / 0.06f) * 0.45f : 0;
-  float band = std::max(0.0f, 1 - std::fabs(d - (EDGE - WIDTH)) / WIDTH);
-  a = std::max(a, band);
-  // A dark rim just outside the bright band, so it reads over the yellow bricks too.
-  float rim = std::max(0.0f, 1 - std::fabs(d - (EDGE + 0.012f)) / 0.022f) * 0.55f;
-  if (rim > a) return {0.08f, 0.06f, 0.05f, rim};
-  if (a <= 0) return {};
-  return {1, 1, 1, std::min(1.0f, a)};
-}
-
-// The menus' background as a picture, for a screen that must cover what is behind
-// it: the camera's gradient, #1B202F at the top to #0A0B10 at the bottom.
-Rgba Backdrop(float, float y, float) {
-  auto at = [y](float top, float bottom) { return (top + (bottom - top) * y) / 255.0f; };
-  return {at(0x1B, 0x0A), at(0x20, 0x0B), at(0x2F, 0x10), 1};
-}
-
-// The sound button's icon, in three pictures that lie over each other: the speaker,
-// the waves it sends out (sound on) and a cross beside it (sound off).
-Rgba Speaker(float x, float y, float) {
-  float dy = std::fabs(y - 0.5f);
-  bool box = x >= 0.12f && x <= 0.3f && dy <= 0.13f;
-  bool cone = x >= 0.28f && x <= 0.52f && dy <= 0.13f + (x - 0.28f) * 1.25f;
-  return box || cone ? Rgba{1, 1, 1, 1} : Rgba{};
-}
-
-Rgba SpeakerWaves(float x, float y, float) {
-  float dx = x - 0.5f, dy = y - 0.5f;
-  float r = std::sqrt(dx * dx + dy * dy);
-  if (dx <= 0.04f || std::fabs(dy) > dx * 1.1f) return {};
-  for (float ring : {0.17f, 0.31f})
-    if (std::fabs(r - ring) <= 0.045f) return {1, 1, 1, 1};
-  return {};
-}
-
-Rgba SpeakerMuted(float x, float y, float) {
-  float dx = x - 0.76f, dy = y - 0.5f;
-  if (std::fabs(dx) > 0.2f || std::fabs(dy) > 0.2f) return {};
-  bool bar = std::fabs(dx - dy) <= 0.06f || std::fabs(dx + dy) <= 0.06f;
-  return bar ? Rgba{1, 1, 1, 1} : Rgba{};
-}
-
-// An on/off switch in a 5:3 picture: a pill with its knob at the left (off, a dark
-// track) or at the right (on, lit in the accent).
-Rgba Switch(bool on, float x, float y) {
-  constexpr float ASPECT = 5.0f / 3.0f, KNOB = 0.34f;
-  float ux = x * ASPECT;
-  float cx = std::clamp(ux, 0.5f, ASPECT - 0.5f);
-  float dx = ux - cx, dy = y - 0.5f;
-  if (dx * dx + dy * dy > 0.25f) return {};
-  float kx = ux - (on ? ASPECT - 0.5f : 0.5f);
-  if (kx * kx + dy * dy <= KNOB * KNOB) return on ? Rgba{0.93f, 0.93f, 0.96f, 1} : Rgba{0.54f, 0.58f, 0.66f, 1};
-  return on ? Rgba{1.0f, 0.8f, 0.0f, 1} : Rgba{0.173f, 0.204f, 0.29f, 1};
-}
-
-// A painter that is a plain function, as a lambda of its own: Render's calls to it inline.
-template <Rgba (*Paint)(float, float, float)>
-constexpr auto Inline = [](float x, float y, float px) { return Paint(x, y, px); };
+// Soft dots are drawn small and often: nearest is quick and looks the same there.
+constexpr PictureRecipe PARTICLE{PaintDot, 64, false};
+constexpr PictureRecipe GLOW{PaintGlow, 64, false};
 
 }  // namespace
 
 SpriteBook::~SpriteBook() {
-  for (auto& [name, tex] : textures_) SDL_DestroyTexture(tex);
+  for (auto& [key, tex] : textures_) SDL_DestroyTexture(tex);
 }
 
-SDL_Surface* SpriteBook::Paint(const std::string& name, int size) {
-  if (name == "ball") return Render(size, size, Inline<Ball>);
-  if (name == "particle") return Render(size, size, Inline<Dot>);
-  if (name == "glow") return Render(size, size, Inline<Glow>);
-  if (name == "star") return Render(size, size, Inline<Star>);
-  if (name == "lock") return Render(size, size, Inline<Lock>);
-  // One unearned star of the row, alone in a square.
-  if (name == "star_outline") return Render(size, size, [](float x, float y, float) { return StarRow(0, (x + 1) / 3, y); });
-  if (name == "stars_0" || name == "stars_1" || name == "stars_2" || name == "stars_3") {
-    int filled = name.back() - '0';
-    return Render(size * 3, size, [filled](float x, float y, float) { return StarRow(filled, x, y); });
-  }
-  if (name == "banner_brickfall") return Render(size * 4, size, Inline<Banner>);
-  if (name == "title_bricks") return TitleBricks(size * 7, size);
-  if (name == "ring") return Render(size, size, Inline<Ring>);
-  if (name == "backdrop") return Render(size, size * 2, Inline<Backdrop>);
-  if (name == "speaker") return Render(size, size, Inline<Speaker>);
-  if (name == "speaker_waves") return Render(size, size, Inline<SpeakerWaves>);
-  if (name == "speaker_muted") return Render(size, size, Inline<SpeakerMuted>);
-  if (name == "switch_on" || name == "switch_off") {
-    bool on = name == "switch_on";
-    return Render(size * 5 / 3, size, [on](float x, float y, float) { return Switch(on, x, y); });
-  }
+const PictureRecipe* SpriteBook::Own(const std::string& name) {
+  if (name == "particle") return &PARTICLE;
+  if (name == "glow") return &GLOW;
   return nullptr;
 }
 
-SDL_Texture* SpriteBook::Get(const std::string& name) {
-  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-  if (unknown_.count(name)) return nullptr;
-  SDL_Surface* surface = Paint(name, name == "glow" || name == "particle" ? 64 : name == "ring" ? 256 : 128);
-  SDL_Texture* tex = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-  if (surface) SDL_FreeSurface(surface);
-  if (!tex) {
-    unknown_.insert(name);
-    Log::Warning("Window: no picture named \"" + name + "\"; drawing a plain shape");
+SDL_Texture* SpriteBook::Get(const std::string& name, const PictureBook* book) {
+  const PictureRecipe* recipe = book ? book->Find(name) : nullptr;
+  if (!recipe) recipe = Own(name);
+  if (!recipe || !recipe->Paint) {
+    if (unknown_.insert(name).second) Log::Warning("Window: no picture named \"" + name + "\"; drawing a plain shape");
     return nullptr;
   }
-  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-  // Soft dots are drawn small and often: nearest is quick and looks the same there.
-  // Shapes drawn large (stars, the lock, the ball) are filtered.
-  bool soft = name == "particle" || name == "glow";
-  SDL_SetTextureScaleMode(tex, soft ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  textures_[name] = tex;
+  const auto key = std::make_tuple(recipe->Paint, recipe->Size, recipe->Smooth);
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  PixelPicture painted = recipe->Paint(recipe->Size);
+  SDL_Texture* tex = nullptr;
+  if (painted.Width > 0 && painted.Height > 0 &&
+      painted.Rgba.size() == static_cast<std::size_t>(painted.Width) * static_cast<std::size_t>(painted.Height) * 4) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(painted.Rgba.data(), painted.Width, painted.Height, 32,
+                                                              painted.Width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+      tex = SDL_CreateTextureFromSurface(renderer_, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+  if (!tex) {
+    // Not painted again: one warning, then the plain shape.
+    Log::Warning("Window: the picture \"" + name + "\" could not be made; drawing a plain shape");
+  } else {
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(tex, recipe->Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+  textures_[key] = tex;
   return tex;
 }
 

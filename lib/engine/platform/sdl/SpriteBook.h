@@ -1,15 +1,18 @@
-// SpriteBook: the pictures the game names (sprites), drawn in code at first use and
-// kept. They are white or grey shapes with soft edges, coloured by the tint they are
-// drawn with, so no picture files ship with the game.
+// SpriteBook: the window's textures of the pictures a scene shows, painted from the
+// scene's PictureBook the first time one is drawn and kept for the window's life. It
+// paints two pictures of its own that the renderer draws without a name from the
+// scene: "particle" (a soft white dot) and "glow" (a light's halo).
 #pragma once
 
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+
+#include "engine/render/PictureBook.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Surface;
 
 namespace engine::platform {
 
@@ -20,15 +23,17 @@ class SpriteBook {
   SpriteBook(const SpriteBook&) = delete;
   SpriteBook& operator=(const SpriteBook&) = delete;
 
-  /// The texture of a named picture, or null for a name nobody drew (logged once).
-  SDL_Texture* Get(const std::string& name);
+  /// The texture of a named picture as `book` (may be null) or the book's own two
+  /// paint it, or null for a name neither knows (logged once).
+  SDL_Texture* Get(const std::string& name, const PictureBook* book);
 
-  /// Draws a named picture into a new surface of this size (null for an unknown name).
-  static SDL_Surface* Paint(const std::string& name, int size);
+  /// The recipes of the pictures the renderer names itself.
+  static const PictureRecipe* Own(const std::string& name);
 
  private:
   SDL_Renderer* renderer_;
-  std::map<std::string, SDL_Texture*> textures_;
+  // By what paints them: the same name in two books may be two pictures.
+  std::map<std::tuple<PictureRecipe::Painter, int, bool>, SDL_Texture*> textures_;
   std::set<std::string> unknown_;
 };
 
