@@ -53,17 +53,11 @@ bool CountUpDone(engine::Scene& scene) {
 Autoplay::Autoplay(engine::Scene& scene, const Options& options) : scene(scene), options(options) {}
 
 bool Autoplay::Step() {
-  if (options.frames && frames >= *options.frames) {
+  if (options.frames && clock.Frames() >= *options.frames) {
     budgetSpent = true;
     return false;
   }
-  auto begin = std::chrono::steady_clock::now();
-  scene.RunFrame();
-  auto end = std::chrono::steady_clock::now();
-  double us = std::chrono::duration<double, std::micro>(end - begin).count();
-  ++frames;
-  totalUs += us;
-  maxUs = std::max(maxUs, us);
+  clock.Run([this] { scene.RunFrame(); });
   if (AfterFrame && !AfterFrame()) {
     budgetSpent = true;
     return false;
@@ -120,7 +114,7 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
       error = "level " + std::to_string(level) + " did not start";
       break;
     }
-    const std::int64_t start = frames;
+    const std::int64_t start = clock.Frames();
     if (!RunUntil([] { return GameManager::State() != GameState::Playing; }, LevelFrameLimit,
                   "level " + std::to_string(level) + " did not end"))
       break;
@@ -149,7 +143,7 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
                         {"score", levelScore},
                         {"outcome", outcome},
                         {"balls_left", ballsLeft},
-                        {"frames", frames - start}});
+                        {"frames", clock.Frames() - start}});
   }
   result.Summary["levels_played"] = played;
   result.Summary["levels_completed"] = completed;
@@ -203,9 +197,9 @@ Autoplay::Result Autoplay::Run() {
   }
   if (error.empty() && log.errors > 0)
     error = std::to_string(log.errors) + " error(s) logged, the first: " + log.first;
-  result.Summary["frames"] = frames;
-  result.Summary["mean_frame_us"] = frames ? totalUs / static_cast<double>(frames) : 0.0;
-  result.Summary["max_frame_us"] = maxUs;
+  result.Summary["frames"] = clock.Frames();
+  result.Summary["mean_frame_us"] = clock.MeanFrameUs();
+  result.Summary["max_frame_us"] = clock.FrameUsMax();
   result.Summary["seed"] = options.seed;
   result.Error = error;
   return result;

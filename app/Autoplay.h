@@ -19,6 +19,7 @@
 
 #include "Options.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FixedStepClock.h"
 
 namespace brickfall {
 
@@ -60,9 +61,8 @@ class Autoplay {
 
   engine::Scene& scene;
   const Options& options;
-  std::int64_t frames = 0;
-  double totalUs = 0;
-  double maxUs = 0;
+  // Counts and times the bot's frames (run as fast as they come, or paced by a window).
+  engine::platform::FixedStepClock clock;
   bool budgetSpent = false;
   std::string error;
 };

@@ -1,90 +1,68 @@
 #include "CommandLine.h"
 
 #include <cstdio>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "RateLevelsRun.h"
-#include "AssetPaths.h"
-#include "Gallery.h"
 #include "headless/HeadlessRun.h"
-#include "Icon.h"
-#include "Options.h"
-#include "SceneBuilder.h"
-#include "WindowRun.h"
-#include "engine/core/Scene.h"
-#include "engine/platform/HttpTransport.h"
-#include "engine/store/KeyValueStore.h"
 
 namespace brickfall {
 
-namespace {
-
-// How long a process that ends waits for its leaderboard posts to complete.
-constexpr double POST_DRAIN_SECONDS = 2.0;
-
-// The bot in a window: watched at real speed; a screenshot run goes as fast as it can.
-int RunWatchedAutoplay(const Options& options) {
-  std::unique_ptr<engine::platform::WindowBackend> window;
-  AutoplayWindow hooks;
-  hooks.Open = [&](engine::Scene& scene) { return (window = OpenGameWindow(scene, options)) != nullptr; };
-  const bool paced = options.screenshot.empty();
-  hooks.AfterFrame = [&window, paced](engine::Scene& scene) { return window->AfterFrame(scene, paced); };
-  hooks.Finish = [&](engine::Scene& scene, nlohmann::json& summary) {
-    summary["draw_mean_us"] = window->Stats().MeanUs();
-    summary["draw_p99_us"] = window->Stats().PercentileUs(99);
-    bool ok = options.screenshot.empty() || WriteScreenshot(*window, scene, options.screenshot);
-    window.reset();  // before the scene it drew
-    return ok;
-  };
-  return RunAutoplay(options, hooks);
+RunKind ChooseRun(const Options& options) {
+  if (!options.writeIcon.empty()) return RunKind::WriteIcon;
+  if (!options.writeSounds.empty()) return RunKind::WriteSounds;
+  if (!options.rateLevels.empty()) return RunKind::RateLevels;
+  if (!options.gallery.empty()) return RunKind::Gallery;
+  if (options.autoplay) return options.headless ? RunKind::HeadlessAutoplay : RunKind::WatchedAutoplay;
+  return options.headless ? RunKind::Headless : RunKind::Window;
 }
 
-}  // namespace
+bool Draws(RunKind run) {
+  switch (run) {
+    case RunKind::WriteIcon:
+    case RunKind::Gallery:
+    case RunKind::WatchedAutoplay:
+    case RunKind::Window:
+      return true;
+    case RunKind::WriteSounds:
+    case RunKind::RateLevels:
+    case RunKind::Headless:
+    case RunKind::HeadlessAutoplay:
+      return false;
+  }
+  return false;
+}
 
-int RunCommandLine(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv, const Executable& executable) {
   Options options;
   if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
-  if (!options.writeIcon.empty()) {
-    std::string error = WriteIcon(options.writeIcon, options.iconSize);
-    if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
-    return error.empty() ? 0 : 1;
+  options.network = executable.Network;
+  const RunKind run = ChooseRun(options);
+  if (Draws(run)) {
+    if (!executable.Draw) {
+      std::fprintf(stderr, "brickfall: this executable draws nothing; run brickfall-window\n");
+      return 1;
+    }
+    return executable.Draw(run, options, std::vector<std::string>(argv, argv + argc));
   }
-  if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
-  if (!options.rateLevels.empty()) return RunRateLevels(options);
-  if (!options.gallery.empty()) {
-    std::string error = WriteGallery(options.gallery, options.seed);
-    if (!error.empty()) std::fprintf(stderr, "brickfall: %s\n", error.c_str());
-    return error.empty() ? 0 : 1;
+  // A run without a window stays in this executable, so one asking for a service this
+  // executable cannot reach is refused rather than played offline.
+  if (!options.leaderboard.empty() && !options.network) {
+    std::fprintf(stderr,
+                 "brickfall: --leaderboard: this executable reaches no network; brickfall-window takes the same "
+                 "options and posts\n");
+    return 2;
   }
-  if (options.autoplay) return options.headless ? RunAutoplay(options) : RunWatchedAutoplay(options);
-  CatchStopSignals();
-  if (options.headless) return RunHeadless(options);
-
-  engine::Scene scene(options.seed);
-  std::unique_ptr<engine::platform::WindowBackend> window = OpenGameWindow(scene, options);
-  if (!window) return 1;
-  window->StopRequested = [] { return StopRequested(); };
-  if (!BuildScene(scene, options)) return 1;
-  // A screenshot run is drawn offscreen, one frame after another as fast as they come.
-  window->Run(scene, options.frames ? *options.frames : -1, options.screenshot.empty());
-  // Closing the window must not lose the frame in progress.
-  scene.Store().Flush();
-  if (!options.screenshot.empty() && !WriteScreenshot(*window, scene, options.screenshot)) return 1;
-  if (options.frames) {
-    const engine::platform::DrawStats& stats = window->Stats();
-    double mean = stats.Frames ? stats.FrameUsTotal / static_cast<double>(stats.Frames) : 0.0;
-    std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"draw_mean_us\":%.1f,"
-                "\"draw_p99_us\":%.1f,\"seed\":%llu}\n",
-                static_cast<long long>(stats.Frames), mean, stats.FrameUsMax, stats.MeanUs(), stats.PercentileUs(99),
-                static_cast<unsigned long long>(options.seed));
+  switch (run) {
+    case RunKind::WriteSounds:
+      return WriteSounds(options.writeSounds);
+    case RunKind::RateLevels:
+      return RunRateLevels(options);
+    case RunKind::HeadlessAutoplay:
+      return RunAutoplay(options);
+    default:
+      CatchStopSignals();
+      return RunHeadless(options);
   }
-  // The window goes first, so a closed game is not left frozen on screen while a
-  // score being posted gets its moment to arrive.
-  window.reset();
-  scene.Http().Drain(POST_DRAIN_SECONDS);
-  return 0;
 }
 
 }  // namespace brickfall

@@ -243,6 +243,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   }
   if (!r.options.screenshot.empty() && r.options.headless)
     return fail("--screenshot draws a frame, which --headless never does");
+  // So every --headless run runs where it was started, never in the window build.
+  if (r.options.headless && (!r.options.gallery.empty() || !r.options.writeIcon.empty()))
+    return fail(std::string(r.options.gallery.empty() ? "--write-icon" : "--gallery") +
+                " draws pictures, which --headless never does");
   // The editor is up within a few frames of the start: a screenshot of it needs no count.
   if (!r.options.screenshot.empty() && !r.options.frames && !r.options.editFile.empty())
     r.options.frames = EDIT_SCREENSHOT_FRAMES;

@@ -2,14 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "BotSkill.h"
+#include "engine/platform/HttpTransport.h"
 
 namespace brickfall {
+
+/// Makes the transport a leaderboard run posts and reads through.
+using NetworkFactory = std::function<std::unique_ptr<engine::HttpTransport>()>;
 
 /// Frames a screenshot of the editor (--edit) runs when --frames is not given.
 inline constexpr std::int64_t EDIT_SCREENSHOT_FRAMES = 40;
@@ -85,6 +91,11 @@ struct Options {
   std::string pageAddress;
   /// Draws the gallery (every screen, brick kind and effect) into this directory and exits.
   std::string gallery;
+
+  /// Not an option: the network of the executable that runs (RunCommandLine sets it
+  /// from its Executable). Empty: the run reaches no network, and a configured
+  /// leaderboard service is left alone for the board on this machine.
+  NetworkFactory network;
 };
 
 struct ParseResult {

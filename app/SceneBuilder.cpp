@@ -33,7 +33,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
-#include "engine/platform/NetworkTransport.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
 #include "ui/GuideMenu.h"
@@ -87,7 +86,11 @@ LeaderboardService LeaderboardFor(engine::Scene& scene, const Options& options, 
     engine::Log::Warning(std::string("leaderboard: ") + from + " is not http(s)://HOST[:PORT]/WRITECODE; keeping the board on this machine");
     return {};
   }
-  scene.SetHttp(engine::platform::MakeNetworkTransport());
+  if (!options.network) {
+    engine::Log::Info("leaderboard: this run reaches no network (brickfall-window does); keeping the board on this machine");
+    return {};
+  }
+  scene.SetHttp(options.network());
   engine::Log::Info("leaderboard: " + service->Host());
   return *service;
 }

@@ -50,6 +50,6 @@ function(brickfall_web_page target)
   target_link_options(${target} PRIVATE "SHELL:--js-library ${CMAKE_SOURCE_DIR}/app/web/verdict-library.js")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/verdict-library.js)
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy ${WEB_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/app/web/index.html ${CMAKE_BINARY_DIR}/index.html
     VERBATIM)
 endfunction()

@@ -25,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FixedStepClock.h"
 #include "engine/platform/HttpTransport.h"
 #include "engine/store/KeyValueStore.h"
 #include "ui/LevelButton.h"
@@ -39,24 +40,12 @@ constexpr double POST_DRAIN_SECONDS = 2.0;
 volatile std::sig_atomic_t stopRequested = 0;
 void OnStopSignal(int) { stopRequested = 1; }
 
-struct FrameStats {
-  std::int64_t frames = 0;
-  double totalUs = 0;
-  double maxUs = 0;
-};
-
-FrameStats RunLoop(engine::Scene& scene, const Options& options) {
-  using Clock = std::chrono::steady_clock;
-  FrameStats stats;
-  while (!stopRequested && !scene.App().QuitRequested() && (!options.frames || stats.frames < *options.frames)) {
-    auto begin = Clock::now();
-    scene.RunFrame();
-    double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
-    ++stats.frames;
-    stats.totalUs += us;
-    stats.maxUs = std::max(stats.maxUs, us);
-  }
-  return stats;
+// As fast as frames can be computed: the clock only counts and times them.
+engine::platform::FixedStepClock RunLoop(engine::Scene& scene, const Options& options) {
+  engine::platform::FixedStepClock clock;
+  while (!stopRequested && !scene.App().QuitRequested() && (!options.frames || clock.Frames() < *options.frames))
+    clock.Run([&scene] { scene.RunFrame(); });
+  return clock;
 }
 
 // A headless run never opens a browser.
@@ -77,18 +66,6 @@ bool RefuseSecondCopy(const engine::Scene& scene, const Options& options) {
 }
 
 }  // namespace
-
-bool NeedsWindowBuild(const Options& options) {
-  if (!options.headless || !options.gallery.empty() || !options.writeIcon.empty() || !options.screenshot.empty())
-    return true;
-  if (!options.leaderboard.empty()) return true;
-  // A bot without --data-dir plays on a store in memory, with no config.
-  if (options.autoplay && options.dataDir.empty()) return false;
-  std::filesystem::path dir =
-      options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
-  std::error_code ec;
-  return !dir.empty() && std::filesystem::exists(dir / LEADERBOARD_CONFIG, ec);
-}
 
 void CatchStopSignals() {
   std::signal(SIGINT, OnStopSignal);
@@ -138,11 +115,11 @@ int RunHeadless(const Options& options) {
   RefuseUrls(scene);
   if (!BuildScene(scene, options)) return 1;
   if (RefuseSecondCopy(scene, options)) return 1;
-  FrameStats stats = RunLoop(scene, options);
+  const engine::platform::FixedStepClock clock = RunLoop(scene, options);
   scene.Http().Drain(POST_DRAIN_SECONDS);
-  double mean = stats.frames ? stats.totalUs / static_cast<double>(stats.frames) : 0.0;
   std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"seed\":%llu}\n",
-              static_cast<long long>(stats.frames), mean, stats.maxUs, static_cast<unsigned long long>(options.seed));
+              static_cast<long long>(clock.Frames()), clock.MeanFrameUs(), clock.FrameUsMax(),
+              static_cast<unsigned long long>(options.seed));
   return 0;
 }
 
@@ -164,23 +141,22 @@ int WriteSounds(const std::string& dir) {
   return 0;
 }
 
-int RunHeadlessCommandLine(int argc, char** argv) {
-  Options options;
-  if (std::optional<int> code = ReadCommandLine(argc, argv, options)) return *code;
-  if (!options.writeSounds.empty()) return WriteSounds(options.writeSounds);
-  if (!options.rateLevels.empty()) return RunRateLevels(options);
-  if (NeedsWindowBuild(options)) {
-    std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
-    std::vector<char*> forward(argv, argv + argc);
-    forward.push_back(nullptr);
-    forward[0] = full.data();
-    ::execv(full.c_str(), forward.data());
-    std::fprintf(stderr, "brickfall: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
-    return 1;
-  }
-  if (options.autoplay) return RunAutoplay(options);
-  CatchStopSignals();
-  return RunHeadless(options);
+int HandOffToWindowBuild(const std::vector<std::string>& args) {
+  std::string full = (ExecutablePath(ProgramName()).parent_path() / WINDOW_BUILD_NAME).string();
+  std::vector<std::string> copy = args;
+  std::vector<char*> forward;
+  for (std::string& arg : copy) forward.push_back(arg.data());
+  forward.push_back(nullptr);
+  forward[0] = full.data();
+  ::execv(full.c_str(), forward.data());
+  std::fprintf(stderr, "brickfall: cannot start %s: %s\n", full.c_str(), std::strerror(errno));
+  return 1;
+}
+
+Executable PlainExecutable() {
+  Executable plain;
+  plain.Draw = [](RunKind, const Options&, const std::vector<std::string>& args) { return HandOffToWindowBuild(args); };
+  return plain;
 }
 
 }  // namespace brickfall

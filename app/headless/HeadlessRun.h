@@ -1,14 +1,16 @@
 // The runs of the game that need no window: headless frames, the bot, the sound
 // files. They stand on the engine and the game alone, so the plain `brickfall`
 // executable links no window, font, image or HTTP library and starts quickly; a run
-// that needs those goes on in `brickfall-window`, the build with everything.
+// that draws goes on in `brickfall-window`, the build with everything (the hand-off).
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "CommandLine.h"
 #include "Options.h"
 #include "engine/core/Scene.h"
 
@@ -17,11 +19,6 @@ namespace brickfall {
 /// The name of the executable with the window, font, image and HTTP libraries, found
 /// next to `brickfall`.
 inline constexpr const char* WINDOW_BUILD_NAME = "brickfall-window";
-
-/// Whether a run with these options needs the window build: a window (or offscreen
-/// drawing: gallery, icon, screenshot) or a leaderboard service (an option or the
-/// data directory's leaderboard.conf).
-bool NeedsWindowBuild(const Options& options);
 
 /// SIGINT and SIGTERM end the frame loop at the next frame.
 void CatchStopSignals();
@@ -46,8 +43,14 @@ int RunHeadless(const Options& options);
 /// Every sound of the game as a WAV file, with its levels.
 int WriteSounds(const std::string& dir);
 
-/// The command line of the plain executable: runs what needs no window, and hands
-/// the rest to the window build (replacing this process). Returns the exit code.
-int RunHeadlessCommandLine(int argc, char** argv);
+/// The hand-off to the window build: replaces this process with `brickfall-window`
+/// beside it, on the same command line. The plain executable takes it for the runs
+/// that draw (a window, a screenshot, the gallery, the icon), which need the window,
+/// font and image libraries it does not link; never for a headless run, which plays
+/// here whatever the data folder holds. Returns only when the exec failed (exit code 1).
+int HandOffToWindowBuild(const std::vector<std::string>& args);
+
+/// The plain executable: draws through the hand-off, reaches no network.
+Executable PlainExecutable();
 
 }  // namespace brickfall

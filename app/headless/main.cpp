@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "headless/HeadlessRun.h"
 
-int main(int argc, char** argv) { return brickfall::RunHeadlessCommandLine(argc, argv); }
+int main(int argc, char** argv) { return brickfall::RunCommandLine(argc, argv, brickfall::PlainExecutable()); }

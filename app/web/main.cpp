@@ -17,6 +17,8 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/web/BrowserLoop.h"
+#include "engine/platform/web/FetchHttpTransport.h"
+#include "engine/platform/web/PageSettings.h"
 #include "engine/platform/web/WebStoreLock.h"
 #include "game/SaveGuard.h"
 
@@ -81,6 +83,12 @@ int main(int argc, char** argv) {
   }
   brickfall::Options options = parsed.options;
   brickfall::PickSeed(options);
+  options.network = [] { return std::make_unique<engine::platform::FetchHttpTransport>(); };
+  engine::platform::web::PageSettings page;
+  page.Name = "Brickfall";
+  page.LeaveQuestion = "Leave Brickfall? Your game is saved.";
+  page.SavesLockName = "brickfall-saves";
+  engine::platform::web::UsePageSettings(page);
   options.assetsDir = PACKED_ASSETS_DIR;
   options.dataDir = engine::platform::web::SAVE_DIR;
   // The saves' lock first: a tab beside one that has it writes nothing.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
@@ -109,7 +110,8 @@ TEST(Autoplay, LeavesNoFolderBehindEvenWhenKilled) {
   for (bool withDataDir : {false, true}) {
     SCOPED_TRACE(withDataDir ? "with --data-dir" : "without --data-dir");
     // The whole run takes about a second in a fast build: shorter waits until one
-    // kill lands in play.
+    // kill lands in play. A seed whose endless game outlasts every wait: with some,
+    // the bot's game is over within a few thousand frames.
     bool killed = false;
     for (int waitMs : {600, 300, 150, 75}) {
       const pid_t pid = ::fork();
@@ -118,10 +120,10 @@ TEST(Autoplay, LeavesNoFolderBehindEvenWhenKilled) {
         ::setenv("TMPDIR", tmp.c_str(), 1);
         if (withDataDir)
           ::execl(BRICKFALL_EXE, BRICKFALL_EXE, "--headless", "--autoplay", "--endless", "--frames", "100000000",
-                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+                  "--seed", "3", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
         else
           ::execl(BRICKFALL_EXE, BRICKFALL_EXE, "--headless", "--autoplay", "--endless", "--frames", "100000000",
-                  static_cast<char*>(nullptr));
+                  "--seed", "3", static_cast<char*>(nullptr));
         ::_exit(127);
       }
       ::usleep(static_cast<useconds_t>(waitMs) * 1000);
@@ -146,7 +148,7 @@ TEST(Autoplay, CommandLinePrintsOneJsonLine) {
   char* argv[] = {prog, headless, autoplay, levels, range, seed, two};
   FreshSingletons();
   testing::internal::CaptureStdout();
-  int code = brickfall::RunCommandLine(7, argv);
+  int code = brickfall::RunCommandLine(7, argv, brickfall::WindowExecutable());
   std::string out = testing::internal::GetCapturedStdout();
   FreshSingletons();
   EXPECT_EQ(code, 0);
@@ -173,7 +175,7 @@ CommandLineGame PlayEndlessFromTheCommandLine(const std::filesystem::path& dir, 
   for (std::string& a : args) argv.push_back(a.data());
   FreshSingletons();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(brickfall::RunCommandLine(static_cast<int>(argv.size()), argv.data()), 0);
+  EXPECT_EQ(brickfall::RunCommandLine(static_cast<int>(argv.size()), argv.data(), brickfall::WindowExecutable()), 0);
   CommandLineGame game;
   game.summary = nlohmann::json::parse(testing::internal::GetCapturedStdout());
   FreshSingletons();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
+#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
 
 using brickfall::ParseOptions;
@@ -116,14 +117,14 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
   char prog[] = "brickfall", bad[] = "--nope";
   char* argv[] = {prog, bad};
   testing::internal::CaptureStderr();
-  EXPECT_EQ(brickfall::RunCommandLine(2, argv), 2);
+  EXPECT_EQ(brickfall::RunCommandLine(2, argv, brickfall::WindowExecutable()), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("--nope"), std::string::npos);
 
   char headless[] = "--headless", autoplay[] = "--autoplay", levels[] = "--levels", range[] = "1-2",
        endless[] = "--endless";
   char* both[] = {prog, headless, autoplay, levels, range, endless};
   testing::internal::CaptureStderr();
-  EXPECT_EQ(brickfall::RunCommandLine(6, both), 2);
+  EXPECT_EQ(brickfall::RunCommandLine(6, both, brickfall::WindowExecutable()), 2);
   std::string line = testing::internal::GetCapturedStderr();
   EXPECT_NE(line.find("together"), std::string::npos);
   EXPECT_EQ(line.find('\n'), line.size() - 1) << "one line";
@@ -133,7 +134,7 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
   char* missing[] = {prog, headless, autoplay, levels, beyond};
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  const int code = brickfall::RunCommandLine(5, missing);
+  const int code = brickfall::RunCommandLine(5, missing, brickfall::WindowExecutable());
   const std::string out = testing::internal::GetCapturedStdout();
   line = testing::internal::GetCapturedStderr();
   brickfall::ResetStaticsForNewScene();

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "Options.h"
+#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
 #include "common/TempDir.h"
 #include "ads/AdManager.h"
@@ -52,6 +53,7 @@ class GameSceneTest : public ::testing::Test {
     options.headless = true;
     options.dataDir = dir.string();
     options.assetsDir = assetsDir.string();
+    options.network = brickfall::CurlNetwork();
     ASSERT_TRUE(brickfall::BuildScene(*scene, options));
     BeforeFirstFrame();
     Frames(2);

@@ -26,7 +26,7 @@ if (!build || !icons) {
 }
 const out = outArg || join(build, 'site');
 const top = join(dirname(fileURLToPath(import.meta.url)), '../..');
-const pageDir = join(top, 'lib/engine/platform/web');
+const pageDir = join(top, 'app/web');
 const gameWebDir = join(top, 'app/web');
 
 const files = new Map();  // name -> contents, in the order they are served

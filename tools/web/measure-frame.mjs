@@ -73,7 +73,7 @@ try {
     await cdp.send('Profiler.start');
   }
   const busy0 = await metric('TaskDuration');
-  const drawn0 = await page.evaluate(() => Module.brickfallDrawnPixels || 0);
+  const drawn0 = await page.evaluate(() => Module.pageDrawnPixels || 0);
   const t0 = await page.evaluate(() => performance.now());
   const wall0 = Date.now();
   for (let shot = 0; Date.now() - wall0 < seconds * 1000; ++shot) {
@@ -83,7 +83,7 @@ try {
   }
   const t1 = await page.evaluate(() => performance.now());
   const busy1 = await metric('TaskDuration');
-  const drawn1 = await page.evaluate(() => Module.brickfallDrawnPixels || 0);
+  const drawn1 = await page.evaluate(() => Module.pageDrawnPixels || 0);
   if (trace) await page.tracing.stop();
   if (cpuProfile) await writeFile(cpuProfile, JSON.stringify((await cdp.send('Profiler.stop')).profile));
   const [cw, ch] = await page.evaluate(() => { const c = document.querySelector('canvas'); return [c.width, c.height]; });

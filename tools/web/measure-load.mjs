@@ -42,8 +42,8 @@ for (let run = 0; run < Number(runsArg); ++run) {
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     bytes = 0;
     await page.goto(url, { waitUntil: 'load', timeout: 120000 });
-    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 120000, polling: 100 });
-    const ms = await page.evaluate(() => Module.brickfallFirstFrameMs);
+    await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 120000, polling: 100 });
+    const ms = await page.evaluate(() => Module.pageFirstFrameMs);
     const files = await page.evaluate(() => performance.getEntriesByType('resource')
       .map((e) => `${e.name.split('/').pop()} ${(e.startTime / 1000).toFixed(2)}-${(e.responseEnd / 1000).toFixed(2)} s`));
     console.log('  ' + files.join(', '));

@@ -77,7 +77,7 @@ try {
     requestAnimationFrame(tick);
   }, Number(workersArg) || 0);
   await page.goto(`${url}?level=${CODE}`, { waitUntil: 'load', timeout: 120000 });
-  await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 120000 });
+  await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 120000 });
   await sleep(2500);
   const box = await page.evaluate(() => {
     const r = document.querySelector('canvas').getBoundingClientRect();

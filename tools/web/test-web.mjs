@@ -112,7 +112,7 @@ async function redrawnDiffers(page) {
       g.drawImage(Module.canvas, 0, 0);
       return g.getImageData(0, 0, c.width, c.height).data;
     };
-    Module.brickfallHold = true;
+    Module.pageHold = true;
     try {
       await frames(3);
       const kept = read();
@@ -124,7 +124,7 @@ async function redrawnDiffers(page) {
         if (kept[i] !== whole[i] || kept[i + 1] !== whole[i + 1] || kept[i + 2] !== whole[i + 2]) ++n;
       return n;
     } finally {
-      Module.brickfallHold = false;
+      Module.pageHold = false;
     }
   });
 }
@@ -235,8 +235,8 @@ async function main() {
     const opened = Date.now();
     // A fixed seed: the same wall every run, so the taps below meet the same game.
     await page.goto(`${url}?seed=1`, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
-    const firstFrame = await page.evaluate(() => Module.brickfallFirstFrameMs);
+    await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
+    const firstFrame = await page.evaluate(() => Module.pageFirstFrameMs);
     console.log(`first frame ${firstFrame.toFixed(0)} ms after the page started loading (${Date.now() - opened} ms wall)`);
     await sleep(1500);  // the menu's own fade-in
     await page.screenshot({ path: join(root, 'test-menu.png') });
@@ -272,15 +272,20 @@ async function main() {
     await settle(page, field);  // the last ball home and the wall still, however slow the machine
     // The frames drew only what changed into a canvas that keeps its pixels: what they
     // left is what a whole redraw draws, at rest as in play.
-    check(await page.evaluate(() => Module.brickfallCanvasKeepsPixels === true),
+    check(await page.evaluate(() => Module.pageCanvasKeepsPixels === true),
       'the canvas keeps its pixels, so frames draw only what changed');
     const atRest = await redrawnDiffers(page);
     check(atRest === 0, `at rest, the frames drawn piece by piece leave the picture a whole redraw draws ` +
       `(${atRest} pixels differ)`);
     for (let shot = 0; shot < 2; ++shot) {
       const p = at(340 + shot * 400, 760);
+      const framesBefore = await page.evaluate(() => Module.pageFrames || 0);
       await page.touchscreen.tap(p.x, p.y);
       await sleep(400 + shot * 500);
+      const framesAfter = await page.evaluate(() => Module.pageFrames || 0);
+      if (shot === 0)
+        check(framesBefore > 0 && framesAfter > framesBefore,
+          `the page's stats count the logic frames it runs (${framesBefore} -> ${framesAfter})`);
       const inPlay = await redrawnDiffers(page);
       check(inPlay === 0, `in play (${shot + 1}), the frames drawn piece by piece leave the picture a whole redraw ` +
         `draws (${inPlay} pixels differ)`);
@@ -289,12 +294,12 @@ async function main() {
     const before = await region(page, ...field);
     const scoreBefore = await region(page, ...scoreBox);
     await page.screenshot({ path: join(root, 'test-game.png') });
-    const saves = await page.evaluate(() => Module.brickfallSaves || 0);
+    const saves = await page.evaluate(() => Module.pageSaves || 0);
     check(saves > 0, `the game was saved to the browser's storage (${saves} times)`);
 
     // A reload continues the same game: the same bricks and score.
     await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
     await sleep(1500);
     // The page opens on the menu again; Endless goes on with the saved wall.
     const again = await region(page, 140, 200, 940, 320);
@@ -315,7 +320,7 @@ async function main() {
       await httpGet(`${boardUrl}/w-test-0123456789/add-pipe/ann/500`);
       await httpGet(`${boardUrl}/w-test-0123456789/add-pipe/bob/300`);
       await page.goto(`${url}?leaderboard=${encodeURIComponent(boardUrl + '/w-test-0123456789')}`, { waitUntil: 'load' });
-      await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
       await sleep(1500);
       const b = at(540, 1210);  // the menu's Leaderboard button
       await page.touchscreen.tap(b.x, b.y);
@@ -373,7 +378,7 @@ async function main() {
     // (The first tab is on the menu with its endless game saved.)
     {
       await page.goto(url, { waitUntil: 'load' });
-      await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
       await sleep(1500);
       await page.touchscreen.tap(e.x, e.y);  // Endless: the saved game goes on
       await sleep(2500);
@@ -389,7 +394,7 @@ async function main() {
       second.on('pageerror', (err) => secondLines.push(`pageerror: ${err}`));
       await second.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
       await second.goto(url, { waitUntil: 'load' });
-      await second.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await second.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
       await sleep(1500);
       await second.screenshot({ path: join(root, 'test-second-tab.png') });
       const guardTitle = [120, 525, 960, 655];
@@ -399,9 +404,9 @@ async function main() {
       check(secondLines.some((l) => l.includes('another copy of the game')), 'the second tab says so in its console');
       await second.evaluate(() => window.dispatchEvent(new Event('pagehide')));  // would copy its saves out
       await sleep(500);
-      check(await second.evaluate(() => Module.brickfallSaves || 0) === 0, 'the second tab writes nothing');
+      check(await second.evaluate(() => Module.pageSaves || 0) === 0, 'the second tab writes nothing');
 
-      const firstSaves = await page.evaluate(() => Module.brickfallSaves || 0);
+      const firstSaves = await page.evaluate(() => Module.pageSaves || 0);
       const take = at(540, 960 + 90);  // TAKE OVER
       await second.touchscreen.tap(take.x, take.y);
       await sleep(3000);
@@ -420,7 +425,7 @@ async function main() {
       check(await yellow(page) > 0.08, 'the first tab shows that its saves were taken over');
       await page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
       await sleep(500);
-      check(await page.evaluate(() => Module.brickfallSaves || 0) === firstSaves, 'the first tab writes nothing more');
+      check(await page.evaluate(() => Module.pageSaves || 0) === firstSaves, 'the first tab writes nothing more');
       await second.close();
       if (failures.length) console.log('second tab console:\n  ' + secondLines.join('\n  '));
     }
@@ -441,7 +446,7 @@ async function main() {
       Object.defineProperty(window, 'indexedDB', { get: () => undefined });
     });
     await bare.goto(url, { waitUntil: 'load' });
-    await bare.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await bare.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
     await sleep(1500);
     const bareTitle = await region(bare, 140, 200, 940, 320);
     check(countPixels(bareTitle, [255, 204, 0], 60) > 0.08 && bareErrors.length === 1 &&
@@ -458,7 +463,7 @@ async function main() {
     first.on('dialog', (d) => d.dismiss());
     await first.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     await first.goto(url, { waitUntil: 'load' });
-    await first.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await first.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
     const onMenu = async (p) => countPixels(await region(p, 140, 200, 940, 320), [255, 204, 0], 60) > 0.08;
     await until(() => onMenu(first));
     await first.goBack();
@@ -473,7 +478,7 @@ async function main() {
     // service worker is running.
     const client = await page.target().createCDPSession();
     await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
     await page.evaluate(() => navigator.serviceWorker.ready);
     const installErrors = (await client.send('Page.getInstallabilityErrors')).installabilityErrors;
     const manifest = await client.send('Page.getAppManifest');
@@ -483,7 +488,7 @@ async function main() {
     // Offline: the worker's copy starts the game and plays it.
     await page.setOfflineMode(true);
     await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
     const offlineMenu = await until(() => onMenu(page));
     await sleep(500);
     await page.touchscreen.tap(e.x, e.y);
@@ -505,7 +510,7 @@ async function main() {
     const cacheNames = await page.evaluate(() => caches.keys());
     check(served === secondVersion && served !== firstVersion && cacheNames.length === 1,
       `a second deploy replaces the cached site (${firstVersion} -> ${served}; caches: ${cacheNames.join(', ')})`);
-    await page.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+    await page.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
 
     // A modern phone's screen (390 x 844) upright and held sideways, for the eye.
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
@@ -544,7 +549,7 @@ async function main() {
       const tab = page;
       await tab.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });  // upright again
       await tab.goto(`${url}?level=${shared}`, { waitUntil: 'load' });
-      await tab.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await tab.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
       await sleep(2500);
       const start = at(540, 1000);
       await tab.touchscreen.tap(start.x, start.y);
@@ -555,7 +560,7 @@ async function main() {
       check(countPixels(sharedTitle, [255, 204, 0], 60) < 0.02 && countPixels(sharedScore, [236, 238, 244], 80) > 0.01,
         'a ?level= link opens the shared level and plays it');
       await tab.goto(`${url}?level=${shared.slice(0, -3)}`, { waitUntil: 'load' });
-      await tab.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await tab.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
       await sleep(2000);
       await tab.screenshot({ path: join(root, 'test-damaged-code.png') });
       const myTitle = await region(tab, 140, 200, 940, 320);
@@ -603,7 +608,7 @@ async function main() {
       const onVerdict = (m) => { if (m.text().startsWith('[info] verdict: ')) verdicts.push(m.text().slice(16)); };
       tab.on('console', onVerdict);
       await tab.goto(`${url}?level=${shared}`, { waitUntil: 'load' });
-      await tab.waitForFunction(() => window.Module && Module.brickfallFirstFrameMs, { timeout: 60000 });
+      await tab.waitForFunction(() => window.Module && Module.pageFirstFrameMs, { timeout: 60000 });
       await sleep(2500);
       await tab.keyboard.press('Escape');  // the level's card back to MY LEVELS
       await sleep(1500);

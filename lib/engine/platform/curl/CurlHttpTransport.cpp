@@ -161,9 +161,3 @@ void CurlHttpTransport::Drain(double seconds) {
 }
 
 }  // namespace engine::platform
-
-#include "engine/platform/NetworkTransport.h"
-
-namespace engine::platform {
-std::unique_ptr<HttpTransport> MakeNetworkTransport() { return std::make_unique<CurlHttpTransport>(); }
-}  // namespace engine::platform

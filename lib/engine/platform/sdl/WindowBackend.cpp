@@ -188,7 +188,7 @@ bool WindowBackend::Open(const WindowSettings& settings) {
   keepsPixels_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && !settings.FullRedraws;
 #ifdef __EMSCRIPTEN__
   // So does the page's canvas when the browser agreed to keep it (see its index.html).
-  keepsPixels_ = !settings.FullRedraws && EM_ASM_INT({ return Module.brickfallCanvasKeepsPixels ? 1 : 0; });
+  keepsPixels_ = !settings.FullRedraws && EM_ASM_INT({ return Module.pageCanvasKeepsPixels ? 1 : 0; });
 #endif
 
   text_ = std::make_unique<TextCache>(renderer_, fonts.Regular, fonts.Bold);
@@ -426,24 +426,14 @@ bool WindowBackend::Draw(Scene& scene, bool force) {
 }
 
 void WindowBackend::Run(Scene& scene, std::int64_t maxFrames, bool paced) {
-  const double step = Time::FRAME_STEP;
-  double accumulator = 0;
-  double last = pacer_->Now();
+  clock_.Start(pacer_->Now());
   Layout(scene);
-  while (!closeRequested_ && !scene.App().QuitRequested() && (maxFrames < 0 || stats_.Frames < maxFrames)) {
+  while (!closeRequested_ && !scene.App().QuitRequested() && (maxFrames < 0 || clock_.Frames() < maxFrames)) {
     if (StopRequested && StopRequested()) break;
     if (!PumpEvents(scene)) break;
     int ran = 0;
     if (paced) {
-      double now = pacer_->Now();
-      // A long stall (a dragged window, a debugger) slows the game rather than racing it.
-      accumulator = std::min(accumulator + (now - last), 0.25);
-      last = now;
-      while (accumulator >= step && (maxFrames < 0 || stats_.Frames < maxFrames)) {
-        TimedFrame(scene);
-        accumulator -= step;
-        ++ran;
-      }
+      ran = RunDueSteps(scene, pacer_->Now(), maxFrames);
     } else {
       TimedFrame(scene);
       ran = 1;
@@ -452,7 +442,7 @@ void WindowBackend::Run(Scene& scene, std::int64_t maxFrames, bool paced) {
     input_ = false;
 
     if (paced) {
-      double wait = step - accumulator - (pacer_->Now() - last);
+      double wait = clock_.UntilNext(pacer_->Now());
       if (quietDraws_ >= QUIET_DRAWS) {
         // Nothing on screen has changed for a while: run the steps in small batches,
         // waking at once for input. The steps stay 1/60 s of game time each.
@@ -466,27 +456,36 @@ void WindowBackend::Run(Scene& scene, std::int64_t maxFrames, bool paced) {
   }
 }
 
+int WindowBackend::RunDueSteps(Scene& scene, double nowSeconds, std::int64_t maxFrames) {
+  const int due = clock_.Due(nowSeconds);
+  int ran = 0;
+  for (; ran < due && (maxFrames < 0 || clock_.Frames() < maxFrames); ++ran) TimedFrame(scene);
+  return ran;
+}
+
 bool WindowBackend::AfterFrame(Scene& scene, bool paced) {
-  ++stats_.Frames;
+  // The caller ran the frame; the first one was due when it ran.
+  if (paced && !clock_.Started()) clock_.Due(pacer_->Now());
+  clock_.Count();
+  CopyClockStats();
   if (StopRequested && StopRequested()) return false;
   Draw(scene);
   if (paced) {
-    if (nextStep_ == 0) nextStep_ = pacer_->Now();
-    nextStep_ += Time::FRAME_STEP;
-    double now = pacer_->Now();
-    if (nextStep_ < now) nextStep_ = now;
-    pacer_->Sleep(nextStep_ - now);
+    clock_.Due(pacer_->Now());
+    pacer_->Sleep(clock_.UntilNext(pacer_->Now()));
   }
   return PumpEvents(scene);
 }
 
 void WindowBackend::TimedFrame(Scene& scene) {
-  auto begin = Clock::now();
-  scene.RunFrame();
-  double us = std::chrono::duration<double, std::micro>(Clock::now() - begin).count();
-  ++stats_.Frames;
-  stats_.FrameUsTotal += us;
-  stats_.FrameUsMax = std::max(stats_.FrameUsMax, us);
+  clock_.Run([&scene] { scene.RunFrame(); });
+  CopyClockStats();
+}
+
+void WindowBackend::CopyClockStats() {
+  stats_.Frames = clock_.Frames();
+  stats_.FrameUsTotal = clock_.FrameUsTotal();
+  stats_.FrameUsMax = clock_.FrameUsMax();
 }
 
 std::vector<std::uint8_t> WindowBackend::ReadPixels(int& width, int& height, bool redraw) {

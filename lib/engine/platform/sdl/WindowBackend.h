@@ -6,7 +6,7 @@
 // Limitations: one window, one scene; the pointer is the left mouse button or the
 // first finger; sound is not its business (the scene's audio system opens the device).
 //
-// The scene's logic runs in fixed 1/60 s steps from an accumulator, so every
+// The scene's logic runs in fixed 1/60 s steps by a FixedStepClock, so every
 // frame-counted behaviour holds on any display; drawing follows the display and is
 // skipped when nothing on screen changed, and then the loop sleeps until the next
 // event or step. The game's screen is the largest 9:16 area of the window
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/FixedStepClock.h"
 #include "engine/platform/sdl/Viewport.h"
 
 struct SDL_Window;
@@ -61,8 +62,8 @@ struct WindowSettings {
 
 /// Drawing times of the frames drawn so far.
 struct DrawStats {
-  std::int64_t Frames = 0;     // logic frames run
-  double FrameUsTotal = 0;     // their time (Run only)
+  std::int64_t Frames = 0;     // logic frames run (the clock's count)
+  double FrameUsTotal = 0;     // their time (the steps the window ran itself)
   double FrameUsMax = 0;
   std::int64_t Drawn = 0;      // frames drawn (unchanged ones are skipped)
   std::vector<double> DrawUs;  // per drawn frame: build + submit
@@ -117,6 +118,13 @@ class WindowBackend {
   /// ran (negative: no limit). Paced: real time, sleeping while idle; unpaced: one
   /// logic frame per drawn frame, as fast as possible.
   void Run(Scene& scene, std::int64_t maxFrames, bool paced);
+  /// Runs the steps the clock owes at `nowSeconds` (on the pacer's clock), no more
+  /// than bring the frames to `maxFrames` (negative: no limit). Returns how many ran.
+  /// For a loop driven from outside (the page's animation frames).
+  int RunDueSteps(Scene& scene, double nowSeconds, std::int64_t maxFrames = -1);
+  /// The clock the frames run by; a loop driven by the display sets its own settings.
+  FixedStepClock& StepClock() { return clock_; }
+  void SetStepClock(FixedStepSettings settings) { clock_ = FixedStepClock(settings); }
   /// For a caller that runs the scene's frames itself (a watched bot): counts the
   /// frame just run, draws it, sleeps to the next 1/60 s when `paced`, and reads the
   /// events for the next one. False once the window was closed.
@@ -159,7 +167,10 @@ class WindowBackend {
   bool vsyncOn_ = false;
   bool keepsPixels_ = false;  // frames draw only what changed (SceneRenderer::SubmitChanged)
   std::int64_t finger_ = -1;  // the finger that acts as the pointer
-  double nextStep_ = 0;
+  // The window's own loop sleeps to the step, so no step needs to run early. A third of
+  // a second of steps at most: more than the longest wait at rest (REST_WAIT_MS), whose
+  // steps must all run, so that only a real stall is dropped.
+  FixedStepClock clock_{FixedStepSettings{Time::FRAME_STEP, 20, 0}};
   // Idle pacing: after QUIET_DRAWS batches of steps that changed nothing on screen and
   // had no input, the loop waits on events up to IDLE_WAIT_MS between batches; after
   // REST_DRAWS such batches (some seconds at rest) up to REST_WAIT_MS. Input wakes it
@@ -172,6 +183,7 @@ class WindowBackend {
   int quietDraws_ = 0;
   bool input_ = false;
   void TimedFrame(Scene& scene);
+  void CopyClockStats();
 };
 
 }  // namespace engine::platform

@@ -57,12 +57,16 @@ EM_BOOL OnAnimationFrame(double nowMs, void* loop) {
 
 extern "C" {
 // Called by the page's own listeners (see Start).
-EMSCRIPTEN_KEEPALIVE void brickfall_web_hidden(BrowserLoop* loop) { loop->Hidden(); }
-EMSCRIPTEN_KEEPALIVE void brickfall_web_back(BrowserLoop* loop) { loop->Back(); }
+EMSCRIPTEN_KEEPALIVE void web_page_hidden(BrowserLoop* loop) { loop->Hidden(); }
+EMSCRIPTEN_KEEPALIVE void web_page_back(BrowserLoop* loop) { loop->Back(); }
 }
 
 BrowserLoop::BrowserLoop(std::unique_ptr<Scene> scene, std::unique_ptr<WindowBackend> window)
-    : scene_(std::move(scene)), window_(std::move(window)), steps_(Time::FRAME_STEP) {}
+    : scene_(std::move(scene)), window_(std::move(window)) {
+  // The display paces the page: a frame may run a quarter step early so that frames a
+  // step apart run one step each, and a stall is not made up in a burst.
+  window_->SetStepClock(FixedStepSettings{Time::FRAME_STEP, 3, 0.25});
+}
 
 BrowserLoop::~BrowserLoop() = default;
 
@@ -75,11 +79,11 @@ void BrowserLoop::Start() {
   EM_ASM(
       {
         const loop = $0;
-        window.addEventListener('pagehide', () => Module._brickfall_web_hidden(loop));
-        history.pushState({brickfall : true}, '');
+        window.addEventListener('pagehide', () => Module._web_page_hidden(loop));
+        history.pushState({ownEntry : true}, '');
         window.addEventListener('popstate', () => {
-          history.pushState({brickfall : true}, '');
-          Module._brickfall_web_back(loop);
+          history.pushState({ownEntry : true}, '');
+          Module._web_page_back(loop);
         });
       },
       this);
@@ -90,23 +94,31 @@ bool BrowserLoop::Frame(double nowMs) {
   Scene& scene = *scene_;
   window_->PumpEvents(scene);
   SyncTextField();
-  int ran = steps_.Due(nowMs / 1000.0);
+  int ran = 0;
   // The page's test holds the game still to compare pictures of one moment.
-  if (EM_ASM_INT({ return Module.brickfallHold ? 1 : 0; })) ran = 0;
-  for (int i = 0; i < ran; ++i) scene.RunFrame();
-  if (ran > 0) firstFrame_ = false;
+  if (EM_ASM_INT({ return Module.pageHold ? 1 : 0; })) {
+    window_->StepClock().Due(nowMs / 1000.0);
+    window_->StepClock().Drop();
+  } else {
+    ran = window_->RunDueSteps(scene, nowMs / 1000.0);
+  }
+  if (ran > 0) {
+    firstFrame_ = false;
+    // For the page's tools: the logic frames run so far.
+    EM_ASM({ Module.pageFrames = $0; }, static_cast<double>(window_->Stats().Frames));
+  }
   // The page emptied the canvas (its size was set): all of it is drawn again.
   const bool cleared = EM_ASM_INT({
-    const cleared = Module.brickfallCanvasCleared;
-    Module.brickfallCanvasCleared = false;
+    const cleared = Module.pageCanvasCleared;
+    Module.pageCanvasCleared = false;
     return cleared ? 1 : 0;
   });
   const bool drew = (ran > 0 || cleared) && window_->Draw(scene, cleared);
   // For measure-frame.mjs: how much of the canvas the frames draw.
-  if (drew) EM_ASM({ Module.brickfallDrawnPixels = $0; }, static_cast<double>(window_->Stats().DrawnPixels));
+  if (drew) EM_ASM({ Module.pageDrawnPixels = $0; }, static_cast<double>(window_->Stats().DrawnPixels));
   if (drew && window_->Stats().Drawn == 1) {
     // For the page (and its test): when the first picture was on screen.
-    EM_ASM({ Module.brickfallFirstFrameMs = performance.now(); });
+    EM_ASM({ Module.pageFirstFrameMs = performance.now(); });
     // Only now the sound device, and with it the sounds' samples (the music's take a
     // while to make): a browser starts no sound before a tap anyway. What the game
     // plays already carries on in it from where it stands.
@@ -127,14 +139,14 @@ void BrowserLoop::Leave() {
   scene_->Store().Flush();
   Save();
   EM_ASM({
-    if (Module.brickfallCanLeave && window.confirm('Leave Brickfall? Your game is saved.')) history.go(-2);
+    if (Module.pageCanLeave && window.confirm(Module.pageLeaveQuestion || 'Leave the page?')) history.go(-2);
   });
 }
 
 void BrowserLoop::SyncTextField() {
   InputField* field = window_->EditedField();
   if (!field) {
-    if (editing_) EM_ASM({ Module.brickfallEndEdit && Module.brickfallEndEdit(); });
+    if (editing_) EM_ASM({ Module.pageEndEdit && Module.pageEndEdit(); });
     editing_ = false;
     return;
   }
@@ -143,41 +155,41 @@ void BrowserLoop::SyncTextField() {
     const Viewport& v = window_->GetViewport();
     Rect r = RectTransform::ScreenRectOf(field->Owner());
     float top = static_cast<float>(v.Y) + static_cast<float>(v.Height) - (r.y + r.height);
-    typedSeq_ = EM_ASM_INT({ return Module.brickfallTyped ? Module.brickfallTyped.seq : 0; });
-    EM_ASM({ Module.brickfallEditText && Module.brickfallEditText(UTF8ToString($0), [ $1, $2, $3, $4 ]); },
+    typedSeq_ = EM_ASM_INT({ return Module.pageTyped ? Module.pageTyped.seq : 0; });
+    EM_ASM({ Module.pageEditText && Module.pageEditText(UTF8ToString($0), [ $1, $2, $3, $4 ]); },
            field->GetText().c_str(), static_cast<float>(v.X) + r.x, top, r.width, r.height);
     editing_ = true;
     return;
   }
-  int seq = EM_ASM_INT({ return Module.brickfallTyped ? Module.brickfallTyped.seq : 0; });
+  int seq = EM_ASM_INT({ return Module.pageTyped ? Module.pageTyped.seq : 0; });
   if (seq == typedSeq_) return;
   typedSeq_ = seq;
-  int bytes = EM_ASM_INT({ return lengthBytesUTF8(Module.brickfallTyped.text) + 1; });
+  int bytes = EM_ASM_INT({ return lengthBytesUTF8(Module.pageTyped.text) + 1; });
   std::string text(static_cast<std::size_t>(std::max(1, bytes)), '\0');
-  EM_ASM({ stringToUTF8(Module.brickfallTyped.text, $0, $1); }, text.data(), bytes);
+  EM_ASM({ stringToUTF8(Module.pageTyped.text, $0, $1); }, text.data(), bytes);
   text.resize(std::char_traits<char>::length(text.c_str()));
   field->SetText(text);
   // The page counts the caret in UTF-16 units, the field in bytes.
   int anchor = EM_ASM_INT({
-    const t = Module.brickfallTyped;
+    const t = Module.pageTyped;
     return lengthBytesUTF8(t.text.slice(0, t.anchor || 0));
   });
   int caret = EM_ASM_INT({
-    const t = Module.brickfallTyped;
+    const t = Module.pageTyped;
     return lengthBytesUTF8(t.text.slice(0, t.caret || 0));
   });
   field->SetSelection(anchor, caret);
   // The field may cut or clean what was typed: the page shows what the game keeps.
   if (field->GetText() != text)
-    EM_ASM({ Module.brickfallEditText && Module.brickfallEditText(UTF8ToString($0), null); }, field->GetText().c_str());
+    EM_ASM({ Module.pageEditText && Module.pageEditText(UTF8ToString($0), null); }, field->GetText().c_str());
   bool submit = EM_ASM_INT({
-    const t = Module.brickfallTyped;
+    const t = Module.pageTyped;
     const s = t.submit;
     t.submit = false;
     return s ? 1 : 0;
   });
   bool blur = EM_ASM_INT({
-    const t = Module.brickfallTyped;
+    const t = Module.pageTyped;
     const b = t.blur;
     t.blur = false;
     return b ? 1 : 0;
@@ -218,24 +230,24 @@ void BrowserLoop::Save() {
   savedStamp_ = SaveStamp();
   // One copy at a time: a request made meanwhile runs once the current one ends.
   EM_ASM({
-    if (Module.brickfallNoSaves) return;
+    if (Module.pageNoSaves) return;
     // A tab without the saves' lock writes nothing into the browser's storage: its
     // files are an old copy, which would overwrite the holder's saves.
-    if (Module.brickfallLock && Module.brickfallLock.state != 'held') return;
-    if (Module.brickfallSyncing) {
-      Module.brickfallSyncAgain = true;
+    if (Module.pageLock && Module.pageLock.state != 'held') return;
+    if (Module.pageSyncing) {
+      Module.pageSyncAgain = true;
       return;
     }
     const run = () => {
-      Module.brickfallSyncing = true;
+      Module.pageSyncing = true;
       FS.syncfs(false, (error) => {
-        Module.brickfallSyncing = false;
+        Module.pageSyncing = false;
         if (error)
-          console.error('Brickfall: the game could not be saved in this browser (' + error + ')');
+          console.error((Module.pageName || 'The application') + ': the game could not be saved in this browser (' + error + ')');
         else
-          Module.brickfallSaves = (Module.brickfallSaves || 0) + 1;
-        if (Module.brickfallSyncAgain) {
-          Module.brickfallSyncAgain = false;
+          Module.pageSaves = (Module.pageSaves || 0) + 1;
+        if (Module.pageSyncAgain) {
+          Module.pageSyncAgain = false;
           run();
         }
       });
@@ -248,7 +260,7 @@ namespace {
 std::function<void()>* pendingReady = nullptr;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void brickfall_web_saves_loaded(int ok) {
+extern "C" EMSCRIPTEN_KEEPALIVE void web_saves_loaded(int ok) {
   if (!ok)
     Log::Error("saves: this browser keeps no files for the page (private window or storage off); "
                "the game starts from defaults and is kept for this visit only");
@@ -265,13 +277,13 @@ void LoadSaves(std::function<void()> ready) {
           FS.mkdir(dir);
           FS.mount(IDBFS, {}, dir);
         } catch (e) {
-          Module.brickfallNoSaves = true;
-          Module._brickfall_web_saves_loaded(0);
+          Module.pageNoSaves = true;
+          Module._web_saves_loaded(0);
           return;
         }
         FS.syncfs(true, (error) => {
-          if (error) Module.brickfallNoSaves = true;
-          Module._brickfall_web_saves_loaded(error ? 0 : 1);
+          if (error) Module.pageNoSaves = true;
+          Module._web_saves_loaded(error ? 0 : 1);
         });
       },
       SAVE_DIR);

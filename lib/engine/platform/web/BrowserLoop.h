@@ -9,19 +9,20 @@
 // the same moment as a write may lose that last write, never an older one.
 //
 // The scene still runs in fixed 1/60 s steps, whatever the display's rate: one a
-// frame on a 60 Hz display, never a burst after a stall (FrameSteps). The page losing visibility, the browser's back gesture and Escape
+// frame on a 60 Hz display, never a burst after a stall (the window's FixedStepClock,
+// so its DrawStats count the page's frames too). The page losing visibility, the browser's back gesture and Escape
 // reach the game as focus loss and the back key; the store's file lives in the
 // page's persistent file system (SAVE_DIR) and is copied to the browser's storage in
 // the background after writes, and at once when the page is hidden or left. While a
 // text field is edited, the page's own input element (which opens a phone's
 // on-screen keyboard) holds the focus and its text is mirrored into the field. The
-// sound device opens once the first picture is on screen.
+// sound device opens once the first picture is on screen. What it says on the
+// application's behalf (its name, the question before leaving) is PageSettings'.
 #pragma once
 
 #include <functional>
 #include <memory>
 
-#include "engine/platform/FrameSteps.h"
 #include "engine/platform/sdl/WindowBackend.h"
 
 namespace engine {
@@ -65,7 +66,6 @@ class BrowserLoop {
 
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<WindowBackend> window_;
-  FrameSteps steps_;
   double lastSaveMs_ = 0;
   long long savedStamp_ = 0;
   bool firstFrame_ = true;

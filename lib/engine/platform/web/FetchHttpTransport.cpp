@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "engine/platform/NetworkTransport.h"
-
 namespace engine::platform {
 
 struct FetchHttpTransport::State {
@@ -95,7 +93,5 @@ void FetchHttpTransport::Forget(RequestId id) {
 }
 
 std::size_t FetchHttpTransport::PendingCount() const { return state_->inFlight.size(); }
-
-std::unique_ptr<HttpTransport> MakeNetworkTransport() { return std::make_unique<FetchHttpTransport>(); }
 
 }  // namespace engine::platform

@@ -39,7 +39,7 @@ constexpr To bit_cast(const From& from) noexcept {
 
 // Floating-point to_chars and from_chars. The helpers are plain code (the desktop
 // tests check them against the real functions); std gets them only where it lacks them.
-namespace brickfall_compat {
+namespace engine_compat {
 // The fewest significant digits that read back as the same value (the text may be
 // fixed or scientific where std::to_chars would choose the other).
 template <class F>
@@ -77,21 +77,21 @@ std::from_chars_result FromChars(const char* first, const char* last, F& value) 
   value = parsed;
   return {first + (end - buffer), std::errc()};
 }
-}  // namespace brickfall_compat
+}  // namespace engine_compat
 
 #if !defined(__cpp_lib_to_chars)
 namespace std {
 inline from_chars_result from_chars(const char* first, const char* last, float& value) {
-  return brickfall_compat::FromChars(first, last, value);
+  return engine_compat::FromChars(first, last, value);
 }
 inline from_chars_result from_chars(const char* first, const char* last, double& value) {
-  return brickfall_compat::FromChars(first, last, value);
+  return engine_compat::FromChars(first, last, value);
 }
 inline to_chars_result to_chars(char* first, char* last, float value) {
-  return brickfall_compat::ShortestToChars(first, last, value);
+  return engine_compat::ShortestToChars(first, last, value);
 }
 inline to_chars_result to_chars(char* first, char* last, double value) {
-  return brickfall_compat::ShortestToChars(first, last, value);
+  return engine_compat::ShortestToChars(first, last, value);
 }
 }  // namespace std
 #endif

@@ -13,11 +13,11 @@ std::function<void()>* onTakeoverAsked = nullptr;
 }  // namespace
 
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void brickfall_web_lock_answered() {
+EMSCRIPTEN_KEEPALIVE void web_lock_answered() {
   std::unique_ptr<std::function<void()>> ready(std::exchange(pendingReady, nullptr));
   if (ready && *ready) (*ready)();
 }
-EMSCRIPTEN_KEEPALIVE void brickfall_web_takeover_asked() {
+EMSCRIPTEN_KEEPALIVE void web_takeover_asked() {
   if (onTakeoverAsked && *onTakeoverAsked) (*onTakeoverAsked)();
 }
 }
@@ -27,8 +27,8 @@ void RequestSavesLock(std::function<void()> ready, std::function<void()> takeove
   onTakeoverAsked = new std::function<void()>(std::move(takeoverAsked));
   EM_ASM(
       {
-        const NAME = 'brickfall-saves';
-        const L = Module.brickfallLock = ({state : 'waiting', release : null, stolen : false, asked : false});
+        const NAME = Module.pageSavesLockName || 'saves';
+        const L = Module.pageLock = ({state : 'waiting', release : null, stolen : false, asked : false});
         L.channel = typeof BroadcastChannel == 'function' ? new BroadcastChannel(NAME) : null;
         // Holding is a promise that ends when this tab lets go.
         L.hold = () => new Promise((resolve) => { L.release = resolve; });
@@ -37,25 +37,25 @@ void RequestSavesLock(std::function<void()> ready, std::function<void()> takeove
           if (L.state != 'held') return;
           L.stolen = true;
           L.asked = true;
-          Module._brickfall_web_takeover_asked();
+          Module._web_takeover_asked();
         };
         if (L.channel)
           L.channel.onmessage = (e) => {
             if (e.data == 'takeover' && L.state == 'held' && !L.asked) {
               L.asked = true;
-              Module._brickfall_web_takeover_asked();
+              Module._web_takeover_asked();
             }
           };
         if (!navigator.locks) {
           L.state = 'held';
-          Module._brickfall_web_lock_answered();
+          Module._web_lock_answered();
           return;
         }
         navigator.locks
             .request(NAME, {ifAvailable : true},
                      (lock) => {
                        L.state = lock ? 'held' : 'waiting';
-                       Module._brickfall_web_lock_answered();
+                       Module._web_lock_answered();
                        return lock ? L.hold() : null;
                      })
             .catch(() => L.lost());
@@ -65,14 +65,14 @@ void RequestSavesLock(std::function<void()> ready, std::function<void()> takeove
 bool WebStoreLock::TryAcquire() { return Held(); }
 
 bool WebStoreLock::Held() const {
-  return EM_ASM_INT({ return Module.brickfallLock && Module.brickfallLock.state == 'held' ? 1 : 0; }) != 0;
+  return EM_ASM_INT({ return Module.pageLock && Module.pageLock.state == 'held' ? 1 : 0; }) != 0;
 }
 
 void WebStoreLock::RequestTakeover() {
   EM_ASM(
       {
-        const NAME = 'brickfall-saves';
-        const L = Module.brickfallLock;
+        const NAME = Module.pageSavesLockName || 'saves';
+        const L = Module.pageLock;
         if (!L || L.state == 'held' || L.state == 'taking') return;
         L.state = 'taking';
         // Granted once the holder has saved and let go: the saves it left are read in first.
@@ -82,7 +82,7 @@ void WebStoreLock::RequestTakeover() {
           L.asked = false;
           const held = L.hold();
           FS.syncfs(true, (error) => {
-            if (error) console.error('Brickfall: the saves of the other tab could not be read (' + error + ')');
+            if (error) console.error((Module.pageName || 'The application') + ': the saves of the other tab could not be read (' + error + ')');
             L.state = 'held';
           });
           return held;
@@ -103,12 +103,12 @@ void WebStoreLock::RequestTakeover() {
 }
 
 bool WebStoreLock::TakeoverRequested() {
-  return EM_ASM_INT({ return Module.brickfallLock && Module.brickfallLock.asked ? 1 : 0; }) != 0;
+  return EM_ASM_INT({ return Module.pageLock && Module.pageLock.asked ? 1 : 0; }) != 0;
 }
 
 void WebStoreLock::Release() {
   EM_ASM({
-    const L = Module.brickfallLock;
+    const L = Module.pageLock;
     if (!L) return;
     const wasHeld = L.state == 'held';
     L.state = 'lost';
@@ -120,11 +120,11 @@ void WebStoreLock::Release() {
     if (!wasHeld || L.stolen) return free();
     // What this tab saved reaches the browser's storage before the other tab reads it.
     const copy = () => {
-      if (Module.brickfallSyncing) return setTimeout(copy, 20);
-      Module.brickfallSyncing = true;
+      if (Module.pageSyncing) return setTimeout(copy, 20);
+      Module.pageSyncing = true;
       FS.syncfs(false, (error) => {
-        Module.brickfallSyncing = false;
-        if (error) console.error('Brickfall: the game could not be saved in this browser (' + error + ')');
+        Module.pageSyncing = false;
+        if (error) console.error((Module.pageName || 'The application') + ': the game could not be saved in this browser (' + error + ')');
         free();
       });
     };

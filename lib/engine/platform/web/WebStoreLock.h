@@ -6,6 +6,7 @@
 // that does not answer within TAKEOVER_WAIT_MS (a frozen tab) has the lock taken from it.
 //
 // Platform: emscripten. A browser without Web Locks is not locked (each tab writes).
+// The lock's name is PageSettings::SavesLockName.
 #pragma once
 
 #include <functional>

@@ -44,9 +44,13 @@ TEST(WindowLoop, SixtyStepsASecondOnAnyDisplayAndNoMoreDrawsThanRefreshes) {
   struct Case {
     double hz;
     bool moving;
+    double seconds = 3;
   };
-  for (Case c : {Case{50, true}, Case{60, true}, Case{120, true}, Case{144, true}, Case{60, false}, Case{120, false}}) {
-    SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + (c.moving ? "moving" : "still"));
+  // Ten seconds still reach the longest waits at rest, which must still run every step.
+  for (Case c : {Case{50, true}, Case{60, true}, Case{120, true}, Case{144, true}, Case{60, false}, Case{120, false},
+                 Case{60, false, 10}}) {
+    SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + (c.moving ? "moving" : "still") + ", " +
+                 std::to_string(c.seconds) + " s");
     engine::Scene scene;
     engine::GameObject* cam = scene.CreateObject("Camera");
     cam->SetTag(std::string(engine::Camera::MAIN_CAMERA_TAG));
@@ -65,16 +69,16 @@ TEST(WindowLoop, SixtyStepsASecondOnAnyDisplayAndNoMoreDrawsThanRefreshes) {
     auto display = std::make_unique<FakeDisplay>(c.hz);
     FakeDisplay* d = display.get();
     window.SetPacer(std::move(display));
-    const double start = d->t, seconds = 3;
-    window.StopRequested = [&] { return d->t - start >= seconds; };
+    const double start = d->t;
+    window.StopRequested = [&] { return d->t - start >= c.seconds; };
     window.Run(scene, -1, true);
 
     const double elapsed = d->t - start;
     // Never ahead of real time; behind by at most one refresh (or one idle batch of
-    // 0.1 s) and a step.
+    // 0.1 s, or at rest of 0.25 s) and a step, and never losing a step meanwhile.
     const auto frames = static_cast<double>(window.Stats().Frames);
     EXPECT_LE(frames, elapsed * 60 + 1);
-    EXPECT_GE(frames, elapsed * 60 - (c.moving ? 60 / c.hz + 1 : 7.5));
+    EXPECT_GE(frames, elapsed * 60 - (c.moving ? 60 / c.hz + 1 : c.seconds > 5 ? 17 : 7.5)) << elapsed;
     EXPECT_EQ(scene.GetTime().frameCount(), window.Stats().Frames);
     EXPECT_LE(d->presents, static_cast<int>(elapsed * c.hz) + 1);
     if (c.moving)

@@ -27,13 +27,13 @@ int SignificantDigits(std::string_view text) {
 template <class F>
 void ExpectShortestRoundTrip(F v) {
   char ours[64], real[64];
-  auto [oursEnd, oursEc] = brickfall_compat::ShortestToChars(ours, ours + sizeof ours, v);
+  auto [oursEnd, oursEc] = engine_compat::ShortestToChars(ours, ours + sizeof ours, v);
   auto [realEnd, realEc] = std::to_chars(real, real + sizeof real, v);
   ASSERT_EQ(oursEc, std::errc());
   ASSERT_EQ(realEc, std::errc());
   std::string text(ours, oursEnd), reference(real, realEnd);
   F back{};
-  auto [end, ec] = brickfall_compat::FromChars(text.data(), text.data() + text.size(), back);
+  auto [end, ec] = engine_compat::FromChars(text.data(), text.data() + text.size(), back);
   EXPECT_EQ(ec, std::errc()) << text;
   EXPECT_EQ(end, text.data() + text.size()) << text;
   EXPECT_EQ(back, v) << text;
@@ -50,7 +50,7 @@ TEST(Libcxx13Compat, ToCharsIsTheShortestTextThatReadsBack) {
 
 TEST(Libcxx13Compat, ToCharsReportsATooSmallBuffer) {
   char small[3];
-  auto [end, ec] = brickfall_compat::ShortestToChars(small, small + sizeof small, 0.123f);
+  auto [end, ec] = engine_compat::ShortestToChars(small, small + sizeof small, 0.123f);
   EXPECT_EQ(ec, std::errc::value_too_large);
   EXPECT_EQ(end, small + sizeof small);
 }
@@ -70,7 +70,7 @@ TEST(Libcxx13Compat, FromCharsReadsWhatTheRealOneReads) {
   };
   for (const Case& c : cases) {
     double ours = -7, real = -7;
-    auto o = brickfall_compat::FromChars(c.text.data(), c.text.data() + c.text.size(), ours);
+    auto o = engine_compat::FromChars(c.text.data(), c.text.data() + c.text.size(), ours);
     auto r = std::from_chars(c.text.data(), c.text.data() + c.text.size(), real);
     EXPECT_EQ(o.ec, c.ec) << c.text;
     EXPECT_EQ(r.ec, c.ec) << c.text << " (the real one)";
@@ -85,7 +85,7 @@ TEST(Libcxx13Compat, FromCharsReadsWhatTheRealOneReads) {
   }
   float f = 0;
   std::string_view big = "1e39";
-  EXPECT_EQ(brickfall_compat::FromChars(big.data(), big.data() + big.size(), f).ec, std::errc::result_out_of_range);
+  EXPECT_EQ(engine_compat::FromChars(big.data(), big.data() + big.size(), f).ec, std::errc::result_out_of_range);
 }
 
 }  // namespace
