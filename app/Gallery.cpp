@@ -260,8 +260,8 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
     }
 
   {
-    ResetStaticsForNewScene();
     engine::Scene scene(seed);
+    engine::Scene::CurrentScope current(scene);
     Options options;
     options.headless = true;  // no sound device; the window below draws it
     options.seed = seed;

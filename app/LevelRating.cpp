@@ -170,10 +170,10 @@ PlayResult PlayLevelOnce(const LevelProfile& level, BotSkill skill, std::uint64_
   options.bot = skill;
   options.seed = seed;
   options.levels = Options::LevelRange{1, 1};
-  ResetStaticsForNewScene();
   {
     engine::LogCapture quiet;  // the play's own lines are not the caller's
     engine::Scene scene(seed);
+    engine::Scene::CurrentScope current(scene);
     scene.App().SetUrlOpener([](const std::string&) { return false; });
     if (!BuildSceneWithLevels(scene, options, {level.GetClone()})) {
       r.Failed = true;
@@ -199,7 +199,6 @@ PlayResult PlayLevelOnce(const LevelProfile& level, BotSkill skill, std::uint64_
       }
     }
   }
-  ResetStaticsForNewScene();
   return r;
 }
 

@@ -128,6 +128,8 @@ bool BuildScene(engine::Scene& scene, const Options& options, std::shared_ptr<en
 bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
                           std::vector<std::shared_ptr<LevelProfile>> levelSlots,
                           std::shared_ptr<engine::StoreLock> lock) {
+  // The components made here reach the managers' accessors as they wake.
+  engine::Scene::CurrentScope building(scene);
   // The bot without --data-dir plays on a store in memory: nothing on disk to leave
   // behind, even when the run is killed.
   const bool inMemory = options.autoplay && options.dataDir.empty();
@@ -240,13 +242,6 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   if (!options.editFile.empty()) OpenEditorAtStart(scene, options.editFile);
   if (!options.playCode.empty()) OpenShareCodeAtStart(scene, options.playCode);
   return true;
-}
-
-void ResetStaticsForNewScene() {
-  Singleton<GameManager>::ResetForNewScene();
-  Singleton<SoundManager>::ResetForNewScene();
-  Singleton<AdManager>::ResetForNewScene();
-  GameManager::ResetStaticsForNewScene();
 }
 
 }  // namespace brickfall

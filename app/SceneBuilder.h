@@ -34,10 +34,4 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
 /// good or broken file; a slot without a profile is a level shown as unavailable.
 std::vector<std::shared_ptr<LevelProfile>> LevelSlots(const LevelSetLoadResult& levels);
 
-/// Forgets what the game keeps across scenes in one process (the managers' instances,
-/// the game manager's statics, the current level, the level buttons), so that the
-/// next scene starts as a new process would. For tests, tools and benchmarks that
-/// build several scenes one after another.
-void ResetStaticsForNewScene();
-
 }  // namespace brickfall

@@ -25,7 +25,9 @@ engine::platform::WindowSettings WindowSettingsFor(const Options& options) {
   return s;
 }
 
-void PauseIfPlaying() {
+void PauseIfPlaying(engine::Scene& scene) {
+  // Called by the window between frames: no frame has made the scene current.
+  engine::Scene::CurrentScope current(scene);
   if (GameManager::State() != GameState::Playing) return;
   if (GameManager* gm = GameManager::i()) gm->PauseGame();
 }
@@ -36,7 +38,7 @@ std::unique_ptr<engine::platform::WindowBackend> OpenGameWindow(engine::Scene& s
     std::fprintf(stderr, "brickfall: %s\n", window->Error().c_str());
     return nullptr;
   }
-  window->OnFocusLost = [] { PauseIfPlaying(); };
+  window->OnFocusLost = [&scene] { PauseIfPlaying(scene); };
   scene.App().SetTextSharer([](const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0 ? std::string("COPIED") : std::string();
   });

@@ -23,7 +23,7 @@ engine::platform::WindowSettings WindowSettingsFor(const Options& options);
 std::unique_ptr<engine::platform::WindowBackend> OpenGameWindow(engine::Scene& scene, const Options& options);
 
 /// Pauses the game the way its pause button does, when a game is in play.
-void PauseIfPlaying();
+void PauseIfPlaying(engine::Scene& scene);
 
 /// Writes the screenshot a run asked for; false (after printing why) when it cannot.
 bool WriteScreenshot(engine::platform::WindowBackend& window, engine::Scene& scene, const std::string& path);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Options.h"
@@ -38,8 +39,8 @@ class DrawnGame {
     engine::Log::SetStderrLevel(engine::LogLevel::Error);
     dir = std::filesystem::temp_directory_path() / ("brickfall-drawbench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(1);
+    current.emplace(*scene);
     brickfall::Options options;
     options.headless = true;
     options.dataDir = dir.string();
@@ -54,14 +55,15 @@ class DrawnGame {
     scene->RunFrames(60);
   }
   ~DrawnGame() {
+    current.reset();
     scene.reset();
-    brickfall::ResetStaticsForNewScene();
     std::filesystem::remove_all(dir);
   }
   GameManager& Gm() const { return *GameManager::i(); }
 
   std::filesystem::path dir;
   std::unique_ptr<engine::Scene> scene;
+  std::optional<engine::Scene::CurrentScope> current;
   engine::platform::WindowBackend window;
 };
 

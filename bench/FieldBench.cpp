@@ -23,6 +23,8 @@ namespace {
 
 struct FieldScene {
   std::unique_ptr<engine::Scene> scene;
+  // Ends before the scene: the benchmark's own calls reach the game between frames.
+  std::unique_ptr<engine::Scene::CurrentScope> current;
   Bricks* field = nullptr;
 };
 
@@ -45,11 +47,9 @@ std::shared_ptr<LevelProfile> LargestLevel() {
 }
 
 FieldScene MakeScene() {
-  Singleton<GameManager>::ResetForNewScene();
-  Singleton<SoundManager>::ResetForNewScene();
-  GameManager::ResetStaticsForNewScene();
   FieldScene s;
   s.scene = std::make_unique<engine::Scene>(11);
+  s.current = std::make_unique<engine::Scene::CurrentScope>(*s.scene);
   engine::Scene& scene = *s.scene;
   engine::GameObject* templates = scene.CreateObject("Templates");
   templates->SetActive(false);

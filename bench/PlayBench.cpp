@@ -17,6 +17,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Bot.h"
@@ -54,8 +55,8 @@ class EndlessGame {
     engine::Log::SetStderrLevel(engine::LogLevel::Error);
     dir = std::filesystem::temp_directory_path() / ("brickfall-playbench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(seed);
+    current.emplace(*scene);
     brickfall::Options options;
     options.headless = true;
     options.dataDir = dir.string();
@@ -64,8 +65,8 @@ class EndlessGame {
     Gm().OnEndlessPressed();
   }
   ~EndlessGame() {
+    current.reset();
     scene.reset();
-    Singleton<GameManager>::ResetForNewScene();
     std::filesystem::remove_all(dir);
   }
 
@@ -95,6 +96,7 @@ class EndlessGame {
 
   std::filesystem::path dir;
   std::unique_ptr<engine::Scene> scene;
+  std::optional<engine::Scene::CurrentScope> current;
 };
 
 // CPU time of this thread, which a busy machine's other work does not add to.

@@ -16,7 +16,6 @@ inline engine::Scene& GameScene() {
   static std::unique_ptr<engine::Scene> scene = [] {
     // Bad inputs are logged as they should be; the fuzzer's output stays readable.
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
-    brickfall::ResetStaticsForNewScene();
     auto s = std::make_unique<engine::Scene>(1);
     brickfall::Options options;
     options.headless = true;

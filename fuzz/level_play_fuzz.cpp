@@ -12,6 +12,7 @@ constexpr int PLAY_FRAMES = 300;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   engine::Scene& scene = fuzz::GameScene();
+  engine::Scene::CurrentScope current(scene);
   static brickfall::Bot* bot = brickfall::Bot::CreateFor(scene);
   (void)bot;
   LevelLoadResult loaded = LevelLoader::ParseLevel(std::string(reinterpret_cast<const char*>(data), size), "fuzz.json");

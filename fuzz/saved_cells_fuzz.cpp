@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // cell text per line, filling the cells row by row.
   if (size < 10) return 0;
   engine::Scene& scene = fuzz::GameScene();
+  engine::Scene::CurrentScope current(scene);
   engine::KeyValueStore& store = scene.Store();
   const bool endless = data[0] & 1;
   const int level = data[1] % static_cast<int>(LevelButton::All(scene).size()) + 1;

@@ -79,6 +79,7 @@ int RunAutoplay(const Options& options, const AutoplayWindow& window) {
   Autoplay::Result result;
   {
     engine::Scene scene(options.seed);
+    engine::Scene::CurrentScope current(scene);
     if (!watched) {
       RefuseUrls(scene);
     } else if (!window.Open(scene)) {
@@ -112,6 +113,7 @@ int RunAutoplay(const Options& options, const AutoplayWindow& window) {
 
 int RunHeadless(const Options& options) {
   engine::Scene scene(options.seed);
+  engine::Scene::CurrentScope current(scene);
   RefuseUrls(scene);
   if (!BuildScene(scene, options)) return 1;
   if (RefuseSecondCopy(scene, options)) return 1;

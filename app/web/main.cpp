@@ -57,8 +57,9 @@ void Build(const brickfall::Options& options) {
     return true;
   });
   brickfall::SetShareLinkBase(*scene, options.pageAddress);
+  engine::Scene& played = *scene;  // the loop owns it from here on, as long as the page lives
   loop = std::make_unique<engine::platform::web::BrowserLoop>(std::move(scene), std::move(window));
-  loop->OnFocusLost = [] { brickfall::PauseIfPlaying(); };
+  loop->OnFocusLost = [&played] { brickfall::PauseIfPlaying(played); };
   loop->Start();
 }
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
       [options] { engine::platform::web::LoadSaves([options] { Start(options); }); },
       [] {
         if (!loop) return;
+        engine::Scene::CurrentScope current(loop->GetScene());
         if (auto* guard = loop->GetScene().FindObjectOfType<SaveGuard>()) guard->Poll();
       });
   return 0;

@@ -42,6 +42,7 @@ int RunWatchedAutoplay(const Options& options) {
 int RunWindow(const Options& options) {
   CatchStopSignals();
   engine::Scene scene(options.seed);
+  engine::Scene::CurrentScope current(scene);
   std::unique_ptr<engine::platform::WindowBackend> window = OpenGameWindow(scene, options);
   if (!window) return 1;
   window->StopRequested = [] { return StopRequested(); };

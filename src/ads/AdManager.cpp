@@ -8,14 +8,11 @@ AdManager::AdManager()
     : PrimaryNetwork(std::make_shared<NoPrimaryAdNetwork>()),
       SecondaryNetwork(std::make_shared<NoSecondaryAdNetwork>()) {}
 
-void AdManager::ResetEventsForTests() {
-  AdRewarded.Clear();
-  AdRewarded.Subscribe([](RewardType) {});
-  for (AdEvent<>* e : {&RewardedAdLoaded, &RewardedAdClosed, &RewardedAdStarted, &RewardedAdOpened,
-                       &RewardedAdFailedToLoad}) {
-    e->Clear();
-    e->Subscribe([] {});
-  }
+void AdManager::Awake() { OwnEvents(); }
+
+AdManager::Events& AdManager::OwnEvents() {
+  if (!events) events = &GetScene().Context().GetOrEmplace<Events>();
+  return *events;
 }
 
 namespace {
@@ -125,22 +122,22 @@ void AdManager::HandleSecondaryShowResult(SecondaryShowResult result) {
       break;
     case SecondaryShowResult::Finished:
       SetRewardedAdShowed(true);
-      AdRewarded.Raise(CurrRewardType());
+      OwnEvents().AdRewarded.Raise(CurrRewardType());
       break;
     default:
       break;
   }
 }
 
-void AdManager::PrimaryRewarded_OnAdLoaded() { RewardedAdLoaded.Raise(); }
-void AdManager::PrimaryRewarded_OnAdFailedToLoad() { RewardedAdFailedToLoad.Raise(); }
-void AdManager::PrimaryRewarded_OnAdOpening() { RewardedAdOpened.Raise(); }
-void AdManager::PrimaryRewarded_OnAdStarted() { RewardedAdStarted.Raise(); }
+void AdManager::PrimaryRewarded_OnAdLoaded() { OwnEvents().RewardedAdLoaded.Raise(); }
+void AdManager::PrimaryRewarded_OnAdFailedToLoad() { OwnEvents().RewardedAdFailedToLoad.Raise(); }
+void AdManager::PrimaryRewarded_OnAdOpening() { OwnEvents().RewardedAdOpened.Raise(); }
+void AdManager::PrimaryRewarded_OnAdStarted() { OwnEvents().RewardedAdStarted.Raise(); }
 
 void AdManager::PrimaryRewarded_OnAdRewarded() {
   SetRewardedAdShowed(true);
-  AdRewarded.Raise(CurrRewardType());
+  OwnEvents().AdRewarded.Raise(CurrRewardType());
 }
 
-void AdManager::PrimaryRewarded_OnAdClosed() { RewardedAdClosed.Raise(); }
+void AdManager::PrimaryRewarded_OnAdClosed() { OwnEvents().RewardedAdClosed.Raise(); }
 void AdManager::PrimaryRewarded_OnAdLeavingApplication() {}

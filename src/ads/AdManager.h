@@ -4,7 +4,8 @@
 // the reward that was asked for.
 //
 // Requests come from the main thread. The networks may call back from their own
-// threads, so those handlers only set a flag and raise the static events.
+// threads, so those handlers only set a flag and raise the events of the class,
+// which each scene keeps for itself.
 #pragma once
 
 #include <atomic>
@@ -36,21 +37,30 @@ class AdManager : public Singleton<AdManager> {
   std::shared_ptr<PrimaryAdNetwork> PrimaryNetwork;
   std::shared_ptr<SecondaryAdNetwork> SecondaryNetwork;
 
-  // Events of the class; each starts holding one handler that does nothing.
+  /// The six events of the class, kept by each scene; each starts holding one handler
+  /// that does nothing, so raising one never finds it empty.
+  struct Events {
+    AdEvent<RewardType> AdRewarded{[](RewardType) {}};
+    AdEvent<> RewardedAdLoaded{[] {}};
+    AdEvent<> RewardedAdClosed{[] {}};
+    AdEvent<> RewardedAdStarted{[] {}};
+    AdEvent<> RewardedAdOpened{[] {}};
+    AdEvent<> RewardedAdFailedToLoad{[] {}};
+  };
+  // The current scene's events (inside a Scene::CurrentScope). Subscribe on the main
+  // thread; the manager raises them from the networks' threads too.
   /// A rewarded video was watched to the end; carries the reward asked for.
-  static inline AdEvent<RewardType> AdRewarded{[](RewardType) {}};
+  static AdEvent<RewardType>& AdRewarded() { return CurrentEvents().AdRewarded; }
   /// The primary network has a rewarded video ready.
-  static inline AdEvent<> RewardedAdLoaded{[] {}};
+  static AdEvent<>& RewardedAdLoaded() { return CurrentEvents().RewardedAdLoaded; }
   /// The primary network's rewarded video was closed.
-  static inline AdEvent<> RewardedAdClosed{[] {}};
+  static AdEvent<>& RewardedAdClosed() { return CurrentEvents().RewardedAdClosed; }
   /// The primary network's rewarded video started playing.
-  static inline AdEvent<> RewardedAdStarted{[] {}};
+  static AdEvent<>& RewardedAdStarted() { return CurrentEvents().RewardedAdStarted; }
   /// The primary network's rewarded video opened.
-  static inline AdEvent<> RewardedAdOpened{[] {}};
+  static AdEvent<>& RewardedAdOpened() { return CurrentEvents().RewardedAdOpened; }
   /// The primary network failed to load a rewarded video.
-  static inline AdEvent<> RewardedAdFailedToLoad{[] {}};
-  /// Puts every event back to its one do-nothing handler (tests).
-  static void ResetEventsForTests();
+  static AdEvent<>& RewardedAdFailedToLoad() { return CurrentEvents().RewardedAdFailedToLoad; }
 
   /// The reward of the rewarded video last requested (GetBalls until then).
   RewardType CurrRewardType() const { return currRewardType.load(); }
@@ -59,6 +69,8 @@ class AdManager : public Singleton<AdManager> {
   bool RewardedAdShowed() const { return rewardedAdShowed.load(); }
   void SetRewardedAdShowed(bool showed) { rewardedAdShowed.store(showed); }
 
+  /// Takes its scene's events, which outlive it (the context ends after the objects).
+  void Awake() override;
   /// Makes the interstitial and subscribes to the rewarded video's notifications.
   void Start() override;
   /// Unsubscribes from the networks; the singleton then hands out no instance.
@@ -94,6 +106,12 @@ class AdManager : public Singleton<AdManager> {
   void PrimaryRewarded_OnAdClosed();
   void PrimaryRewarded_OnAdLeavingApplication();
 
+  static Events& CurrentEvents() { return engine::Scene::Current()->Context().GetOrEmplace<Events>(); }
+
+  /// This manager's scene's events; taken in Awake, on the main thread, so the
+  /// networks' threads never look the context up.
+  Events& OwnEvents();
+  Events* events = nullptr;
   std::shared_ptr<PrimaryInterstitial> primaryInterstitial;
   std::shared_ptr<PrimaryRewardedVideo> primaryRewarded;
   std::vector<std::function<void()>> unsubscribe;

@@ -299,26 +299,32 @@ bool Brick::HasConnectionWithBase() {
   // usually a few links away, while the whole walk would cover the wall. Base bricks
   // are reached but not walked through; this brick is not marked, so it counts when
   // a link leads back to it.
-  ++traversal;
   walk.clear();
   walk.push_back(this);
-  for (std::size_t next = 0; next < walk.size(); ++next) {
+  Brick* base = nullptr;
+  for (std::size_t next = 0; next < walk.size() && !base; ++next) {
     for (const engine::Handle<Brick>& link : walk[next]->JoinedBricks) {
       Brick* n = link.Get();
-      if (!n || n->visitMark == traversal) continue;
-      n->visitMark = traversal;
-      if (n->IsBase()) return true;
+      if (!n || n->visited) continue;
+      n->visited = true;
+      if (n->IsBase()) {
+        base = n;
+        break;
+      }
       walk.push_back(n);
     }
   }
-  return false;
+  // Every brick marked is in the list or is the base found: unmarked, the next walk starts clean.
+  for (Brick* b : walk) b->visited = false;
+  if (base) base->visited = false;
+  return base != nullptr;
 }
 
 void Brick::Visit(Brick* brick) {
   for (std::size_t i = 0; i < brick->JoinedBricks.size(); ++i) {
     Brick* n = brick->JoinedBricks[i].Get();
-    if (!n || n->visitMark == traversal) continue;
-    n->visitMark = traversal;
+    if (!n || n->visited) continue;
+    n->visited = true;
     bricksInChain.emplace_back(n);
     Visit(n);
   }
@@ -337,8 +343,9 @@ std::vector<Brick*> Brick::GetBricksNear() {
 
 std::vector<engine::Handle<Brick>>& Brick::GetLinkedBricks() {
   bricksInChain.clear();
-  ++traversal;
   GetLinkedBricks(this);
+  for (const engine::Handle<Brick>& b : bricksInChain)
+    if (b) b->visited = false;
   return bricksInChain;
 }
 

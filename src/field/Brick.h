@@ -167,7 +167,7 @@ class Brick : public engine::Component {
   std::vector<Brick*> walk;
 
   engine::Handle<::Bricks> field_;
-  // Marks of the current base/link traversal, so "already visited" costs O(1).
-  int visitMark = 0;
-  static inline int traversal = 0;
+  // Set while a base/link walk has reached this brick, so "already visited" costs
+  // O(1); the walk clears every mark it set before it returns.
+  bool visited = false;
 };

@@ -1,5 +1,7 @@
 #include "host/WinBridge.h"
 
+#include "engine/core/Scene.h"
+
 namespace {
 
 void Raise(const std::vector<WinBridge::Handler>& handlers, const char* message) {
@@ -13,7 +15,9 @@ void Raise(const std::vector<WinBridge::Handler>& handlers, const char* message)
 
 }  // namespace
 
-void WinBridge::StartGame() { Raise(GameStarted, "GameStarted"); }
-void WinBridge::ActivateAds() { Raise(AdsActivating, "AdsActivated"); }
-void WinBridge::DeactivateAds() { Raise(AdsDeactivating, "AdsDeactivated"); }
-void WinBridge::Share() { Raise(Shared, "Shared"); }
+WinBridge::Fields& WinBridge::Current() { return engine::Scene::Current()->Context().GetOrEmplace<Fields>(); }
+
+void WinBridge::StartGame() { Raise(GameStarted(), "GameStarted"); }
+void WinBridge::ActivateAds() { Raise(AdsActivating(), "AdsActivated"); }
+void WinBridge::DeactivateAds() { Raise(AdsDeactivating(), "AdsDeactivated"); }
+void WinBridge::Share() { Raise(Shared(), "Shared"); }

@@ -13,12 +13,6 @@ StoredInt& StateValue() {
 engine::KeyValueStore& Store() { return engine::Scene::Current()->Store(); }
 }  // namespace
 
-void GameProgress::ResetStaticsForNewScene() {
-  Endless = false;
-  Score = 0;
-  BestScore = 0;
-}
-
 GameState GameProgress::State() { return static_cast<GameState>(StateValue().Get()); }
 
 void GameProgress::SetState(GameState state) { StateValue() = static_cast<int>(state); }

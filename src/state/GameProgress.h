@@ -3,12 +3,13 @@
 // stored progress without the manager. GameManager derives from it, so every name
 // also reads as GameManager::X. The stored properties read or write the store on
 // every access (nothing is cached); Endless, Score and BestScore are only what the
-// screens show and are set again whenever a game starts.
+// screens show, kept per scene, and are set again whenever a game starts.
 #pragma once
 
 #include <limits>
 #include <string>
 
+#include "engine/core/SceneStatic.h"
 #include "state/GameState.h"
 #include "state/SaveKeys.h"
 #include "state/StoredValue.h"
@@ -19,15 +20,19 @@ struct GameProgress {
   /// Brick kinds below Metall (kinds 0..9).
   static constexpr int BrickTypesCount = 10;
 
-  // Process-wide values shown on screen (not stored).
+  // Values shown on screen (not stored): statics in code, kept by each scene, so a
+  // new scene starts from these initial values.
+  struct Shown {
+    bool Endless = false;
+    int Score = 0;
+    int BestScore = 0;
+  };
   /// True in the endless game, false in puzzle levels.
-  static inline bool Endless = false;
+  static inline engine::SceneStatic<&Shown::Endless> Endless;
   /// Score of the game under way.
-  static inline int Score = 0;
+  static inline engine::SceneStatic<&Shown::Score> Score;
   /// Best score shown beside it: the level's best in puzzle mode, the endless best in endless mode.
-  static inline int BestScore = 0;
-  /// Puts the three statics back to their start values (tests that build several scenes).
-  static void ResetStaticsForNewScene();
+  static inline engine::SceneStatic<&Shown::BestScore> BestScore;
 
   // Stored properties: every access reads or writes the store, nothing is cached.
   static inline StoredBool ContinueEndless{std::string(SaveKeys::CONTINUE_ENDLESS)};

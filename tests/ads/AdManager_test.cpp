@@ -14,16 +14,13 @@ namespace {
 class AdManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Singleton<AdManager>::ResetForNewScene();
-    AdManager::ResetEventsForTests();
     ads = scene.CreateObject("Ads")->AddComponent<AdManager>();
     ads->PrimaryInterstitialId = "inter-unit";
     ads->SecondaryRewardedId = "rewardedVideo";
     ads->PrimaryNetwork = primary;
     ads->SecondaryNetwork = secondary;
-    AdManager::AdRewarded.Subscribe([this](RewardType r) { rewards.push_back(r); });
+    AdManager::AdRewarded().Subscribe([this](RewardType r) { rewards.push_back(r); });
   }
-  void TearDown() override { AdManager::ResetEventsForTests(); }
 
   // Runs Start; settings changed before this count.
   void StartScene() {
@@ -41,6 +38,7 @@ class AdManagerTest : public ::testing::Test {
 
   engine::LogCapture log;
   engine::Scene scene;
+  engine::Scene::CurrentScope current{scene};
   std::shared_ptr<ScriptedPrimaryAdNetwork> primary = std::make_shared<ScriptedPrimaryAdNetwork>();
   std::shared_ptr<ScriptedSecondaryAdNetwork> secondary = std::make_shared<ScriptedSecondaryAdNetwork>();
   AdManager* ads = nullptr;
@@ -134,11 +132,11 @@ TEST_F(AdManagerTest, RewardedTriesSecondaryFirstAndRewardsWhatWasAsked) {
 TEST_F(AdManagerTest, RewardedFallsBackToPrimaryAndItsNotificationsBecomeEvents) {
   StartScene();
   std::vector<std::string> seen;
-  AdManager::RewardedAdLoaded.Subscribe([&] { seen.push_back("loaded"); });
-  AdManager::RewardedAdFailedToLoad.Subscribe([&] { seen.push_back("failed"); });
-  AdManager::RewardedAdOpened.Subscribe([&] { seen.push_back("opened"); });
-  AdManager::RewardedAdStarted.Subscribe([&] { seen.push_back("started"); });
-  AdManager::RewardedAdClosed.Subscribe([&] { seen.push_back("closed"); });
+  AdManager::RewardedAdLoaded().Subscribe([&] { seen.push_back("loaded"); });
+  AdManager::RewardedAdFailedToLoad().Subscribe([&] { seen.push_back("failed"); });
+  AdManager::RewardedAdOpened().Subscribe([&] { seen.push_back("opened"); });
+  AdManager::RewardedAdStarted().Subscribe([&] { seen.push_back("started"); });
+  AdManager::RewardedAdClosed().Subscribe([&] { seen.push_back("closed"); });
 
   auto& video = *primary->SharedVideo;
   video.OnAdFailedToLoad.Raise("no fill");
@@ -161,8 +159,8 @@ TEST_F(AdManagerTest, RewardedFallsBackToPrimaryAndItsNotificationsBecomeEvents)
 TEST_F(AdManagerTest, RewardedWithNothingReadyDoesNothing) {
   StartScene();
   int events = 0;
-  AdManager::RewardedAdOpened.Subscribe([&] { ++events; });
-  AdManager::RewardedAdStarted.Subscribe([&] { ++events; });
+  AdManager::RewardedAdOpened().Subscribe([&] { ++events; });
+  AdManager::RewardedAdStarted().Subscribe([&] { ++events; });
   EXPECT_FALSE(ads->IsRewardedReady());
   ads->ShowRewarded(RewardType::SkipLevel);
   EXPECT_TRUE(secondary->PlacementShows.empty());
@@ -202,7 +200,7 @@ TEST_F(AdManagerTest, SecondaryResultsOtherThanFinishedLogAndGrantNothing) {
 TEST_F(AdManagerTest, DestroyedManagerHearsNoMoreNotifications) {
   StartScene();
   int loaded = 0;
-  AdManager::RewardedAdLoaded.Subscribe([&] { ++loaded; });
+  AdManager::RewardedAdLoaded().Subscribe([&] { ++loaded; });
   secondary->ReadyPlacements = {"rewardedVideo"};
   ads->ShowRewarded(RewardType::GetBalls);
 
@@ -219,7 +217,7 @@ TEST_F(AdManagerTest, DestroyedManagerHearsNoMoreNotifications) {
 TEST_F(AdManagerTest, NotificationsFromAnotherThreadRaiseTheEvents) {
   StartScene();
   std::atomic<int> loaded{0};
-  AdManager::RewardedAdLoaded.Subscribe([&] { ++loaded; });
+  AdManager::RewardedAdLoaded().Subscribe([&] { ++loaded; });
   std::thread network([&] {
     for (int i = 0; i < 100; ++i) primary->SharedVideo->OnAdLoaded.Raise();
     primary->SharedVideo->OnAdRewarded.Raise({"coins", 1});
@@ -232,22 +230,20 @@ TEST_F(AdManagerTest, NotificationsFromAnotherThreadRaiseTheEvents) {
 }
 
 TEST(AdManagerDefaults, WithoutAnSdkNothingIsEverShown) {
-  Singleton<AdManager>::ResetForNewScene();
-  AdManager::ResetEventsForTests();
   engine::LogCapture log;
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   AdManager* ads = AdManager::i();  // made on demand, never-has-an-ad networks
   ASSERT_NE(ads, nullptr);
   scene.RunFrame();
   int events = 0;
-  AdManager::AdRewarded.Subscribe([&](RewardType) { ++events; });
+  AdManager::AdRewarded().Subscribe([&](RewardType) { ++events; });
   for (int i = 0; i < 3; ++i) ads->ShowInterstitial();
   ads->ShowRewarded(RewardType::SkipLevel);
   EXPECT_FALSE(ads->IsRewardedReady());
   EXPECT_TRUE(ads->IsAdsActive());
   EXPECT_EQ(events, 0);
-  EXPECT_EQ(AdManager::AdRewarded.HandlerCount(), 2u);  // the do-nothing one and ours
-  AdManager::ResetEventsForTests();
+  EXPECT_EQ(AdManager::AdRewarded().HandlerCount(), 2u);  // the do-nothing one and ours
 }
 
 }  // namespace

@@ -80,7 +80,6 @@ TEST(AssetPaths, ExecutableComesFromTheSelfLinkElseArgv0) {
 
 // A scene built as the command line builds it, with its store in `data`.
 bool Build(const brickfall::Options& given, const fs::path& data) {
-  brickfall::ResetStaticsForNewScene();
   bool built = false;
   {
     engine::Scene scene(1);
@@ -89,7 +88,6 @@ bool Build(const brickfall::Options& given, const fs::path& data) {
     options.dataDir = data.string();
     built = brickfall::BuildScene(scene, options);
   }
-  brickfall::ResetStaticsForNewScene();
   return built;
 }
 

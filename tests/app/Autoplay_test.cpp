@@ -32,17 +32,13 @@ namespace {
 using brickfall::Autoplay;
 using brickfall::Options;
 
-void FreshSingletons() {
-  brickfall::ResetStaticsForNewScene();
-}
-
 // One autoplay run on a fresh scene and store, as the command line makes it.
 Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
   const test_support::TempDir dir("brickfall-autoplay-test");
-  FreshSingletons();
   Autoplay::Result result;
   {
     engine::Scene scene(options.seed);
+    engine::Scene::CurrentScope current(scene);
     options.headless = true;
     options.autoplay = true;
     options.dataDir = dir.Path().string();
@@ -51,7 +47,6 @@ Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
     autoplay.LevelFrameLimit = levelFrameLimit;
     result = autoplay.Run();
   }
-  FreshSingletons();
   return result;
 }
 
@@ -146,11 +141,9 @@ TEST(Autoplay, CommandLinePrintsOneJsonLine) {
   char prog[] = "brickfall", headless[] = "--headless", autoplay[] = "--autoplay", levels[] = "--levels",
        range[] = "1-1", seed[] = "--seed", two[] = "2";
   char* argv[] = {prog, headless, autoplay, levels, range, seed, two};
-  FreshSingletons();
   testing::internal::CaptureStdout();
   int code = brickfall::RunCommandLine(7, argv, brickfall::WindowExecutable());
   std::string out = testing::internal::GetCapturedStdout();
-  FreshSingletons();
   EXPECT_EQ(code, 0);
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.find('\n'), out.size() - 1);
@@ -173,12 +166,10 @@ CommandLineGame PlayEndlessFromTheCommandLine(const std::filesystem::path& dir, 
   args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
-  FreshSingletons();
   testing::internal::CaptureStdout();
   EXPECT_EQ(brickfall::RunCommandLine(static_cast<int>(argv.size()), argv.data(), brickfall::WindowExecutable()), 0);
   CommandLineGame game;
   game.summary = nlohmann::json::parse(testing::internal::GetCapturedStdout());
-  FreshSingletons();
   auto store = engine::KeyValueStore::OpenInDirectory(dir);
   for (int x = 0; x < 10; ++x)
     for (int y = 0; y < 20; ++y) game.wall[SaveKeys::EndlessBrick(x, y)] = store->GetString(SaveKeys::EndlessBrick(x, y), "");

@@ -26,15 +26,8 @@ constexpr int MAX_FRAMES = 180;
 
 class EffectTemplatesTest : public ::testing::Test {
  protected:
-  struct Fresh {
-    Fresh() {
-      Singleton<GameManager>::ResetForNewScene();
-      GameManager::ResetStaticsForNewScene();
-    }
-    // Destroyed after the scene: later tests find no manager marked as quit.
-    ~Fresh() { Singleton<GameManager>::ResetForNewScene(); }
-  } fresh;
   engine::Scene scene;
+  engine::Scene::CurrentScope current{scene};
   engine::LogCapture log;
   engine::GameObject* bricks = scene.CreateObject("Bricks");
   engine::GameObject* holder = scene.CreateObject("Templates");

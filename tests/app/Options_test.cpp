@@ -137,7 +137,6 @@ TEST(Options, BadOptionsExitWithCodeTwo) {
   const int code = brickfall::RunCommandLine(5, missing, brickfall::WindowExecutable());
   const std::string out = testing::internal::GetCapturedStdout();
   line = testing::internal::GetCapturedStderr();
-  brickfall::ResetStaticsForNewScene();
   EXPECT_EQ(code, 2);
   EXPECT_EQ(out, "") << "no JSON line for a run that never started";
   // Beside the log's tagged lines, the error is one line.

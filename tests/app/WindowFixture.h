@@ -46,7 +46,7 @@ class WindowTest : public game_test::GameSceneTest {
     settings.Offscreen = true;
     settings.TallestAspect = brickfall::TALLEST_SCREEN_ASPECT;
     ASSERT_TRUE(window->Open(settings)) << window->Error();
-    window->OnFocusLost = [] { brickfall::PauseIfPlaying(); };
+    window->OnFocusLost = [this] { brickfall::PauseIfPlaying(*scene); };
     window->Layout(*scene);
   }
 

@@ -25,9 +25,8 @@ std::string Missing(const std::string& name) { return "No sound clip found with 
 
 class SoundManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { Singleton<SoundManager>::ResetForNewScene(); }
-
   engine::Scene scene;
+  engine::Scene::CurrentScope current{scene};
   engine::LogCapture log;
   AudioClipRef collision = Clip("collision", 0.3);
   AudioClipRef theme = Clip("theme", 10.0);
@@ -265,8 +264,8 @@ TEST_F(SoundManagerFadeTest, UnpauseDuringAFadeDoesNotStopIt) {
 }
 
 TEST(SoundManagerAbsent, RequestMakesAManagerWithoutClips) {
-  Singleton<SoundManager>::ResetForNewScene();
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   engine::LogCapture log;
   SoundManager::PlaySfx("collision");
   engine::GameObject* made = scene.Find("(singleton) SoundManager");

@@ -18,20 +18,10 @@
 
 namespace effects_test {
 
-// Made before the scene: managers and statics left over from an earlier test are forgotten.
-struct FreshStatics {
-  FreshStatics() {
-    Singleton<GameManager>::ResetForNewScene();
-    GameManager::ResetStaticsForNewScene();
-  }
-  // Destroyed after the scene: later tests find no manager marked as quit.
-  ~FreshStatics() { Singleton<GameManager>::ResetForNewScene(); }
-};
-
 class EffectsTest : public ::testing::Test {
  protected:
-  FreshStatics fresh;
   engine::Scene scene{7};
+  engine::Scene::CurrentScope current{scene};
   engine::LogCapture log;
   engine::GameObject* bricks = scene.CreateObject("Bricks");
   engine::GameObject* holder = scene.CreateObject("Templates");

@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,10 @@ class FieldTest : public ::testing::Test {
   /// (Re)builds the whole scene; with `storeDir` its store is a file there, so a
   /// second Build on the same directory is the game after a restart.
   void Build(const std::filesystem::path& storeDir = {}) {
+    current.reset();
     scene.reset();
-    brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(7);
+    current.emplace(*scene);
     if (!storeDir.empty()) scene->SetStore(engine::KeyValueStore::OpenInDirectory(storeDir));
     templates = scene->CreateObject("Templates");
     templates->SetActive(false);
@@ -73,6 +75,7 @@ class FieldTest : public ::testing::Test {
   }
 
   ~FieldTest() override {
+    current.reset();
     scene.reset();
   }
 
@@ -153,6 +156,8 @@ class FieldTest : public ::testing::Test {
   void Seconds(float seconds) { scene->RunFrames(static_cast<int>(seconds * 60.0f) + 2); }
 
   std::unique_ptr<engine::Scene> scene;
+  // The test's checks reach the game's accessors between frames.
+  std::optional<engine::Scene::CurrentScope> current;
   engine::GameObject* templates = nullptr;
   brickfall::FieldContent content;
   Bricks* field = nullptr;

@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/core/Scene.h"
@@ -17,9 +18,8 @@ namespace {
 class GameManagerTest : public ::testing::Test {
  protected:
   GameManagerTest() {
-    Singleton<GameManager>::ResetForNewScene();
-    GameManager::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(3);
+    current.emplace(*scene);
     gm = scene->CreateObject("GameManager")->AddComponent<GameManager>();
     brickfall::BuildUi(*scene, gm, {});
     scene->RunFrames(2);  // start-up, with the menus it needs
@@ -29,6 +29,7 @@ class GameManagerTest : public ::testing::Test {
   }
 
   std::unique_ptr<engine::Scene> scene;
+  std::optional<engine::Scene::CurrentScope> current;
   GameManager* gm = nullptr;
   std::shared_ptr<LevelProfile> level;
 };

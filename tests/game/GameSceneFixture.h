@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -39,6 +40,7 @@ class GameSceneTest : public ::testing::Test {
   /// what was written since the last frame, so this is a clean exit: to end as a
   /// killed process would, call it right after a frame.
   void Drop() {
+    current.reset();
     scene.reset();
   }
 
@@ -46,8 +48,8 @@ class GameSceneTest : public ::testing::Test {
   /// (the main menu is shown once the fader's tween has run).
   void Build(std::uint64_t seed = 3) {
     Drop();
-    brickfall::ResetStaticsForNewScene();
     scene = std::make_unique<engine::Scene>(seed);
+    current.emplace(*scene);
     brickfall::Options options;
     options.seed = seed;
     options.headless = true;
@@ -122,6 +124,8 @@ class GameSceneTest : public ::testing::Test {
   /// The game's data for Build; empty: the copy next to the test binary.
   std::filesystem::path assetsDir;
   std::unique_ptr<engine::Scene> scene;
+  // The test's checks reach the game's accessors between frames.
+  std::optional<engine::Scene::CurrentScope> current;
 };
 
 }  // namespace game_test

@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
+
 namespace {
 
 class WinBridgeTest : public ::testing::Test {
  protected:
-  void SetUp() override { Clear(); }
-  void TearDown() override { Clear(); }
-  static void Clear() {
-    WinBridge::AppVersion.reset();
-    for (auto* list : {&WinBridge::GameStarted, &WinBridge::AdsActivating, &WinBridge::AdsDeactivating,
-                       &WinBridge::Shared})
-      list->clear();
-  }
+  // The host's fields are the scene's: each test starts with none set.
+  engine::Scene scene;
+  engine::Scene::CurrentScope current{scene};
 
   struct Call {
     std::string handler;
@@ -33,13 +30,13 @@ TEST_F(WinBridgeTest, WithoutHandlersEveryCallIsANoOp) {
     WinBridge::DeactivateAds();
     WinBridge::Share();
   });
-  EXPECT_FALSE(WinBridge::AppVersion.has_value());
+  EXPECT_FALSE(WinBridge::AppVersion().has_value());
 }
 
 TEST_F(WinBridgeTest, EachCallRaisesItsOwnListWithItsMessage) {
   const struct {
     void (*call)();
-    std::vector<WinBridge::Handler>* list;
+    std::vector<WinBridge::Handler>& (*list)();
     const char* message;
   } cases[] = {
       {&WinBridge::StartGame, &WinBridge::GameStarted, "GameStarted"},
@@ -49,10 +46,10 @@ TEST_F(WinBridgeTest, EachCallRaisesItsOwnListWithItsMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    Clear();
+    for (const auto& each : cases) each.list().clear();
     calls.clear();
-    c.list->push_back(Recorder("first"));
-    c.list->push_back(Recorder("second"));
+    c.list().push_back(Recorder("first"));
+    c.list().push_back(Recorder("second"));
     c.call();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].handler, "first");
@@ -70,12 +67,12 @@ TEST_F(WinBridgeTest, EachCallRaisesItsOwnListWithItsMessage) {
 
 TEST_F(WinBridgeTest, HandlerAddedDuringARaiseRunsFromTheNextOne) {
   int added = 0;
-  WinBridge::Shared.push_back([&](const void*, CustomEventArgs&) {
-    WinBridge::Shared.push_back([&](const void*, CustomEventArgs&) { ++added; });
+  WinBridge::Shared().push_back([&](const void*, CustomEventArgs&) {
+    WinBridge::Shared().push_back([&](const void*, CustomEventArgs&) { ++added; });
   });
   WinBridge::Share();
   EXPECT_EQ(added, 0);
-  EXPECT_EQ(WinBridge::Shared.size(), 2u);
+  EXPECT_EQ(WinBridge::Shared().size(), 2u);
   WinBridge::Share();
   EXPECT_EQ(added, 1);
 }

@@ -8,6 +8,7 @@
 
 TEST(BrickSave, CellsAreWrittenInTheFormOfTheirMode) {
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   // A Simple brick of colour number 0 at column 2, row 1.
   BrickSave::SaveBrick(SaveKeys::PuzzleBrick(2, 1), 0 + 1, 0);
   BrickSave::SaveBrick(SaveKeys::EndlessBrick(2, 1), 0, 0);
@@ -28,6 +29,7 @@ TEST(BrickSave, CellsAreWrittenInTheFormOfTheirMode) {
 
 TEST(BrickSave, DeletedAndAbsentCellsHoldNoBrick) {
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   BrickSave::SaveBrick("P3,0", 3, 7);
   BrickSave::DeleteBrick("P3,0");
   EXPECT_TRUE(scene.Store().HasKey("P3,0"));  // cleared by writing "", never removed
@@ -59,6 +61,7 @@ TEST(BrickSave, DecodesTwoDecimalFields) {
 
 TEST(BrickSave, MalformedCellsAreReadAsNoBrick) {
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   for (const char* text : {"", "3", "3,", ",7", ",", "a,7", "3,b", "3,7,1", " 3,7", "3, 7", "3,7 ", "3;7", "+3,7",
                            "3.5,7", "99999999999,1", "3,7x"}) {
     scene.Store().SetString("P0,0", text);
@@ -87,6 +90,7 @@ TEST(BrickSave, CellsShiftTheColourByMode) {
   }
 
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   BrickSave::SaveCell(scene.Store(), false, 3, 0, 2, 7);
   BrickSave::SaveCell(scene.Store(), true, 3, 0, 2, 7);
   EXPECT_EQ(scene.Store().GetString("P3,0"), "3,7");
@@ -110,6 +114,7 @@ TEST(BrickSave, EveryCellIsWrittenUnderItsKeyWithItsText) {
     const char* text;
   };
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   for (const Case& c : {Case{true, 0, 0, 0, 0, "E0,0", "0,0"}, Case{false, 0, 0, 0, 0, "P0,0", "1,0"},
                         Case{true, 9, 19, 6, 10, "E9,19", "6,10"}, Case{false, 9, 19, 6, 10, "P9,19", "7,10"},
                         Case{true, 10, 3, 1, 2, "E10,3", "1,2"}, Case{false, 2, 20, 1, 2, "P2,20", "2,2"},

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/AdManager.h"
+#include "game/GameManager.h"
+#include "host/WinBridge.h"
+
 using engine::LogCapture;
 using engine::LogLevel;
 
@@ -19,26 +23,24 @@ namespace {
 
 class SingletonTest : public ::testing::Test {
  protected:
-  void SetUp() override { Singleton<TestManager>::ResetForNewScene(); }
-  void TearDown() override { Singleton<TestManager>::ResetForNewScene(); }
+  engine::Scene scene;
+  engine::Scene::CurrentScope current{scene};
 };
 
-// The lock is taken again by the same thread when the created manager's Awake
-// asks for the instance: that must not deadlock, nor make a second manager.
+// The created manager's Awake asks for the instance before the accessor has kept it:
+// that must not make a second manager.
 TEST(SingletonReentry, ManagerReachingItsAccessorWhileCreatedGetsItself) {
-  Singleton<SelfReachingManager>::ResetForNewScene();
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   LogCapture log;
   SelfReachingManager* made = SelfReachingManager::i();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->seenInAwake, made);
   EXPECT_EQ(scene.FindObjectsOfType<SelfReachingManager>().size(), 1u);
   EXPECT_EQ(log.CountContaining("[Singleton] An instance of SelfReachingManager"), 1);
-  Singleton<SelfReachingManager>::ResetForNewScene();
 }
 
 TEST_F(SingletonTest, OneInTheSceneIsReturnedSilently) {
-  engine::Scene scene;
   auto* placed = scene.CreateObject("GameManager")->AddComponent<TestManager>();
   LogCapture log;
   EXPECT_EQ(TestManager::i(), placed);
@@ -47,7 +49,6 @@ TEST_F(SingletonTest, OneInTheSceneIsReturnedSilently) {
 }
 
 TEST_F(SingletonTest, NoneInTheSceneCreatesOneOnce) {
-  engine::Scene scene;
   LogCapture log;
   TestManager* made = TestManager::i();
   ASSERT_NE(made, nullptr);
@@ -62,7 +63,6 @@ TEST_F(SingletonTest, NoneInTheSceneCreatesOneOnce) {
 }
 
 TEST_F(SingletonTest, TwoInTheSceneLogTheErrorOnce) {
-  engine::Scene scene;
   auto* first = scene.CreateObject("a")->AddComponent<TestManager>();
   auto* second = scene.CreateObject("b")->AddComponent<TestManager>();
   LogCapture log;
@@ -77,7 +77,6 @@ TEST_F(SingletonTest, TwoInTheSceneLogTheErrorOnce) {
 }
 
 TEST_F(SingletonTest, AfterDestructionEveryAccessWarnsAndReturnsNone) {
-  engine::Scene scene;
   auto* placed = scene.CreateObject("m")->AddComponent<TestManager>();
   EXPECT_EQ(TestManager::i(), placed);
   scene.Destroy(&placed->Owner());
@@ -91,6 +90,61 @@ TEST_F(SingletonTest, AfterDestructionEveryAccessWarnsAndReturnsNone) {
                       "[Singleton] Instance 'TestManager' already destroyed on application quit. Won't create "
                       "again - returning null."),
             2);
+}
+
+}  // namespace
+
+namespace {
+
+// What one scene leaves behind in the managers' accessors, the ad events, the host's
+// fields and the game manager's shown values; the next scene, with no reset between
+// them, must find none of it.
+struct Leftovers {
+  bool createdAManager = false;  // the accessor found nothing and made one
+  int score = -1;
+  bool endless = true;
+  std::size_t adRewardedHandlers = 0;
+  std::size_t sharedHandlers = 0;
+  bool hostVersion = true;
+};
+
+Leftovers PlayOneScene() {
+  engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
+  LogCapture log;
+  Leftovers found;
+  found.score = GameManager::Score;
+  found.endless = GameManager::Endless;
+  found.adRewardedHandlers = AdManager::AdRewarded().HandlerCount();
+  found.sharedHandlers = WinBridge::Shared().size();
+  found.hostVersion = WinBridge::AppVersion().has_value();
+  TestManager* manager = TestManager::i();
+  found.createdAManager = manager != nullptr && log.CountContaining("is needed in the scene") == 1;
+
+  // And leave as much as a scene can: a score, a mode, handlers, a version, a
+  // manager that is then destroyed (so this scene's accessor hands out none).
+  GameManager::Score = 250;
+  GameManager::Endless = true;
+  AdManager::AdRewarded().Subscribe([](RewardType) {});
+  WinBridge::Shared().push_back([](const void*, CustomEventArgs&) {});
+  WinBridge::AppVersion() = "9.9";
+  scene.Destroy(&manager->Owner());
+  scene.RunFrame();
+  EXPECT_EQ(TestManager::i(), nullptr);
+  return found;
+}
+
+TEST(SceneAfterScene, ASecondSceneInTheSameProcessStartsCleanWithoutAReset) {
+  for (int scene = 1; scene <= 2; ++scene) {
+    SCOPED_TRACE(scene);
+    const Leftovers found = PlayOneScene();
+    EXPECT_TRUE(found.createdAManager) << "not the destroyed one, nor none";
+    EXPECT_EQ(found.score, 0);
+    EXPECT_FALSE(found.endless);
+    EXPECT_EQ(found.adRewardedHandlers, 1u) << "only the do-nothing one";
+    EXPECT_EQ(found.sharedHandlers, 0u);
+    EXPECT_FALSE(found.hostVersion);
+  }
 }
 
 }  // namespace

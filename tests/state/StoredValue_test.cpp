@@ -12,6 +12,7 @@ std::string Key(std::string_view k) { return std::string(k); }
 
 TEST(StoredValue, BooleansReadTrueOnlyAboveZero) {
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   StoredBool sound(Key(SaveKeys::SOUND));
   struct Case {
     int stored;
@@ -29,6 +30,7 @@ TEST(StoredValue, BooleansReadTrueOnlyAboveZero) {
 
 TEST(StoredValue, AbsentKeysReadTheirDefaults) {
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   EXPECT_EQ(StoredInt(Key(SaveKeys::MAX_LEVEL), SaveKeys::MAX_LEVEL_DEFAULT), 1);
   EXPECT_EQ(StoredInt(Key(SaveKeys::CURRENT_LEVEL)), 0);
   EXPECT_FALSE(StoredBool(Key(SaveKeys::CONTINUE_PUZZLE)));
@@ -42,6 +44,7 @@ TEST(StoredValue, AbsentKeysReadTheirDefaults) {
 // the current scene's at each access.
 TEST(StoredValue, EveryAccessGoesToTheCurrentStore) {
   engine::Scene scene;
+  engine::Scene::CurrentScope current(scene);
   StoredInt score(Key(SaveKeys::PUZZLE_SCORE));
   StoredInt sameKey(Key(SaveKeys::PUZZLE_SCORE));
   StoredFloat volume(Key(SaveKeys::MUSIC_VOLUME), 1.f);
@@ -62,7 +65,8 @@ TEST(StoredValue, EveryAccessGoesToTheCurrentStore) {
   EXPECT_EQ(volume, 1.f);
 
   {
-    engine::Scene next;  // becomes the current scene, with its own empty store
+    engine::Scene next;  // with its own empty store
+    engine::Scene::CurrentScope nested(next);
     EXPECT_EQ(score, 0);
     score = 5;
     EXPECT_EQ(next.Store().GetInt(SaveKeys::PUZZLE_SCORE), 5);

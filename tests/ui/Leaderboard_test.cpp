@@ -77,6 +77,7 @@ class LeaderboardScreenTest : public ::testing::Test {
 
   FakeHttpServer server;
   engine::Scene scene;
+  engine::Scene::CurrentScope current{scene};
   OnlineLeaderboardClient* client = nullptr;
   engine::GameObject* screen = nullptr;
   engine::GameObject* loading = nullptr;

@@ -14,6 +14,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,21 +101,18 @@ class MenuTest : public ::testing::Test {
  protected:
   MenuTest() { Build(); }
   ~MenuTest() override {
+    current.reset();
     scene.reset();
-    ResetStatics();
-  }
-
-  static void ResetStatics() {
-    brickfall::ResetStaticsForNewScene();
   }
 
   /// (Re)builds the scene; no frame has run when it returns.
   void Build(MenuSceneOptions options = {}) {
+    current.reset();
     scene.reset();
-    ResetStatics();
     screens.clear();
     levelProfiles.clear();
     scene = std::make_unique<engine::Scene>(11);
+    current.emplace(*scene);
 
     engine::GameObject* sound = scene->CreateObject("SoundManager");
     sound->SetActive(false);
@@ -285,6 +283,8 @@ class MenuTest : public ::testing::Test {
   void Back() { scene->GetInput().QueueBack(); }
 
   std::unique_ptr<engine::Scene> scene;
+  // The test's checks reach the game's accessors between frames.
+  std::optional<engine::Scene::CurrentScope> current;
   MenuSystem* menus = nullptr;
   GameManager* gm = nullptr;
   GameplayMenu* hud = nullptr;

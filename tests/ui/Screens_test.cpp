@@ -165,14 +165,13 @@ TEST_F(ScreensTest, VersionLabelUsesTheHostVersionWhenGiven) {
     const char* shown;
   };
   for (const Case& c : {Case{std::nullopt, "V 1.1.0.0"}, Case{"", "V 1.1.0.0"}, Case{"2.3 beta", "V 2.3 beta"}}) {
-    WinBridge::AppVersion = c.host;
+    WinBridge::AppVersion() = c.host;
     engine::GameObject* object = scene->CreateObject("Version");
     auto* text = object->AddComponent<engine::Text>();
     object->AddComponent<GameVersion>();
     Frames(1);
     EXPECT_EQ(text->GetText(), c.shown);
   }
-  WinBridge::AppVersion.reset();
 }
 
 TEST_F(ScreensTest, BannerOfOneEntryAlwaysShowsItAndOpensItsPage) {

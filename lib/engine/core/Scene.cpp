@@ -16,9 +16,29 @@
 namespace engine {
 
 namespace {
-Scene* currentScene = nullptr;
+// The innermost open scope of this thread; each scope links to the one it is inside.
+thread_local Scene::CurrentScope* innermostScope = nullptr;
+thread_local Scene* currentScene = nullptr;
 constexpr int MAX_TEARDOWN_PASSES = 100;
 }
+
+Scene::CurrentScope::CurrentScope(Scene& scene) : scene_(&scene), outer_(innermostScope) {
+  innermostScope = this;
+  currentScene = scene_;
+}
+
+Scene::CurrentScope::~CurrentScope() {
+  ENGINE_ASSERT(innermostScope == this, "a CurrentScope ended before a scope opened inside it");
+  innermostScope = outer_;
+  currentScene = outer_ ? outer_->scene_ : nullptr;
+}
+
+Scene* Scene::Current() {
+  ENGINE_ASSERT(currentScene != nullptr, "Scene::Current() outside every CurrentScope");
+  return currentScene;
+}
+
+bool Scene::HasCurrent() { return currentScene != nullptr; }
 
 Scene::Scene(std::uint64_t seed)
     : random_(seed),
@@ -28,14 +48,16 @@ Scene::Scene(std::uint64_t seed)
       pools_(std::make_unique<PoolRegistry>(*this)),
       app_(std::make_unique<Application>()),
       http_(std::make_unique<OfflineHttpTransport>()) {
-  previousCurrent_ = currentScene;
-  currentScene = this;
   physics_ = std::make_unique<Physics2D>(*this);
   audio_ = std::make_unique<AudioSystem>(*this);
 }
 
 Scene::~Scene() {
+  for (const CurrentScope* scope = innermostScope; scope; scope = scope->outer_)
+    ENGINE_ASSERT(scope->scene_ != this, "a scene ended while a CurrentScope still names it");
   tearingDown_ = true;
+  // Removal hooks reach the game's accessors: this scene is theirs while it ends.
+  CurrentScope ending(*this);
   // Remove every object first: their OnDisable/OnDestroy may still use the services.
   for (GameObject* root : RootObjects()) {
     if (!root->destroyPending_) Destroy(root);
@@ -53,6 +75,7 @@ Scene::~Scene() {
     for (auto& o : objects_) pendingDestroy_.push_back(o.get());
     RemoveDestroyed();
   }
+  context_.Clear();
   pools_.reset();
   tweens_.reset();
   routines_.reset();
@@ -60,10 +83,7 @@ Scene::~Scene() {
   physics_.reset();
   if (store_) store_->CommitFrame();
   store_.reset();
-  if (currentScene == this) currentScene = previousCurrent_;
 }
-
-Scene* Scene::Current() { return currentScene; }
 
 void Scene::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
 
@@ -326,6 +346,8 @@ void Scene::RemoveDestroyed() {
 }
 
 void Scene::RunFrame() {
+  // The frame's callbacks reach the game's accessors, which ask for the current scene.
+  CurrentScope frame(*this);
   // First, so replies that arrived since the last frame are seen by this frame's Update.
   http_->Poll();
   time_.BeginFrame();

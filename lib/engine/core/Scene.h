@@ -4,6 +4,15 @@
 // Frame order: HTTP poll; read input; physics step and dispatch of its events; audio timing;
 // Start of new components; Update; routines whose wait is over; tweens; GUI pass;
 // removal of destroyed objects; commit of the store's pending writes; draw.
+//
+// Current scene: code that cannot be handed its scene (the game's static accessors)
+// asks Scene::Current(), which is the scene of the innermost CurrentScope open on this
+// thread. A scene is current only inside a scope: while it runs a frame or ends (both
+// open one of their own), and wherever its owner opens one around code that reaches
+// the game outside a frame (building the scene, a test's checks).
+//
+// Context: the per-scene services the game keeps in place of process statics
+// (SceneContext.h); they end with the scene.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +25,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneContext.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -37,14 +47,40 @@ struct Screen {
 
 class Scene {
  public:
-  /// Makes a scene with an in-memory store; the new scene becomes Current().
+  /// Makes a scene with an in-memory store. It is not current until a CurrentScope names it.
   explicit Scene(std::uint64_t seed = 1);
+  /// Removes every object, then ends the context's services, then the engine's. Must not
+  /// run while a CurrentScope names this scene.
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  /// The scene that is loaded now (for the static accessors the game's design names).
+  /// Makes `scene` current on this thread until the scope ends. Scopes nest: the one
+  /// opened last must end first (a scope that ends out of order aborts), so Current()
+  /// never names a scene that has ended. Lives on the stack; not copied or moved.
+  class CurrentScope {
+   public:
+    explicit CurrentScope(Scene& scene);
+    ~CurrentScope();
+    CurrentScope(const CurrentScope&) = delete;
+    CurrentScope& operator=(const CurrentScope&) = delete;
+
+   private:
+    friend class Scene;
+    Scene* scene_;
+    CurrentScope* outer_;
+  };
+
+  /// The scene of the innermost CurrentScope on this thread (for the static accessors the
+  /// game's design names; engine code is handed its scene instead). Never null: must not
+  /// be called outside a scope.
   static Scene* Current();
+  /// Whether a CurrentScope is open on this thread.
+  static bool HasCurrent();
+
+  /// The scene's own services, one per type (see SceneContext). They end with the scene.
+  SceneContext& Context() { return context_; }
+  const SceneContext& Context() const { return context_; }
 
   // Objects.
   GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
@@ -160,7 +196,8 @@ class Scene {
   std::unique_ptr<Application> app_;
   std::unique_ptr<HttpTransport> http_;
   std::function<void(Scene&)> drawHook_;
-  Scene* previousCurrent_ = nullptr;
+  // After the engine's services: its own services' destructors may still use them.
+  SceneContext context_;
   bool tearingDown_ = false;
 };
 

@@ -92,6 +92,8 @@ void BrowserLoop::Start() {
 
 bool BrowserLoop::Frame(double nowMs) {
   Scene& scene = *scene_;
+  // The typed text and the pumped events reach the game between the scene's frames.
+  Scene::CurrentScope current(scene);
   window_->PumpEvents(scene);
   SyncTextField();
   int ran = 0;
