@@ -14,6 +14,7 @@
 #include "EditorContent.h"
 #include "EffectTemplates.h"
 #include "FieldContent.h"
+#include "GameApplication.h"
 #include "GamePictures.h"
 #include "SaveContent.h"
 #include "UiContent.h"
@@ -137,7 +138,7 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   if (inMemory) {
     scene.SetStore(engine::KeyValueStore::OpenInMemory());
   } else {
-    dir = options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory() : std::filesystem::path(options.dataDir);
+    dir = GameDataFolder(options);
     if (dir.empty()) {
       // Never the current folder: a game started inside a project would leave its saves there.
       engine::Log::Error("no folder for the saved game: XDG_DATA_HOME and HOME are unset and the user has no home "

@@ -192,4 +192,25 @@ void BM_IdleCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleCommit)->Unit(benchmark::kMicrosecond);
 
+// The reads a frame of play makes: the state and the score many times over, a level's
+// progress, a saved cell, a setting stored as a real.
+void BM_ReadsOfAFrame(benchmark::State& state) {
+  auto store = engine::KeyValueStore::OpenInMemory();
+  store->SetInt("state", 1);
+  store->SetInt("ScorePuzzle", 12340);
+  store->SetInt("MaxLevel", 12);
+  store->SetFloat("SoundVolume", 0.8f);
+  store->SetString("P3,4", "2,0");
+  for (int level = 1; level <= 30; ++level) store->SetInt("stars" + std::to_string(level), 3);
+  for (auto _ : state) {
+    int sum = 0;
+    for (int i = 0; i < 16; ++i) sum += store->GetInt("state") + store->GetInt("ScorePuzzle");
+    sum += store->GetInt("MaxLevel") + store->GetInt("stars12");
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(store->GetFloat("SoundVolume"));
+    benchmark::DoNotOptimize(store->GetString("P3,4"));
+  }
+}
+BENCHMARK(BM_ReadsOfAFrame)->Unit(benchmark::kNanosecond);
+
 }  // namespace

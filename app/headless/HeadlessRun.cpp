@@ -18,6 +18,7 @@
 #include "RateLevelsRun.h"
 #include "AssetPaths.h"
 #include "Autoplay.h"
+#include "GameApplication.h"
 #include "SceneBuilder.h"
 #include "audio/ClipLevels.h"
 #include "audio/SoundClips.h"
@@ -60,8 +61,7 @@ void RefuseUrls(engine::Scene& scene) {
 bool RefuseSecondCopy(const engine::Scene& scene, const Options& options) {
   if (!SavesHeldElsewhere(scene)) return false;
   std::fprintf(stderr, "brickfall: another copy of the game is using the saves in %s; not starting\n",
-               Quoted(options.dataDir.empty() ? engine::KeyValueStore::DefaultDirectory().string() : options.dataDir)
-                   .c_str());
+               Quoted(GameDataFolder(options).string()).c_str());
   return true;
 }
 

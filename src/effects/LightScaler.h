@@ -7,7 +7,7 @@
 
 class LightScaler : public engine::Component {
  public:
-  /// The light that fades.
+  /// Dimmed towards 0 each frame; nothing happens while it is unset.
   engine::Handle<engine::Light> Light;
   /// Fraction of the intensity lost each frame, clamped to 0..1.
   float ChangeAmount = 0;

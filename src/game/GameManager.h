@@ -41,7 +41,7 @@ class GameManager : public Singleton<GameManager>, public GameProgress {
   engine::Handle<engine::MeshExplosion> SimpleBlast;
   /// Breaks bricks caught in a bomb burst.
   engine::Handle<engine::MeshExplosion> BombBlast;
-  /// The brick field.
+  /// Built afresh or from the saved game (Init) and activated at each game's start.
   engine::Handle<::Bricks> Bricks;
   /// The level being played: its level button sets it before LoadLevel; none until
   /// the first level is loaded. Profiles are owned by whoever loaded them, so this
@@ -51,7 +51,7 @@ class GameManager : public Singleton<GameManager>, public GameProgress {
   engine::Handle<::Particles> Particles;
   /// The camera whose projection OrthographicCamera switches.
   engine::Handle<engine::Camera> GameCamera;
-  /// The ball launcher.
+  /// Asked to set up the supply (StartNew) as each game starts.
   engine::Handle<::Balls> Balls;
   /// Store page address up to the app id (its path /store/apps/details, query key id).
   std::string StorePagePrefix = "https://store.invalid/store/apps/details?id=";

@@ -8,6 +8,6 @@
 struct Banner {
   /// The store's id of the promoted app.
   std::string AppId;
-  /// Its picture.
+  /// What the strip shows while this app is promoted.
   engine::Sprite Image;
 };

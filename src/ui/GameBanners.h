@@ -10,7 +10,7 @@
 
 class GameBanners : public engine::Component {
  public:
-  /// The apps to promote.
+  /// The apps to promote: one, drawn at random, each time the strip is shown.
   std::vector<Banner> Banners;
 
   /// The id of the banner on show (empty when none).

@@ -9,7 +9,8 @@
 
 class MainMenu : public MenuScreen {
  public:
-  /// The continue button.
+  /// Resumes the puzzle level in progress; enabled (and coloured below) only while
+  /// there is one.
   engine::Handle<engine::Button> continueBtn;
   engine::Color32 enabledBtnColor{108, 196, 253, 255};
   engine::Color32 disabledBtnColor{64, 64, 64, 255};

@@ -9,7 +9,7 @@ class ScoreItem : public engine::Component {
  public:
   /// Position and player name.
   engine::Handle<engine::Text> Player;
-  /// The score.
+  /// The row's score, in decimal.
   engine::Handle<engine::Text> Score;
 
   ScoreItem() = default;

@@ -18,7 +18,7 @@ class SettingsMenu : public MenuScreen {
   /// "Reduce motion" and the aim guide (ComfortSettings).
   engine::Handle<engine::Toggle> ReduceMotionToggle;
   engine::Handle<engine::Toggle> AimGuideToggle;
-  /// The music volume.
+  /// Shows the stored music volume when the screen opens; moving it sets the volume.
   engine::Handle<engine::Slider> MusicSlider;
 
   /// Base Show, then the slider (and the toggle) show the stored settings.

@@ -27,7 +27,7 @@ class AudioClip {
 
   /// A shared clip, the form sources and clip lists hold.
   static std::shared_ptr<const AudioClip> Create(std::string name, std::vector<float> samples, int sampleRate);
-  /// A shared synthesised clip.
+  /// A shared clip made by `synthesise` at its first read (a device's first play of it).
   static std::shared_ptr<const AudioClip> Create(std::string name, std::size_t sampleCount, int sampleRate,
                                                  Synthesiser synthesise);
 

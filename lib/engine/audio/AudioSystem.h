@@ -29,10 +29,11 @@ class AudioSystem {
   /// Replaces the backend; sources that play or are paused carry on in the new one, at
   /// the current time scale.
   void SetBackend(std::unique_ptr<AudioBackend> backend);
-  /// The backend in use.
+  /// The backend in use (silent until a device opens), for tests and diagnostics; not
+  /// for playing sounds, which go through an AudioSource so that they keep game time.
   AudioBackend& Backend() { return *backend_; }
 
-  /// Called by the scene once a frame: advances every playing source by dt seconds of
+  /// Called by the scene once a frame (game code must not): advances every playing source by dt seconds of
   /// game time (the scaled frame step, 0 while the game is paused) and has the backend
   /// follow `timeScale`, so a sound device holds with the game and keeps its pace.
   void Advance(float dt, float timeScale);

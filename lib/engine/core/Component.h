@@ -2,6 +2,9 @@
 // Awake (created), OnEnable (became active), Start (once before its first frame),
 // Update (every frame), OnCollisionEnter2D / OnTriggerEnter2D (physics, after the
 // step), OnGUI (immediate-mode GUI pass), OnDisable (deactivated), OnDestroy (removed).
+// Components are made by GameObject::AddComponent (or copied by Scene::Instantiate),
+// never constructed and used on their own: the constructor runs before the component
+// has an owner, so scene work belongs in Awake.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -84,25 +88,36 @@ class Component : public Object {
   ~Component() override = default;
 
   /// The object this component is attached to (always valid while the component lives).
-  GameObject& Owner() const { return *owner_; }
+  /// Must not be called before it is attached, in the constructor (asserted).
+  GameObject& Owner() const {
+    ENGINE_ASSERT(owner_, "a component must not reach its owner before AddComponent attached it");
+    return *owner_;
+  }
+  /// The owner's scene, for its services (time, input, physics, store...).
   Scene& GetScene() const;
 
+  /// The component's own switch: a disabled one gets no Update, OnGUI or physics hooks.
   bool Enabled() const { return enabled_; }
   /// Enabling runs OnEnable, disabling OnDisable (when the object is active).
   void SetEnabled(bool enabled);
+  /// Enabled, on an object active in the hierarchy, and not removed.
   bool IsActiveAndEnabled() const;
   /// Removed from its object (it goes away at the end of the frame); lookups skip it.
   bool IsRemoved() const { return removed_; }
 
   /// Starts a routine owned by this component; it runs at once up to its first wait.
+  /// On an inactive object or a removed component the routine is dropped unrun.
   void StartRoutine(Routine routine);
   /// Ends every routine of this component at once.
   void StopAllRoutines();
 
+  /// Owner().GetComponent<T>().
   template <class T>
   T* GetComponent() const;
 
-  // Hooks; the default does nothing.
+  // Hooks; the default does nothing. Only classes that override Update or OnGUI are
+  // visited by those passes. A hook may change the scene (make, move, remove objects):
+  // physics hooks run after the step, never inside it.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
@@ -67,6 +68,7 @@ void GameObject::Deactivate() {
 }
 
 void GameObject::AttachComponent(std::unique_ptr<Component> c, bool hasUpdate, bool hasGui) {
+  ENGINE_ASSERT(!destroyPending_, "AddComponent must not be called on an object marked for removal");
   Component* raw = c.get();
   raw->owner_ = this;
   raw->hasUpdate_ = hasUpdate;

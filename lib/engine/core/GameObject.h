@@ -22,9 +22,14 @@ class GameObject : public Object {
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
+  /// The scene that owns the object, for its services.
   Scene& GetScene() const { return *scene_; }
+  /// What Scene::Find and FindChild look the object up by; names need not be unique
+  /// (a lookup answers the first).
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
+  /// A label the game sorts objects by ("Untagged" unless set), e.g. what the mesh
+  /// explosion breaks; not an identity.
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -32,18 +37,27 @@ class GameObject : public Object {
   const std::string& ToString() const { return name_; }
 
   // Activation.
+  /// The object's own flag; it takes part in the frame only while ActiveInHierarchy.
   bool ActiveSelf() const { return activeSelf_; }
+  /// True while the object and every parent are active: only then do its components
+  /// get their hooks and is it found by Scene::Find.
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  /// Runs OnEnable / OnDisable over the subtree whose activity changes, at once.
   /// Deactivating ends the routines of every component in the subtree.
   void SetActive(bool active);
-  /// Marked by removal; the object goes away at the end of the frame.
+  /// Marked by removal; the object goes away at the end of the frame. A marked object
+  /// must not be given components (asserted) nor kept as a target.
   bool IsDestroyed() const { return destroyPending_; }
+  /// Records that the object is meant to outlive its level (the game's managers). The
+  /// engine runs one scene and reads the flag nowhere: it changes no lifetime.
   void SetDontDestroyOnLoad() { dontDestroyOnLoad_ = true; }
   bool DontDestroyOnLoad() const { return dontDestroyOnLoad_; }
 
   // Hierarchy.
   GameObject* Parent() const { return parent_; }
-  /// Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+  /// Re-parents (nullptr: a root object); with worldPositionStays the world position,
+  /// rotation and scale are kept. Both objects must belong to the same scene; a parent
+  /// inside this object's own subtree is refused with an error line.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   const std::vector<GameObject*>& Children() const { return children_; }
   /// Index among the parent's children (or among root objects when unparented).
@@ -72,6 +86,7 @@ class GameObject : public Object {
     if (worldDirty_) ComposeWorld();
     return worldPosition_;
   }
+  /// Places the object in world space (its local position follows from the parent's).
   void SetPosition(Vector3 world);
   Quaternion Rotation() const {
     if (worldDirty_) ComposeWorld();
@@ -98,10 +113,20 @@ class GameObject : public Object {
   Vector3 InverseTransformPoint(Vector3 world) const;
 
   // Components.
+  /// Makes a T from `args` and attaches it. On an object active in the hierarchy its
+  /// Awake, then (when enabled) OnEnable run before AddComponent returns, and Start is
+  /// queued for the next frame's start step; on an inactive one they wait for its
+  /// activation. So settings a component needs in Awake cannot be set after this call:
+  /// pass them to the constructor, or build the object inactive and activate it.
+  /// Must not be called on an object marked for removal (asserted). The pointer is
+  /// good for this frame; keep a Handle across frames.
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
+  /// The first component that is a T (a base class or interface answers too), or
+  /// nullptr; components removed this frame are skipped.
   template <class T>
   T* GetComponent() const;
+  /// Every component that is a T, in the order they were added.
   template <class T>
   std::vector<T*> GetComponents() const;
   /// Fills `out` (cleared first) with the T components, without allocating once it has room.
@@ -115,6 +140,8 @@ class GameObject : public Object {
   /// Fills `out` (cleared first) with the T components of this object and its descendants.
   template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  /// Every component, removed ones included until the end of the frame (check
+  /// IsRemoved); not for adding or removing while iterating.
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
  private:

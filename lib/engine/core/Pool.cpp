@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ GameObject* ObjectPool::Get() {
 
 void ObjectPool::Return(GameObject* object) {
   if (!object) return;
+  ENGINE_ASSERT(&object->GetScene() == &scene_, "an object must not be returned to another scene's pool");
   object->SetActive(false);
   for (const Ref<GameObject>& kept : free_)
     if (kept.Get() == object) return;

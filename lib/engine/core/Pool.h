@@ -20,9 +20,14 @@ class ObjectPool {
   /// has no parent and the identity rotation.
   GameObject* Get();
   /// Deactivates the object (ending its routines), ends the handles to its subtree and
-  /// keeps it for Get. Returning an object already kept does nothing more.
+  /// keeps it for Get. Returning an object already kept does nothing more. Only for
+  /// objects this pool handed out (one of another scene is asserted against): another
+  /// object would be handed out as a copy of a template it is not. After the return
+  /// the caller must not touch the object through a pointer it kept.
   void Return(GameObject* object);
+  /// Returned objects waiting for Get.
   int FreeCount() const;
+  /// Copies made of the template so far (the objects handed out for the first time).
   int MadeCount() const { return made_; }
 
  private:

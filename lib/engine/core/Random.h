@@ -1,4 +1,6 @@
-// Seedable uniform random numbers. One generator per scene, so a seed fixes every draw.
+// Seedable uniform random numbers. One generator per scene, so a seed fixes every draw:
+// game rules draw from the scene's (GetScene().GetRandom()), never from a generator of
+// their own or the system's, or a seeded run would not replay. Not thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@ namespace engine {
 class Random {
  public:
   explicit Random(std::uint64_t seed = 1) : gen_(seed) {}
+  /// Starts the sequence over from `seed`: every later draw follows from it alone.
   void Seed(std::uint64_t seed) { gen_.seed(seed); }
   /// 64 bits from the system's entropy source, different on every call and every
   /// start: for what must not repeat between runs (a run's seed, a player's name).

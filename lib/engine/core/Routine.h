@@ -9,6 +9,11 @@
 //
 // A routine belongs to the component that started it and ends when that
 // component's object is removed or deactivated, or by StopAllRoutines.
+//
+// A routine outlives the call that made it: its parameters are copied into it, but
+// what a reference parameter or a lambda's capture points at must outlive every wait.
+// Pass values, and keep objects as Handles, checked after each wait (the world may
+// have changed meanwhile). A routine that is never started does nothing.
 #pragma once
 
 #include <coroutine>

@@ -1,4 +1,6 @@
-// Keeps the routines that are waiting and resumes those whose wait is over.
+// Keeps the routines that are waiting and resumes those whose wait is over. The scene's
+// own: game code starts and stops routines through Component::StartRoutine and
+// StopAllRoutines, never here.
 #pragma once
 
 #include <vector>
@@ -24,6 +26,7 @@ class RoutineScheduler {
   void ResumeReady();
   /// Routines alive now (waiting or running).
   int Count() const;
+  /// The scene the routines belong to.
   Scene& GetScene() { return scene_; }
 
  private:

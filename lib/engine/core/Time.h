@@ -17,11 +17,14 @@ class Time {
   float unscaledDeltaTime() const { return FRAME_STEP; }
   /// Game time since the scene started, in seconds (scaled).
   double time() const { return time_; }
+  /// How fast game time runs against frames: 1 normal, 0 paused (routines' waits and
+  /// tweens hold, the physics does not move); a negative scale is taken as 0.
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
   /// Frames begun since the scene started (the first frame is 1).
   std::int64_t frameCount() const { return frameCount_; }
-  /// Wall-clock seconds since the scene was made (never scaled).
+  /// Wall-clock seconds since the scene was made (never scaled). Not for game rules,
+  /// which would then differ between a fast headless run and a window: use time().
   double realtimeSinceStartup() const {
     if (realtimeClock_) return realtimeClock_();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -31,7 +34,7 @@ class Time {
   /// an empty function restores the wall clock.
   void SetRealtimeClock(std::function<double()> clock) { realtimeClock_ = std::move(clock); }
 
-  /// Called by the scene at the start of each frame.
+  /// Called by the scene at the start of each frame; game code must not call it.
   void BeginFrame() {
     ++frameCount_;
     deltaTime_ = FRAME_STEP * timeScale_;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 
@@ -27,6 +28,8 @@ float Evaluate(Ease ease, float t) {
 
 Tween& TweenRunner::To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
                        float duration) {
+  ENGINE_ASSERT(getter && setter, "a tween must be given both a getter and a setter");
+  ENGINE_ASSERT(duration >= 0, "a tween's duration must not be negative");
   auto t = std::make_unique<Tween>();
   t->getter_ = std::move(getter);
   t->setter_ = std::move(setter);
@@ -37,6 +40,8 @@ Tween& TweenRunner::To(std::function<float()> getter, std::function<void(float)>
 }
 
 void TweenRunner::Advance(float dt) {
+  ENGINE_ASSERT(!advancing_, "Advance must not be called from a tween's setter or callback");
+  advancing_ = true;
   // Callbacks may start new tweens; those wait for the next update.
   size_t n = tweens_.size();
   for (size_t i = 0; i < n; ++i) {
@@ -68,6 +73,7 @@ void TweenRunner::Advance(float dt) {
     }
   }
   std::erase_if(tweens_, [](const std::unique_ptr<Tween>& t) { return !t->IsActive(); });
+  advancing_ = false;
 }
 
 int TweenRunner::ActiveCount() const {

@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsJournal.h"
@@ -59,6 +60,7 @@ void Collider2D::OnDisable() {
 void Collider2D::Attach() {
   if (fixture_) return;
   Physics2D& physics = GetScene().Physics();
+  ENGINE_ASSERT(!physics.World().IsLocked(), "a collider must not join the world while it steps (inside a Box2D callback)");
   Rigidbody2D* rb = LiveRigidbody();
   b2Body* body;
   if (rb) {
@@ -92,6 +94,7 @@ void Collider2D::Attach() {
 void Collider2D::Detach() {
   if (!fixture_) return;
   Physics2D& physics = GetScene().Physics();
+  ENGINE_ASSERT(!physics.World().IsLocked(), "a collider must not leave the world while it steps (inside a Box2D callback)");
   physics.Unregister(this);
   b2Body* body = fixture_->GetBody();
   PhysicsJournal* journal = physics.Journal();
@@ -120,6 +123,7 @@ void Collider2D::ShapeChanged() {
 // count stay; that keeps the fixture's contacts, so a shrinking ball does not begin
 // its contacts again every frame.
 void Collider2D::RebuildShape() {
+  ENGINE_ASSERT(!GetScene().Physics().World().IsLocked(), "a collider must not be reshaped while the world steps (inside a Box2D callback)");
   SetShape(*fixture_->GetShape(), ScaledShape(builtScale_));
   b2Body* body = fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase

@@ -5,6 +5,7 @@
 #include <box2d/box2d.h>
 #include <box2d/b2_distance.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsJournal.h"
@@ -126,6 +127,7 @@ void Physics2D::Unregister(Collider2D* collider) {
 void Physics2D::DeferAttach(Collider2D* collider) { deferred_.push_back(collider); }
 
 void Physics2D::SyncTransforms() {
+  ENGINE_ASSERT(!world_->IsLocked(), "bodies must not be moved while the world steps (inside a Box2D callback)");
   // Shapes whose rigid body was disabled before it could take them over.
   if (!deferred_.empty()) {
     for (auto& h : deferred_)
@@ -195,6 +197,7 @@ bool Physics2D::ShiftWithSlide() {
 }
 
 void Physics2D::Step(float dt) {
+  ENGINE_ASSERT(!dispatching_, "Step must not be called from a contact or trigger hook");
   SyncTransforms();
   world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
   if (journal_) journal_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS, world_->GetContactCount(), world_->GetBodyCount());
@@ -284,6 +287,8 @@ void Physics2D::Deliver(Collider2D& own, Collider2D& other, const Event& e, bool
 }
 
 void Physics2D::DispatchEvents() {
+  ENGINE_ASSERT(!dispatching_, "DispatchEvents must not be called from a contact or trigger hook");
+  dispatching_ = true;
   std::vector<Event> events;
   events.swap(events_);
   for (const Event& e : events) {
@@ -297,6 +302,7 @@ void Physics2D::DispatchEvents() {
     events.clear();
     events_.swap(events);
   }
+  dispatching_ = false;
 }
 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radius) {

@@ -53,13 +53,18 @@ class Physics2D {
   Vector2 Gravity() const;
   void SetGravity(Vector2 gravity);
 
-  /// Advances the world by dt seconds, collecting contact and trigger events.
+  /// Advances the world by dt seconds, collecting contact and trigger events. The scene
+  /// calls it once a frame; game code must not (nor from a contact or trigger hook:
+  /// asserted). While it runs the world is locked: no body or collider may be made,
+  /// removed or reshaped then (asserted), which is why events wait for DispatchEvents.
   void Step(float dt);
   /// Delivers the events collected since the last dispatch: a solid contact calls
   /// OnCollisionEnter2D on the components of both objects, a trigger entry calls
   /// OnTriggerEnter2D with the other collider on both. Components that are disabled
   /// or on inactive or destroyed objects get nothing; events whose collider was
-  /// removed since the step are dropped.
+  /// removed since the step are dropped. Hooks may change the world (the step is over);
+  /// what they add is seen by the next step. Called by the scene; must not be called
+  /// from a hook (asserted).
   void DispatchEvents();
 
   /// Moves the bodies of objects that moved since the last step (Step does this first).
@@ -86,7 +91,8 @@ class Physics2D {
   std::optional<CastHit2D> CircleCast(Vector2 origin, float radius, Vector2 translation,
                                       const GameObject* ignore = nullptr);
 
-  /// Engine use: the Box2D world.
+  /// Engine use (and tests): the Box2D world. Not for making or moving bodies behind
+  /// the components' backs: Rigidbody2D and the colliders own every body they made.
   b2World& World() { return *world_; }
 
   /// Measuring use: from now on every change the engine makes to the world, and every
@@ -147,6 +153,7 @@ class Physics2D {
   std::vector<Ref<Collider2D>> deferred_;
   std::uint64_t lastSerial_ = 0;
   PhysicsJournal* journal_ = nullptr;
+  bool dispatching_ = false;  // DispatchEvents is delivering
   // The sliding object and its pose at the last sync.
   Handle<GameObject> slide_;
   std::uint64_t slideStamp_ = ~std::uint64_t{0};

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsJournal.h"
 
@@ -21,11 +22,13 @@ void PhysicsBody::Create(b2World& world, b2BodyDef& def, const GameObject& objec
   angleOfRotation_ = true;
   def.position.Set(bodyPosition_.x, bodyPosition_.y);
   def.angle = bodyAngle_;
+  ENGINE_ASSERT(!world.IsLocked(), "a body must not be made while the world steps (inside a Box2D callback)");
   body_ = world.CreateBody(&def);
 }
 
 void PhysicsBody::Destroy(b2World& world) {
   if (!body_) return;
+  ENGINE_ASSERT(!world.IsLocked(), "a body must not be removed while the world steps (inside a Box2D callback)");
   world.DestroyBody(body_);
   body_ = nullptr;
 }

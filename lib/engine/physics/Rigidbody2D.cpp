@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/Assert.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
@@ -173,6 +174,7 @@ void Rigidbody2D::AddImpulse(Vector2 impulse) {
 }
 
 void Rigidbody2D::SetMass(float mass) {
+  ENGINE_ASSERT(mass > 0, "a body's mass must be positive");
   mass_ = mass;
   ApplyMass();
 }

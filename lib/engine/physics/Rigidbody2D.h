@@ -42,7 +42,8 @@ class Rigidbody2D : public Component {
   /// changes by impulse / Mass. Does nothing to a kinematic body.
   void AddImpulse(Vector2 impulse);
 
-  /// Mass of the body, whatever the size of its colliders (default 1).
+  /// Mass of the body, whatever the size of its colliders (default 1); it must be
+  /// positive (asserted): a body that nothing should move is kinematic instead.
   float Mass() const { return mass_; }
   void SetMass(float mass);
 
@@ -62,7 +63,8 @@ class Rigidbody2D : public Component {
   /// World position of the body as the physics holds it (the object's when no body exists).
   Vector2 Position() const;
 
-  /// Creates the body and takes over the object's colliders.
+  /// Creates the body and takes over the object's colliders. (The hooks are the
+  /// scene's to call, as for every component: enable the component instead.)
   void OnEnable() override;
   /// Destroys the body; colliders left enabled on an active object become static.
   void OnDisable() override;

@@ -15,7 +15,10 @@ class Application {
   Application();
 
   /// Asks the frame loop to stop after the current frame.
+  /// Nothing stops at once: the frame in progress runs to its end (and commits its
+  /// writes), so a caller must not expect to return into a stopped scene.
   void Quit() { quitRequested_ = true; }
+  /// Read by the frame loop after each frame.
   bool QuitRequested() const { return quitRequested_; }
   /// Forgets a quit that the frame loop could not carry out (a web page can't close itself).
   void CancelQuit() { quitRequested_ = false; }
@@ -25,6 +28,7 @@ class Application {
   bool OpenURL(const std::string& url);
   /// Replaces how addresses are opened (headless runs and tests record them instead).
   void SetUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
+  /// The last address asked for, opened or not (for tests and the headless log).
   const std::string& LastOpenedUrl() const { return lastUrl_; }
 
   /// Puts text on the system clipboard through the copier the backend set; false

@@ -31,6 +31,11 @@
 // store plays on the values it can read from it, in memory, and tries to open it for
 // writing again every few seconds; once it can, it writes every value in.
 // Fault() tells whether writes reach the file, for the player to be told.
+//
+// For the few values a game keeps across runs, read and written by the main thread. Not
+// for bulk data or logs (every value is held in memory and rewritten whole), not to be
+// shared between threads (no call takes a lock but the commit's), and not for two stores
+// on one file at once: one copy of the game writes a data folder (StoreLock.h).
 #pragma once
 
 #include <chrono>
@@ -71,13 +76,9 @@ class KeyValueStore {
   /// for writing is read and tried again later (see above); when no file can be
   /// made at all the store keeps its values in memory only. Each case logs an error.
   static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
-  /// Opens FILE_NAME inside `directory` (created when missing).
+  /// Opens FILE_NAME inside `directory` (created when missing); the directory of an
+  /// application's saves comes from DataFolderOf (store/DataFolder.h).
   static std::unique_ptr<KeyValueStore> OpenInDirectory(const std::filesystem::path& directory);
-  /// The user's data directory for the game: $XDG_DATA_HOME/brickfall when that is
-  /// an absolute path, else ~/.local/share/brickfall with ~ from an absolute $HOME or,
-  /// without one, the password database. Empty when neither gives a home: the caller
-  /// must refuse rather than write into the current folder. Does not create it.
-  static std::filesystem::path DefaultDirectory();
 
   /// Commits pending writes (waiting up to CLOSE_LOCK_WAIT for a lock), then closes the file.
   ~KeyValueStore();
@@ -106,13 +107,18 @@ class KeyValueStore {
   /// Commits the writes made since the last commit in one transaction; does nothing
   /// when nothing changed. On failure (another process's lock included) logs an
   /// error and keeps the writes for the next commit; while the log is being copied
-  /// keeps them without a word (see above).
+  /// keeps them without a word (see above). The scene calls it at the end of every
+  /// frame: game code has no need to.
   void CommitFrame();
-  /// Commits and syncs the file to disk (waits for a copy of the log under way).
+  /// Commits and syncs the file to disk (waits for a copy of the log under way). A sync
+  /// can take a disk's time, many frames: for the moments a player may leave (a pause,
+  /// quitting, the window losing focus), not for every change.
   void Flush();
 
   /// Lets the file go for good (another copy of the game took it over): commits what
   /// is pending, closes the file; values stay readable and writable in memory only.
+  /// Only for a take-over: a store that merely cannot write now must not be detached,
+  /// as it tries the file again by itself.
   void Detach();
   /// Why writes do not reach the file now; None while they do.
   SaveFault Fault() const;

@@ -22,9 +22,11 @@ class Text : public Graphic {
   /// Font the backend draws with; empty for its default font.
   std::string FontName;
 
-  /// The text shown.
+  /// What is drawn, UTF-8.
   const std::string& GetText() const { return text_; }
-  /// Replaces the text shown.
+  /// Replaces what is drawn. Each new text costs the window backend a new picture of
+  /// it (the same text again costs nothing): a counter should set its line only when
+  /// its number changed, not every frame.
   void SetText(std::string text) { text_ = std::move(text); }
 
  private:

@@ -16,7 +16,7 @@ class Toggle : public Selectable {
   /// The mark shown while on (may be none).
   Handle<Graphic> Checkmark;
 
-  /// The current state.
+  /// On or off; the checkmark shows it.
   bool IsOn() const { return isOn_; }
   /// Sets the state; raises OnValueChanged when it changes.
   void SetIsOn(bool on);

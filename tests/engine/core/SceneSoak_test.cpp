@@ -43,8 +43,9 @@ struct Chaos : Component {
     switch (r.Range(0, 15)) {
       case 0: GetScene().Destroy(o); break;
       case 9:
+        // An object marked for removal must not be given components (an engine rule).
         if (auto* rb = o->GetComponent<Rigidbody2D>()) rb->SetKinematic(!rb->IsKinematic());
-        else o->AddComponent<Rigidbody2D>();
+        else if (!o->IsDestroyed()) o->AddComponent<Rigidbody2D>();
         break;
       case 10: o->SetLocalScale(Vector3::One() * r.Range(0.0f, 2.0f)); break;
       case 11: o->SetPosition({r.Range(-5.0f, 5.0f), r.Range(-5.0f, 4.0f)}); break;

@@ -65,3 +65,12 @@ TEST(Tween, FailingSetterOrCallbackEndsItsTweenNotTheFrame) {
   EXPECT_EQ(log.CountContaining("no Glow"), 1);
   EXPECT_EQ(log.CountContaining("no Score"), 1);
 }
+
+TEST(TweenDeathTest, MisuseStopsAtTheCallThatBrokeTheRule) {
+  TweenRunner runner;
+  float v = 0;
+  EXPECT_DEATH(runner.To(nullptr, [&](float x) { v = x; }, 1.0f, 1.0f), "both a getter and a setter");
+  EXPECT_DEATH(runner.To([&] { return v; }, [&](float x) { v = x; }, 1.0f, -1.0f), "duration must not be negative");
+  runner.To([&] { return v; }, [&](float) { runner.Advance(0.1f); }, 1.0f, 1.0f);
+  EXPECT_DEATH(runner.Advance(0.1f), "Advance must not be called from a tween's setter or callback");
+}

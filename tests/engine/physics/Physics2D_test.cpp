@@ -253,6 +253,33 @@ TEST_F(PhysicsTest, QueryTakesObjectsWhereTheyStandNow) {
             std::vector<Collider2D*>{brick->GetComponent<Collider2D>()});
 }
 
+// The world is locked while it steps: a body made from inside one of Box2D's own
+// callbacks (a listener of the engine's, say) would corrupt it, so it stops there.
+using PhysicsDeathTest = PhysicsTest;
+
+TEST_F(PhysicsDeathTest, ABodyMadeWhileTheWorldStepsAborts) {
+  Box("Ground", {0, 0}, {4, 1});
+  Ball("Ball", {0, 2}, 0.25f);
+  struct MakesABody : b2ContactListener {
+    Scene* scene;
+    void BeginContact(b2Contact*) override { scene->CreateObject("Late")->AddComponent<BoxCollider2D>(); }
+  } listener;
+  listener.scene = &scene;
+  EXPECT_DEATH(
+      {
+        scene.Physics().World().SetContactListener(&listener);
+        RunUntil([] { return false; }, 120);
+      },
+      "must not join the world while it steps");
+}
+
+TEST_F(PhysicsDeathTest, SteppingFromAContactHookAborts) {
+  Box("Ground", {0, 0}, {4, 1});
+  GameObject* ball = Ball("Ball", {0, 2}, 0.25f);
+  Rec(ball).onHit = [&](const Collision2D&) { scene.Physics().Step(1.0f / 60); };
+  EXPECT_DEATH(RunUntil([] { return false; }, 120), "Step must not be called from a contact or trigger hook");
+}
+
 }  // namespace
 }  // namespace physics_test
 

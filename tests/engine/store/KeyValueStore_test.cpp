@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -584,42 +583,3 @@ TEST_F(KeyValueStoreTest, AnEmptyFileStartsFromDefaultsWithALine) {
   EXPECT_EQ(Reopen()->GetInt("MaxLevel"), 2);
 }
 
-TEST(KeyValueStoreDefaultDirectory, FollowsXdgDataHomeElseHome) {
-  auto saved = [](const char* name) -> std::optional<std::string> {
-    const char* v = std::getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  auto restore = [](const char* name, const std::optional<std::string>& v) {
-    if (v) setenv(name, v->c_str(), 1);
-    else unsetenv(name);
-  };
-  auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
-  struct Case {
-    const char* xdg;  // nullptr: unset
-    fs::path expected;
-  };
-  setenv("HOME", "/home/tester", 1);
-  for (const Case& c : {Case{"/data/xdg", "/data/xdg/brickfall"},
-                        Case{nullptr, "/home/tester/.local/share/brickfall"},
-                        Case{"", "/home/tester/.local/share/brickfall"},
-                        Case{"relative/dir", "/home/tester/.local/share/brickfall"}}) {
-    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
-    else unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(KeyValueStore::DefaultDirectory(), c.expected) << (c.xdg ? c.xdg : "(unset)");
-  }
-  // Without a usable HOME the home comes from the password database, never the
-  // current folder.
-  unsetenv("XDG_DATA_HOME");
-  passwd* me = getpwuid(getuid());
-  ASSERT_NE(me, nullptr);
-  const fs::path fromPasswd = fs::path(me->pw_dir) / ".local" / "share" / "brickfall";
-  for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
-    if (home) setenv("HOME", home, 1);
-    else unsetenv("HOME");
-    const fs::path got = KeyValueStore::DefaultDirectory();
-    EXPECT_EQ(got, fromPasswd) << (home ? home : "(unset)");
-    EXPECT_TRUE(got.is_absolute());
-  }
-  restore("XDG_DATA_HOME", xdg);
-  restore("HOME", home);
-}
