@@ -8,6 +8,7 @@
 # make fuzz [FUZZ_SECONDS=600] [FUZZ_JOBS=N] - build the fuzz targets with clang and run each
 # make kill-test [KILLS=1000] - the game killed at random moments of bot play, the store checked each time
 # make test-cluster - the leaderboard's cluster in network namespaces (root): failover, partition, restart
+# make format - apply .clang-format to every C++ file of the repository
 # make soak  - a million frames of bot and random play, under the sanitizers and in the normal build
 JOBS ?= $(shell nproc)
 BUILD ?= build
@@ -26,7 +27,7 @@ BRICKFALL_WEB_CACHE ?= $(HOME)/.cache/brickfall-web
 export BRICKFALL_WEB_CACHE
 
 .PHONY: deps configure configure-game build game run board install test test-fast test-asan bench clean web-deps web serve-web test-web \
-  fuzz fuzz-build kill-test soak test-cluster
+  fuzz fuzz-build kill-test soak test-cluster format
 
 deps:
 	@bash tools/install-deps.sh
@@ -118,3 +119,7 @@ test-web: web build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD) $(FUZZ_BUILD)
+
+format:
+	@bash tools/install-deps.sh --format
+	git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format-14 -i
