@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs; skips what is already present.
 # With --fuzz, also what the fuzz build needs (clang 14 with libFuzzer and the sanitizers);
-# with --cluster, what the leaderboard's cluster test runs (the proxy, Sentinel, namespaces, nftables).
+# with --cluster, what the leaderboard's cluster test runs (the proxy, Sentinel, namespaces, nftables);
+# with --format, the formatter `make format` runs.
 set -euo pipefail
 packages=(
   g++ cmake make pkg-config
@@ -13,6 +14,9 @@ packages=(
 )
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "--format" ]; then
+  packages+=(clang-format-14)
 fi
 if [ "${1:-}" = "--cluster" ]; then
   packages+=(haproxy redis-sentinel redis-tools nftables iproute2)

@@ -10,7 +10,7 @@ start=$(date +%s)
 pids=()
 for j in $(seq 1 "$jobs"); do
   BRICKFALL_KILLS=$(( (kills + jobs - 1) / jobs )) BRICKFALL_KILL_SEED=$j ALSOFT_DRIVERS=null \
-    nice "$build/brickfall_tests" --gtest_filter='KillRestartTest.*' > "$build/kill-test-$j.log" 2>&1 &
+    nice "$build/game_tests" --gtest_filter='KillRestartTest.*' > "$build/kill-test-$j.log" 2>&1 &
   pids+=($!)
 done
 failed=0

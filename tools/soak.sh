@@ -22,8 +22,8 @@ failed=0
 
 builds=${SOAK_BUILDS:-"$asan $normal"}
 if [[ " $builds " == *" $asan "* ]]; then
-  cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DBRICKFALL_SANITIZE=ON >/dev/null
-  cmake --build "$asan" -j "$(nproc)" --target brickfall brickfall_tests >/dev/null || exit 1
+  cmake -S . -B "$asan" -DCMAKE_BUILD_TYPE=Debug -DBRICKFALL_SANITIZE=ON -DBRICKFALL_TESTS=ON >/dev/null
+  cmake --build "$asan" -j "$(nproc)" --target brickfall game_tests >/dev/null || exit 1
 fi
 
 # Bot play on one store until `frames` frames; prints the frames played.
@@ -53,7 +53,7 @@ for build in $builds; do
   growth=""
   [ "$build" = "$normal" ] && growth=$limit_kb
   env BRICKFALL_SOAK_FRAMES="$random_frames" ${growth:+BRICKFALL_SOAK_GROWTH_LIMIT_KB=$growth} \
-    "$build/brickfall_tests" --gtest_filter='GameSoakTest.*' > "$build/soak-random.log" 2>&1 &
+    "$build/game_tests" --gtest_filter='GameSoakTest.*' > "$build/soak-random.log" 2>&1 &
   random=$!
   for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
   wait "$random" || failed=1

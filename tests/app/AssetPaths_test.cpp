@@ -9,6 +9,7 @@
 
 #include "Options.h"
 #include "SceneBuilder.h"
+#include "common/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
@@ -20,17 +21,7 @@ namespace fs = std::filesystem;
 using brickfall::AssetLookup;
 using brickfall::FindAssets;
 
-class TempDir {
- public:
-  TempDir() {
-    path = fs::temp_directory_path() / ("brickfall-assets-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
-};
+using test_support::TempDir;
 
 TEST(AssetPaths, FindsTheFirstPlaceWithLevels) {
   // A tree like a prefix: root/bin/brickfall, root/bin/assets, root/share/brickfall,
@@ -55,17 +46,17 @@ TEST(AssetPaths, FindsTheFirstPlaceWithLevels) {
   };
   for (const Case& c : cases) {
     TempDir root;
-    for (const char* d : c.dirs) fs::create_directories(root.path / d);
-    std::string override = *c.override ? (root.path / c.override).string() : "";
-    AssetLookup r = FindAssets(root.path / "bin" / "brickfall", override);
+    for (const char* d : c.dirs) fs::create_directories(root.Path() / d);
+    std::string override = *c.override ? (root.Path() / c.override).string() : "";
+    AssetLookup r = FindAssets(root.Path() / "bin" / "brickfall", override);
     if (*c.chosen) {
       EXPECT_EQ(r.error, "") << c.name;
-      EXPECT_EQ(r.dir, root.path / c.chosen) << c.name;
+      EXPECT_EQ(r.dir, root.Path() / c.chosen) << c.name;
     } else {
       EXPECT_TRUE(r.dir.empty()) << c.name << ": " << r.dir;
       EXPECT_EQ(r.error.find('\n'), std::string::npos) << c.name;
       for (const char* part : c.errorMentions)
-        EXPECT_NE(r.error.find((root.path / part).string()), std::string::npos)
+        EXPECT_NE(r.error.find((root.Path() / part).string()), std::string::npos)
             << c.name << ": " << r.error;
     }
   }
@@ -73,11 +64,11 @@ TEST(AssetPaths, FindsTheFirstPlaceWithLevels) {
 
 TEST(AssetPaths, ExecutableComesFromTheSelfLinkElseArgv0) {
   TempDir root;
-  fs::create_directories(root.path / "real");
-  fs::create_symlink(root.path / "real" / "brickfall", root.path / "self");
-  EXPECT_EQ(brickfall::ExecutablePath("ignored", root.path / "self"), root.path / "real" / "brickfall");
+  fs::create_directories(root.Path() / "real");
+  fs::create_symlink(root.Path() / "real" / "brickfall", root.Path() / "self");
+  EXPECT_EQ(brickfall::ExecutablePath("ignored", root.Path() / "self"), root.Path() / "real" / "brickfall");
 
-  const fs::path missing = root.path / "no-link";
+  const fs::path missing = root.Path() / "no-link";
   EXPECT_EQ(brickfall::ExecutablePath("/opt/game/bin/brickfall", missing), "/opt/game/bin/brickfall");
   EXPECT_EQ(brickfall::ExecutablePath("./bin/brickfall", missing), fs::current_path() / "bin" / "brickfall");
 
@@ -102,29 +93,29 @@ bool Build(const brickfall::Options& given, const fs::path& data) {
 
 TEST(AssetPaths, SceneReadsLevelsFromTheAssetsOption) {
   TempDir root;
-  fs::create_directories(root.path / "custom" / "levels");
+  fs::create_directories(root.Path() / "custom" / "levels");
   fs::copy_file(fs::path(BRICKFALL_ASSETS_DIR) / "levels" / "level_002.json",
-                root.path / "custom" / "levels" / "level_001.json");
+                root.Path() / "custom" / "levels" / "level_001.json");
   brickfall::Options options;
-  options.assetsDir = (root.path / "custom").string();
+  options.assetsDir = (root.Path() / "custom").string();
   engine::LogCapture log;
-  EXPECT_TRUE(Build(options, root.path / "data"));
+  EXPECT_TRUE(Build(options, root.Path() / "data"));
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "levels loaded: 1"), 1);
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "assets: " + options.assetsDir), 1);
 }
 
 TEST(AssetPaths, SceneWithoutLevelsFailsNamingThePath) {
   TempDir root;
-  fs::create_directories(root.path / "empty");
+  fs::create_directories(root.Path() / "empty");
   brickfall::Options options;
-  options.assetsDir = (root.path / "empty").string();
+  options.assetsDir = (root.Path() / "empty").string();
   engine::LogCapture log;
-  EXPECT_FALSE(Build(options, root.path / "data"));
+  EXPECT_FALSE(Build(options, root.Path() / "data"));
   bool named = false;
   for (const engine::LogEntry& e : log.Entries())
     named |= e.level == engine::LogLevel::Error && e.message.find(options.assetsDir) != std::string::npos;
   EXPECT_TRUE(named);
-  EXPECT_FALSE(fs::exists(root.path / "data")) << "no store is made for a run that cannot start";
+  EXPECT_FALSE(fs::exists(root.Path() / "data")) << "no store is made for a run that cannot start";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
+#include "common/TempDir.h"
 #include "engine/store/KeyValueStore.h"
 #include "state/SaveKeys.h"
 #include "field/LevelProfile.h"
@@ -33,23 +34,19 @@ using brickfall::Options;
 
 // One autoplay run on a fresh scene and store, as the command line makes it.
 Autoplay::Result Play(Options options, std::int64_t levelFrameLimit = 60000) {
-  static int run = 0;
-  auto dir = std::filesystem::temp_directory_path() /
-             ("brickfall-autoplay-test-" + std::to_string(::getpid()) + "-" + std::to_string(++run));
-  std::filesystem::remove_all(dir);
+  const test_support::TempDir dir("brickfall-autoplay-test");
   Autoplay::Result result;
   {
     engine::Scene scene(options.seed);
     engine::Scene::CurrentScope current(scene);
     options.headless = true;
     options.autoplay = true;
-    options.dataDir = dir.string();
+    options.dataDir = dir.Path().string();
     EXPECT_TRUE(brickfall::BuildScene(scene, options));
     Autoplay autoplay(scene, options);
     autoplay.LevelFrameLimit = levelFrameLimit;
     result = autoplay.Run();
   }
-  std::filesystem::remove_all(dir);
   return result;
 }
 
@@ -108,7 +105,8 @@ TEST(Autoplay, LeavesNoFolderBehindEvenWhenKilled) {
   for (bool withDataDir : {false, true}) {
     SCOPED_TRACE(withDataDir ? "with --data-dir" : "without --data-dir");
     // The whole run takes about a second in a fast build: shorter waits until one
-    // kill lands in play.
+    // kill lands in play. A seed whose endless game outlasts every wait: with some,
+    // the bot's game is over within a few thousand frames.
     bool killed = false;
     for (int waitMs : {600, 300, 150, 75}) {
       const pid_t pid = ::fork();
@@ -117,10 +115,10 @@ TEST(Autoplay, LeavesNoFolderBehindEvenWhenKilled) {
         ::setenv("TMPDIR", tmp.c_str(), 1);
         if (withDataDir)
           ::execl(BRICKFALL_EXE, BRICKFALL_EXE, "--headless", "--autoplay", "--endless", "--frames", "100000000",
-                  "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+                  "--seed", "3", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
         else
           ::execl(BRICKFALL_EXE, BRICKFALL_EXE, "--headless", "--autoplay", "--endless", "--frames", "100000000",
-                  static_cast<char*>(nullptr));
+                  "--seed", "3", static_cast<char*>(nullptr));
         ::_exit(127);
       }
       ::usleep(static_cast<useconds_t>(waitMs) * 1000);

@@ -63,7 +63,9 @@ TEST(CommandLine, PicksOneRunForEachCommandLine) {
     ASSERT_EQ(parsed.error, "") << line;
     const RunKind run = brickfall::ChooseRun(parsed.options);
     EXPECT_EQ(run, c.run) << line;
-    if (parsed.options.headless) EXPECT_FALSE(brickfall::Draws(run)) << line;
+    if (parsed.options.headless) {
+      EXPECT_FALSE(brickfall::Draws(run)) << line;
+    }
     // What draws is the window build's; everything else runs where it was started.
     const bool draws = c.run == RunKind::Window || c.run == RunKind::WatchedAutoplay ||
                        c.run == RunKind::WriteIcon || c.run == RunKind::Gallery;

@@ -14,6 +14,7 @@
 #include "WindowFixture.h"
 #include "balls/Ball.h"
 #include "balls/Balls.h"
+#include "common/TempDir.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorSymbols.h"
@@ -125,8 +126,8 @@ TEST_F(BrickSheetTest, SymbolsMarkEveryBrickAndDifferBetweenColours) {
 
 TEST(Gallery, TheSameSeedDrawsTheSamePictures) {
   namespace fs = std::filesystem;
-  const fs::path base = fs::temp_directory_path() / ("brickfall-gallery-" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const test_support::TempDir temp("brickfall-gallery");
+  const fs::path& base = temp.Path();
   ASSERT_EQ(brickfall::WriteGallery((base / "a").string(), 5), "");
   ASSERT_EQ(brickfall::WriteGallery((base / "b").string(), 5), "");
   int pictures = 0;
@@ -144,7 +145,6 @@ TEST(Gallery, TheSameSeedDrawsTheSamePictures) {
   EXPECT_GE(pictures, 22);
   EXPECT_TRUE(fs::exists(base / "a" / "contact_sheet.png"));
   EXPECT_FALSE(fs::exists(base / "a" / "store")) << "the gallery's own store is left behind";
-  fs::remove_all(base);
 }
 
 class ColorSymbolsInPlay : public window_test::WindowTest {};

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/TempDir.h"
+
 namespace {
 
 // Width and height from a PNG's header chunk.
@@ -28,12 +30,10 @@ std::pair<int, int> PngSize(const std::filesystem::path& file) {
 // A phone asks for 180, 192 and 512 pixel icons: each is drawn at its own size, square
 // (a window's smallest size for a player does not apply offscreen).
 TEST(Icon, IsDrawnAtEverySizeAPhoneAsksFor) {
-  const auto dir = std::filesystem::temp_directory_path() / ("brickfall-icon-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const test_support::TempDir dir("brickfall-icon");
   for (int size : {64, 180, 192, 512}) {
     const auto file = dir / ("icon-" + std::to_string(size) + ".png");
     ASSERT_EQ(brickfall::WriteIcon(file.string(), size), "");
     EXPECT_EQ(PngSize(file), std::make_pair(size, size)) << size;
   }
-  std::filesystem::remove_all(dir);
 }

@@ -16,7 +16,7 @@
 #include "SceneBuilder.h"
 #include "engine/platform/curl/CurlHttpTransport.h"
 #include "game/GameSceneFixture.h"
-#include "ui/BoardServerFixture.h"
+#include "common/FakeHttpServer.h"
 #include "ui/Leaderboard.h"
 #include "ui/OnlineLeaderboardClient.h"
 
@@ -28,17 +28,17 @@ double ThreadCpuMs() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-using board_test::BoardServer;
+using test_support::FakeHttpServer;
 using Clock = std::chrono::steady_clock;
 
 constexpr double FRAME_BUDGET_MS = 1000.0 / 60.0;
 constexpr int MIN_FRAMES = 60;
 
-BoardServer::Behaviour Misbehave(BoardServer::Mode mode) { return {mode, 200, "", 0}; }
+FakeHttpServer::Behaviour Misbehave(FakeHttpServer::Mode mode) { return {mode, 200, "", 0}; }
 
 struct Fault {
   const char* name;
-  BoardServer::Behaviour behaviour;
+  FakeHttpServer::Behaviour behaviour;
   bool refused = false;  // nothing listens at all
 };
 
@@ -56,7 +56,7 @@ class LeaderboardFaultTest : public game_test::GameSceneTest, public ::testing::
     auto* board = scene->FindObjectOfType<Leaderboard>();
     return board && !board->Records().empty();
   }
-  BoardServer server;
+  FakeHttpServer server;
 };
 
 TEST_P(LeaderboardFaultTest, FramesStayShortTheGamePlaysOnAndTheBoardKeepsTheLastGoodReply) {
@@ -81,7 +81,7 @@ TEST_P(LeaderboardFaultTest, FramesStayShortTheGamePlaysOnAndTheBoardKeepsTheLas
   }
   ASSERT_TRUE(Drawn());
 
-  if (fault.refused) Client().Service.Address = "http://127.0.0.1:" + std::to_string(BoardServer::ClosedPort());
+  if (fault.refused) Client().Service.Address = "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort());
   else server.Set(fault.behaviour);
   Gm().OnEndlessPressed();
   Frames(30);
@@ -128,11 +128,11 @@ TEST_P(LeaderboardFaultTest, FramesStayShortTheGamePlaysOnAndTheBoardKeepsTheLas
 INSTANTIATE_TEST_SUITE_P(
     Faults, LeaderboardFaultTest,
     ::testing::Values(Fault{"ConnectionRefused", {}, true},
-                      Fault{"NeverAnswers", Misbehave(BoardServer::Mode::NeverAnswer)},
-                      Fault{"OneByteASecond", Misbehave(BoardServer::Mode::Trickle)},
-                      Fault{"HundredMegabytes", Misbehave(BoardServer::Mode::Endless)},
-                      Fault{"Garbage", Misbehave(BoardServer::Mode::Garbage)},
-                      Fault{"MillionLines", {BoardServer::Mode::Reply, 200, MillionLines(), 0}}),
+                      Fault{"NeverAnswers", Misbehave(FakeHttpServer::Mode::NeverAnswer)},
+                      Fault{"OneByteASecond", Misbehave(FakeHttpServer::Mode::Trickle)},
+                      Fault{"HundredMegabytes", Misbehave(FakeHttpServer::Mode::Endless)},
+                      Fault{"Garbage", Misbehave(FakeHttpServer::Mode::Garbage)},
+                      Fault{"MillionLines", {FakeHttpServer::Mode::Reply, 200, MillionLines(), 0}}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 }  // namespace

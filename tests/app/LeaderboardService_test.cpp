@@ -19,7 +19,7 @@ class ServiceTest : public game_test::GameSceneTest {
  protected:
   void BuildWithService() {
     std::filesystem::create_directories(dir);
-    std::ofstream(dir / "leaderboard.conf") << "http://127.0.0.1:" << service.port << "/" << boardtest::WRITE << "\n";
+    std::ofstream(dir / "leaderboard.conf") << "http://127.0.0.1:" << service.port << "/" << board_test::WRITE << "\n";
     Build();
   }
 
@@ -46,8 +46,8 @@ class ServiceTest : public game_test::GameSceneTest {
     return out;
   }
 
-  boardtest::StoreHost host;
-  boardtest::RunningBoard service{boardtest::Settings(), host.Open(boardtest::StoreKind::Sqlite)};
+  board_test::StoreHost host;
+  board_test::RunningBoard service{board_test::Settings(), host.Open(board_test::StoreKind::Sqlite)};
 };
 
 TEST_F(ServiceTest, TheScreenDrawsTheServicesBoardAndAGameOverPostsTheEndlessBest) {

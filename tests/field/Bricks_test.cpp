@@ -9,27 +9,14 @@
 #include <unistd.h>
 
 #include "FieldFixture.h"
+#include "common/TempDir.h"
 #include "engine/render/MeshRenderer.h"
 
 using namespace field_test;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() / ("bricks_test_" + std::to_string(::getpid()) + "_" +
-                                                      std::to_string(counter_++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-  static inline int counter_ = 0;
-};
+using test_support::TempDir;
 
 constexpr float ONE_STEP = 0.24994999f;  // 0.25 * sin(1.55)
 

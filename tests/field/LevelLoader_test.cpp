@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "common/TempDir.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -16,15 +17,6 @@ namespace {
 
 class LevelLoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("brickfall_levels_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   fs::path Write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name) << text;
     return dir / name;
@@ -43,7 +35,8 @@ class LevelLoaderTest : public ::testing::Test {
                 {"cells", {"1 2:3 0", "0:5 7:10 4"}}};
   }
 
-  fs::path dir;
+  test_support::TempDir temp{"brickfall-levels"};
+  const fs::path dir = temp.Path();
   engine::LogCapture log;
 };
 

@@ -15,6 +15,7 @@
 #include "Options.h"
 #include "window/WindowRuns.h"
 #include "SceneBuilder.h"
+#include "common/TempDir.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
 #include "balls/Ball.h"
@@ -33,16 +34,7 @@ namespace game_test {
 
 class GameSceneTest : public ::testing::Test {
  protected:
-  GameSceneTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("brickfall-flow-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-  }
-  ~GameSceneTest() override {
-    Drop();
-    std::filesystem::remove_all(dir);
-  }
+  ~GameSceneTest() override { Drop(); }
 
   /// Ends the running scene as the process ending would. The scene's teardown commits
   /// what was written since the last frame, so this is a clean exit: to end as a
@@ -127,7 +119,8 @@ class GameSceneTest : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path dir;
+  test_support::TempDir temp{"brickfall-flow"};
+  std::filesystem::path dir = temp.Path();
   /// The game's data for Build; empty: the copy next to the test binary.
   std::filesystem::path assetsDir;
   std::unique_ptr<engine::Scene> scene;

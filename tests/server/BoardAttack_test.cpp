@@ -28,7 +28,7 @@ extern char** environ;
 
 namespace {
 
-using namespace boardtest;
+using namespace board_test;
 using Clock = std::chrono::steady_clock;
 
 // A loopback socket from source address 127.0.A.B to the service; -1 when refused.
@@ -117,7 +117,7 @@ struct BoardProcess {
     std::vector<std::string> args = {BRICKFALL_BOARD_EXE, "--port",    std::to_string(port),
                                      "--write-code",      WRITE,       "--read-code",
                                      READ,                "--add-limit", "0",
-                                     "--db",              (dir.path / "board.db").string()};
+                                     "--db",              (dir.Path() / "board.db").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace {
 
-using namespace boardtest;
+using namespace board_test;
 
 int ExitCode(const std::string& args) {
   std::string command = BRICKFALL_BOARD_EXE;
@@ -37,7 +37,7 @@ TEST(BoardCommand, ServesUntilTerminated) {
   TempDir dir;
   int port = board::testing::FreeLoopbackPort();
   std::vector<std::string> args = {BRICKFALL_BOARD_EXE, "--port", std::to_string(port), "--write-code", WRITE,
-                                   "--read-code", READ, "--db", (dir.path / "board.db").string()};
+                                   "--read-code", READ, "--db", (dir.Path() / "board.db").string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -62,7 +62,7 @@ TEST(BoardCommand, ServesUntilTerminated) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "board.db"));
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "board.db"));
 }
 
 }  // namespace

@@ -10,23 +10,16 @@
 #include <string>
 
 #include "BoardServer.h"
+#include "common/TempDir.h"
 #include "exchange/BoardText.h"
 #include "testing/RedisProcess.h"
 
-namespace boardtest {
+namespace board_test {
 
 inline const std::string WRITE = "w-secret_42-add-only";
 inline const std::string READ = "r-public_7-read-only";
 
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "brickfall-board-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
-    path = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
+using test_support::TempDir;
 
 inline board::ServerSettings Settings() {
   board::ServerSettings s;
@@ -78,7 +71,7 @@ struct StoreHost {
 
   // Null (after GTEST_SKIP) when Redis is wanted and redis-server is not installed.
   std::unique_ptr<board::BoardStore> Open(StoreKind kind, size_t capacity = 10'000) {
-    if (kind == StoreKind::Sqlite) return board::OpenSqliteStore((dir.path / "board.db").string(), capacity);
+    if (kind == StoreKind::Sqlite) return board::OpenSqliteStore((dir.Path() / "board.db").string(), capacity);
     if (!redis) {
       std::string program = board::testing::RedisProcess::FindServer();
       if (program.empty()) return nullptr;
@@ -93,4 +86,4 @@ struct StoreHost {
   if (!var) GTEST_SKIP() << "redis-server is not installed (apt-get install redis-server): Redis " \
                             "store not tested"
 
-}  // namespace boardtest
+}  // namespace board_test

@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace boardtest;
+using namespace board_test;
 using exchange::Record;
 
 struct BoardServerTest : ::testing::Test {
@@ -13,7 +13,7 @@ struct BoardServerTest : ::testing::Test {
   std::unique_ptr<RunningBoard> board;
 
   void Run(board::ServerSettings s = Settings(), size_t capacity = 10'000) {
-    board = std::make_unique<RunningBoard>(s, board::OpenSqliteStore((dir.path / "board.db").string(), capacity));
+    board = std::make_unique<RunningBoard>(s, board::OpenSqliteStore((dir.Path() / "board.db").string(), capacity));
   }
   void SetUp() override { Run(); }
 };
@@ -53,7 +53,7 @@ TEST_F(BoardServerTest, ZeroOrLessIsNotStoredButGetsTheList) {
   }
   // The list of an empty board is an empty text, not an error.
   TempDir other;
-  RunningBoard empty(Settings(), board::OpenSqliteStore((other.path / "b.db").string(), 10));
+  RunningBoard empty(Settings(), board::OpenSqliteStore((other.Path() / "b.db").string(), 10));
   auto r = empty.Add("unknown", "0");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace boardtest;
+using namespace board_test;
 
 struct BoardStoreTest : ::testing::TestWithParam<StoreKind> {};
 
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, BoardStoreTest, ::testing::Values(StoreKind::Sq
 
 TEST(BoardStores, SqliteSeesWritesOfAnotherProcessOnTheSameFile) {
   TempDir dir;
-  std::string file = (dir.path / "board.db").string();
+  std::string file = (dir.Path() / "board.db").string();
   auto mine = board::OpenSqliteStore(file, 100);
   auto theirs = board::OpenSqliteStore(file, 100);  // a connection of its own, as another server's
   mine->Add("ann", 50);

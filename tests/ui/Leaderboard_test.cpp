@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "BoardServerFixture.h"
+#include "common/FakeHttpServer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/Scene.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using board_test::BoardServer;
+using test_support::FakeHttpServer;
 
 class LeaderboardScreenTest : public ::testing::Test {
  protected:
@@ -75,7 +75,7 @@ class LeaderboardScreenTest : public ::testing::Test {
   }
   bool Red(const engine::Text& t) const { return t.Color == engine::Color{1, 0, 0, 1}; }
 
-  BoardServer server;
+  FakeHttpServer server;
   engine::Scene scene;
   engine::Scene::CurrentScope current{scene};
   OnlineLeaderboardClient* client = nullptr;
@@ -182,7 +182,7 @@ TEST_F(LeaderboardScreenTest, ClosingWhileLoadingLeavesNoRowsAndReopeningShowsTh
 }
 
 TEST_F(LeaderboardScreenTest, WithoutAnyListTheIndicatorStaysAndNothingIsDrawn) {
-  client->Service.Address = "http://127.0.0.1:" + std::to_string(BoardServer::ClosedPort());
+  client->Service.Address = "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort());
   screen->SetActive(true);
   ASSERT_TRUE(FramesUntil([&] { return client->PendingRequests() == 0; }));
   scene.RunFrames(5);

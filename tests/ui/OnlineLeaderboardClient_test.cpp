@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "BoardServerFixture.h"
+#include "common/FakeHttpServer.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -90,7 +90,7 @@ class ClientTest : public ::testing::Test {
     }
     return true;
   }
-  board_test::BoardServer server;
+  test_support::FakeHttpServer server;
   engine::Scene scene;
   OnlineLeaderboardClient* client = nullptr;
 };
@@ -118,11 +118,11 @@ TEST_F(ClientTest, ABadStatusOrAnUnreachableServiceKeepsTheLastGoodList) {
   server.Reply("A|3\n");
   client->AddScore("x", 1);
   ASSERT_TRUE(Settle());
-  server.Set({board_test::BoardServer::Mode::Reply, 500, "B|9\n", 0});
+  server.Set({test_support::FakeHttpServer::Mode::Reply, 500, "B|9\n", 0});
   client->AddScore("x", 1);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Show(client->ToListHighToLow()), "[A,3,0,,]");
-  client->Service.Address = "http://127.0.0.1:" + std::to_string(board_test::BoardServer::ClosedPort());
+  client->Service.Address = "http://127.0.0.1:" + std::to_string(test_support::FakeHttpServer::ClosedPort());
   client->AddScore("x", 1);
   ASSERT_TRUE(Settle());
   EXPECT_EQ(Show(client->ToListHighToLow()), "[A,3,0,,]");

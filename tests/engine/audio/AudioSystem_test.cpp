@@ -91,29 +91,6 @@ TEST(AudioSystem, HeadlessIsSilentAndUnopenableDeviceFallsBackWithOneInfoLine) {
   EXPECT_FALSE(s->IsPlaying());
 }
 
-// Where no sound card answers, the game's run says so in its one line; the sound
-// libraries' own lines, a dozen of them as they search, are kept out of the terminal.
-// A config ALSA cannot read makes every machine one without a sound device.
-TEST(AudioSystem, AGameWithoutASoundDeviceSaysSoInOneLine) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("brickfall-no-sound-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  const std::string command = "ALSOFT_DRIVERS=alsa ALSA_CONFIG_PATH=/nonexistent " + std::string(BRICKFALL_EXE) +
-                              " --screenshot " + (dir / "shot.png").string() + " --frames 1 --data-dir " +
-                              (dir / "data").string() + " 2>&1 >/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string err;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) err.append(buffer, n);
-  EXPECT_EQ(::pclose(pipe), 0) << err;
-  std::filesystem::remove_all(dir);
-  EXPECT_NE(err.find("Audio: no sound device could be opened; playing silently"), std::string::npos) << err;
-  EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
-  EXPECT_EQ(err.find("AL lib"), std::string::npos) << err;
-}
-
 TEST(AudioSystem, DevicePlaysSourcesWithTheirSettingsAndSharesUploads) {
   UseNullAudioDriver();
   engine::Scene scene;

@@ -70,7 +70,7 @@ TEST(UserDataFolder, FollowsXdgDataHomeElseHome) {
 TEST(DataFolderOf, AChosenFolderWinsOverTheNamesDefault) {
   ScopedEnv env;
   env.Set("XDG_DATA_HOME", "/data/xdg");
-  EXPECT_EQ(engine::DataFolderOf({.Name = "someapp"}), fs::path("/data/xdg/someapp"));
+  EXPECT_EQ(engine::DataFolderOf({.Name = "someapp", .DataFolder = {}}), fs::path("/data/xdg/someapp"));
   EXPECT_EQ(engine::DataFolderOf({.Name = "someapp", .DataFolder = "/tmp/chosen"}), fs::path("/tmp/chosen"));
 }
 

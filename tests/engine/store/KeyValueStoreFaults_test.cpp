@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "common/TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
 
@@ -120,9 +121,8 @@ class KeyValueStoreFaultTest : public ::testing::TestWithParam<Trouble> {};
 
 TEST_P(KeyValueStoreFaultTest, AFileThatCannotBeWrittenStaysAndIsPlayedOnUntilItCanBe) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
-  std::string pattern = (fs::temp_directory_path() / "brickfall-full-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
+  const test_support::TempDir temp("brickfall-full");
+  const fs::path& dir = temp.Path();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t pid = fork();
@@ -138,7 +138,6 @@ TEST_P(KeyValueStoreFaultTest, AFileThatCannotBeWrittenStaysAndIsPlayedOnUntilIt
   close(fds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  fs::remove_all(dir);
   if (seen.setup[0]) GTEST_SKIP() << seen.setup;
 
   const Fault expected = GetParam() == Trouble::DiskFull ? Fault::DiskFull : Fault::ReadOnly;
@@ -152,8 +151,9 @@ TEST_P(KeyValueStoreFaultTest, AFileThatCannotBeWrittenStaysAndIsPlayedOnUntilIt
   EXPECT_EQ(seen.stars2OnFile, 1) << "the write made meanwhile reached the file";
   EXPECT_EQ(seen.reopenedMaxLevel, 4);
   EXPECT_EQ(seen.reopenedStars1, 3);
-  if (GetParam() == Trouble::DiskFull)
+  if (GetParam() == Trouble::DiskFull) {
     EXPECT_NE(std::string(seen.commitLine).find("disk is full"), std::string::npos) << seen.commitLine;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, KeyValueStoreFaultTest, ::testing::Values(Trouble::DiskFull, Trouble::ReadOnly),

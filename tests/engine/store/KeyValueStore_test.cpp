@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/TempDir.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -29,15 +30,6 @@ namespace {
 
 class KeyValueStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "brickfall-kv-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   fs::path File() const { return dir_ / KeyValueStore::FILE_NAME; }
   std::unique_ptr<KeyValueStore> Reopen() const { return KeyValueStore::Open(File()); }
 
@@ -54,7 +46,8 @@ class KeyValueStoreTest : public ::testing::Test {
     return found;
   }
 
-  fs::path dir_;
+  test_support::TempDir temp_{"brickfall-kv"};
+  const fs::path dir_ = temp_.Path();
 };
 
 using Value = std::variant<int, float, std::string>;

@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "engine/core/Scene.h"
-#include "ui/BoardServerFixture.h"
+#include "common/FakeHttpServer.h"
 
 namespace {
 
-using board_test::BoardServer;
+using test_support::FakeHttpServer;
 using engine::HttpReply;
 using Clock = std::chrono::steady_clock;
 
@@ -28,7 +28,7 @@ const HttpReply& PollUntilEnded(engine::HttpTransport& http, engine::HttpTranspo
 }
 
 TEST(CurlHttpTransport, AReplyOverTheCapFailsAndOneAtTheCapArrivesWhole) {
-  BoardServer server;
+  FakeHttpServer server;
   engine::platform::CurlHttpSettings settings;
   settings.MaxReplyBytes = 1000;
   engine::platform::CurlHttpTransport http(settings);
@@ -49,7 +49,7 @@ TEST(CurlHttpTransport, AReplyOverTheCapFailsAndOneAtTheCapArrivesWhole) {
 }
 
 TEST(CurlHttpTransport, DrainWaitsForALateReplyAndReturnsWithASilentOneStillOut) {
-  BoardServer server;
+  FakeHttpServer server;
   engine::platform::CurlHttpTransport http;
   server.Reply("late", 0.3);
   auto id = http.Get(server.Address() + "/a");
@@ -57,7 +57,7 @@ TEST(CurlHttpTransport, DrainWaitsForALateReplyAndReturnsWithASilentOneStillOut)
   ASSERT_EQ(http.Reply(id)->state, HttpReply::State::Done);
   EXPECT_EQ(http.Reply(id)->body, "late");
 
-  server.Set({BoardServer::Mode::NeverAnswer, 200, "", 0});
+  server.Set({FakeHttpServer::Mode::NeverAnswer, 200, "", 0});
   auto silent = http.Get(server.Address() + "/b");
   http.Drain(0.3);  // returns with the request still out
   EXPECT_EQ(http.Reply(silent)->state, HttpReply::State::Pending);
