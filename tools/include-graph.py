@@ -15,6 +15,7 @@ import collections
 import itertools
 import os
 import re
+import signal
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -143,6 +144,7 @@ def floors(rooms, arrows, groups):
 
 
 def main():
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # quiet when read through head
     p = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     p.add_argument('--rooms', nargs='*', default=['lib', 'src', 'app', 'server'],
                    help='top folders to read (default: lib src app server)')
