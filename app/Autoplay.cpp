@@ -6,8 +6,8 @@
 
 #include "Bot.h"
 #include "balls/Balls.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
@@ -108,8 +108,8 @@ void Autoplay::PlayLevels(int first, int last, Result& result) {
     else
       button->LoadLevel();
     // A level left just after its last hit is complete as soon as it is continued.
-    const bool started = GameManager::State() == GameState::Playing ||
-                         (resumed && GameManager::State() == GameState::LevelComplete);
+    const bool started =
+        GameManager::State() == GameState::Playing || (resumed && GameManager::State() == GameState::LevelComplete);
     if (!started || !gm->Profile || gm->Profile->level != level) {
       error = "level " + std::to_string(level) + " did not start";
       break;
@@ -195,8 +195,7 @@ Autoplay::Result Autoplay::Run() {
   } catch (const std::exception& e) {
     error = std::string("exception: ") + e.what();
   }
-  if (error.empty() && log.errors > 0)
-    error = std::to_string(log.errors) + " error(s) logged, the first: " + log.first;
+  if (error.empty() && log.errors > 0) error = std::to_string(log.errors) + " error(s) logged, the first: " + log.first;
   result.Summary["frames"] = clock.Frames();
   result.Summary["mean_frame_us"] = clock.MeanFrameUs();
   result.Summary["max_frame_us"] = clock.FrameUsMax();

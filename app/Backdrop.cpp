@@ -42,7 +42,8 @@ void BuildBackdrop(engine::Scene& scene, engine::GameObject* playfield) {
   Quad(scene, root, "Lane", -w, LANE_BOTTOM, w, LANE_TOP, LANE_COLOR, 0);
   Quad(scene, root, "LeftEdge", -w - EDGE_WIDTH, LANE_BOTTOM, -w, LANE_TOP, EDGE_COLOR, 1);
   Quad(scene, root, "RightEdge", w, LANE_BOTTOM, w + EDGE_WIDTH, LANE_TOP, EDGE_COLOR, 1);
-  Quad(scene, root, "BottomEdge", -w - EDGE_WIDTH, LANE_BOTTOM - EDGE_WIDTH, w + EDGE_WIDTH, LANE_BOTTOM, EDGE_COLOR, 1);
+  Quad(scene, root, "BottomEdge", -w - EDGE_WIDTH, LANE_BOTTOM - EDGE_WIDTH, w + EDGE_WIDTH, LANE_BOTTOM, EDGE_COLOR,
+       1);
   Quad(scene, root, "TopEdge", -w - EDGE_WIDTH, LANE_TOP, w + EDGE_WIDTH, LANE_TOP + EDGE_WIDTH, EDGE_COLOR, 1);
 }
 

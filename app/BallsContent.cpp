@@ -3,8 +3,8 @@
 #include "balls/Ball.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "field/LevelLoader.h"
 
@@ -83,10 +83,12 @@ BallsContent BuildBalls(engine::Scene& scene, engine::GameObject* templates, eng
 
   out.BallTemplate = BuildBallTemplate(scene, templates);
 
-  out.LeftWall = Wall(scene, out.Playfield, "LeftWall", {-VISIBLE_HALF_WIDTH - WALL_THICKNESS / 2, (WALL_BOTTOM + WALL_TOP) / 2},
-                      {WALL_THICKNESS, WALL_TOP - WALL_BOTTOM});
-  out.RightWall = Wall(scene, out.Playfield, "RightWall", {VISIBLE_HALF_WIDTH + WALL_THICKNESS / 2, (WALL_BOTTOM + WALL_TOP) / 2},
-                       {WALL_THICKNESS, WALL_TOP - WALL_BOTTOM});
+  out.LeftWall =
+      Wall(scene, out.Playfield, "LeftWall", {-VISIBLE_HALF_WIDTH - WALL_THICKNESS / 2, (WALL_BOTTOM + WALL_TOP) / 2},
+           {WALL_THICKNESS, WALL_TOP - WALL_BOTTOM});
+  out.RightWall =
+      Wall(scene, out.Playfield, "RightWall", {VISIBLE_HALF_WIDTH + WALL_THICKNESS / 2, (WALL_BOTTOM + WALL_TOP) / 2},
+           {WALL_THICKNESS, WALL_TOP - WALL_BOTTOM});
   out.Ceiling = Wall(scene, out.Playfield, "Ceiling", {0, VISIBLE_TOP + WALL_THICKNESS / 2},
                      {2 * (VISIBLE_HALF_WIDTH + WALL_THICKNESS), WALL_THICKNESS});
 

@@ -7,9 +7,9 @@
 
 #include "balls/Balls.h"
 #include "balls/Collector.h"
-#include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 
 namespace brickfall {

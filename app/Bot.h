@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/Camera.h"
+#include "BotSkill.h"
+#include "ShotPlanner.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
-#include "BotSkill.h"
-#include "ShotPlanner.h"
+#include "engine/render/Camera.h"
 
 class Balls;
 class Brick;

@@ -94,7 +94,7 @@ engine::Decal MakeDecal(BrickType type) {
       // stroke they painted.
       const Vector2 along = Vector2{-1, -1} * (1 / std::sqrt(2.0f)), side{along.y, -along.x};
       auto at = [&](float t, float w) { return Vector2{0.34f, 0.34f} + along * t + side * w; };
-      outlined(Bar(at(0, 0), at(0.36f, 0), 0.055f), dark, 0.45f, 0.25f);  // the handle
+      outlined(Bar(at(0, 0), at(0.36f, 0), 0.055f), dark, 0.45f, 0.25f);    // the handle
       outlined(Bar(at(0.36f, 0), at(0.5f, 0), 0.085f), steel, 0.6f, 0.2f);  // the ferrule
       outlined({at(0.5f, 0.085f), at(0.5f, -0.085f), at(0.74f, -0.03f), at(0.74f, 0.03f)}, white, 0.85f, 0.2f);
       outlined(Bar({-0.4f, -0.33f}, {0.12f, -0.4f}, 0.045f), white, 0.75f, 0.12f);  // the stroke
@@ -197,7 +197,8 @@ std::vector<BrickLook> MakeBrickLooks() {
     std::optional<engine::Shading> shading = ShadingOf(type);
     if (!shading) continue;
     engine::Decal decal = MakeDecal(type);
-    looks.push_back({type, *shading, decal.empty() ? nullptr : std::make_shared<const engine::Decal>(std::move(decal))});
+    looks.push_back(
+        {type, *shading, decal.empty() ? nullptr : std::make_shared<const engine::Decal>(std::move(decal))});
   }
   return looks;
 }

@@ -4,7 +4,8 @@
 
 namespace brickfall {
 
-static_assert(static_cast<int>(BRICK_COLORS_32.size()) == GameManager::ColorsCount, "one palette entry per colour number");
+static_assert(static_cast<int>(BRICK_COLORS_32.size()) == GameManager::ColorsCount,
+              "one palette entry per colour number");
 
 std::vector<engine::Color> BrickPalette() {
   std::vector<engine::Color> colors;

@@ -41,8 +41,7 @@ inline constexpr engine::Color32 BRICK_REDDISH_PURPLE{0xCC, 0x79, 0xA7, 0xFF};
 
 /// The brick colours as bytes, entry n for colour number n.
 inline constexpr std::array<engine::Color32, 7> BRICK_COLORS_32{
-    BRICK_VERMILLION, BRICK_ORANGE,   BRICK_YELLOW,         BRICK_BLUISH_GREEN,
-    BRICK_SKY_BLUE,   BRICK_BLUE,     BRICK_REDDISH_PURPLE,
+    BRICK_VERMILLION, BRICK_ORANGE, BRICK_YELLOW, BRICK_BLUISH_GREEN, BRICK_SKY_BLUE, BRICK_BLUE, BRICK_REDDISH_PURPLE,
 };
 
 /// The brick field's `BrickColors`: entry n is the colour of colour number n.

@@ -31,9 +31,15 @@ engine::ColorSymbols::Shape MakeSymbol(int n) {
         s.push_back({u0 * 0.4f, u0 * 0.75f, u1 * 0.75f, u1 * 0.4f});
       }
       break;
-    case 1: s.push_back({{0, 0.8f}, {-0.8f, -0.6f}, {0.8f, -0.6f}}); break;
-    case 2: s.push_back(Box(-0.58f, -0.58f, 0.58f, 0.58f)); break;
-    case 3: s.push_back({{0, 0.85f}, {-0.7f, 0}, {0, -0.85f}, {0.7f, 0}}); break;
+    case 1:
+      s.push_back({{0, 0.8f}, {-0.8f, -0.6f}, {0.8f, -0.6f}});
+      break;
+    case 2:
+      s.push_back(Box(-0.58f, -0.58f, 0.58f, 0.58f));
+      break;
+    case 3:
+      s.push_back({{0, 0.85f}, {-0.7f, 0}, {0, -0.85f}, {0.7f, 0}});
+      break;
     case 4:
       s.push_back(Box(-0.8f, -0.24f, 0.8f, 0.24f));
       s.push_back(Box(-0.24f, -0.8f, 0.24f, 0.8f));
@@ -58,7 +64,8 @@ engine::ColorSymbols::Shape MakeSymbol(int n) {
       }
       break;
     }
-    default: break;
+    default:
+      break;
   }
   return s;
 }

@@ -16,14 +16,14 @@ namespace brickfall {
 
 /// The runs a command line can ask for.
 enum class RunKind {
-  WriteSounds,      // the sounds as WAV files
-  RateLevels,       // both bots over a level folder
-  Headless,         // frames without a window
-  HeadlessAutoplay, // the bot without a window
-  WriteIcon,        // the icon, drawn offscreen
-  Gallery,          // every screen, drawn offscreen
-  WatchedAutoplay,  // the bot in a window (or offscreen with --screenshot)
-  Window,           // a player's game in a window (or offscreen with --screenshot)
+  WriteSounds,       // the sounds as WAV files
+  RateLevels,        // both bots over a level folder
+  Headless,          // frames without a window
+  HeadlessAutoplay,  // the bot without a window
+  WriteIcon,         // the icon, drawn offscreen
+  Gallery,           // every screen, drawn offscreen
+  WatchedAutoplay,   // the bot in a window (or offscreen with --screenshot)
+  Window,            // a player's game in a window (or offscreen with --screenshot)
 };
 
 /// The run for options the parser accepted.

@@ -18,12 +18,12 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
+#include "menu/MenuSystem.h"
+#include "state/BrickType.h"
 #include "ui/EditorMenu.h"
 #include "ui/LevelTrial.h"
-#include "menu/MenuSystem.h"
 #include "ui/MyLevelsMenu.h"
 #include "ui/ScreenIntro.h"
 
@@ -54,8 +54,8 @@ constexpr int SMALL_FONT = 34;
 constexpr int BUTTON_FONT = 44;
 constexpr int MY_LEVEL_ROWS = 5;
 
-const char* const KIND_LABELS[BRICK_TYPE_MAX + 1] = {"SIMPLE", "ARMOR 1", "ARMOR 2", "BOMB", "BRUSH", "DESTROYER",
-                                                     "FROZEN", "ICE", "LIGHTNING", "UPPER", "METAL"};
+const char* const KIND_LABELS[BRICK_TYPE_MAX + 1] = {"SIMPLE", "ARMOR 1", "ARMOR 2",   "BOMB",  "BRUSH", "DESTROYER",
+                                                     "FROZEN", "ICE",     "LIGHTNING", "UPPER", "METAL"};
 
 GameObject* Element(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 pos) {
   GameObject* o = parent->GetScene().CreateObject(name, parent);
@@ -127,8 +127,9 @@ void EditorScreen(EditorMenu* editor) {
   editor->FileText->Color = ACCENT_COLOR.ToColor();
 
   // The grid: a frame (shown on a problem), the fill and the kind's mark per cell.
-  GameObject* grid = Element(body, "Grid", TOP_LEFT, {CELL * LevelProfile::MAX_WIDTH, CELL * LevelProfile::MAX_HEIGHT},
-                             {GRID_LEFT + CELL * LevelProfile::MAX_WIDTH / 2, -GRID_TOP - CELL * LevelProfile::MAX_HEIGHT / 2});
+  GameObject* grid =
+      Element(body, "Grid", TOP_LEFT, {CELL * LevelProfile::MAX_WIDTH, CELL * LevelProfile::MAX_HEIGHT},
+              {GRID_LEFT + CELL * LevelProfile::MAX_WIDTH / 2, -GRID_TOP - CELL * LevelProfile::MAX_HEIGHT / 2});
   auto* gridImage = grid->AddComponent<engine::Image>();
   gridImage->Color = engine::Color{0.03f, 0.035f, 0.05f, 1};
   gridImage->RaycastTarget = false;
@@ -150,7 +151,8 @@ void EditorScreen(EditorMenu* editor) {
   // The palette: the eraser and the seven colours, then the eleven kinds.
   const std::vector<engine::Color> palette = BrickPalette();
   for (int c = 0; c <= LevelEdit::COLORS; ++c) {
-    const Vector2 at{PALETTE_LEFT + (c % 2 == 0 ? SWATCH_W / 2 : SWATCH_W / 2 + SWATCH_STEP_X), -GRID_TOP - SWATCH_H / 2 - (c / 2) * SWATCH_STEP_Y};
+    const Vector2 at{PALETTE_LEFT + (c % 2 == 0 ? SWATCH_W / 2 : SWATCH_W / 2 + SWATCH_STEP_X),
+                     -GRID_TOP - SWATCH_H / 2 - (c / 2) * SWATCH_STEP_Y};
     GameObject* s = Element(body, "Colour" + std::to_string(c), TOP_LEFT, {SWATCH_W, SWATCH_H}, at);
     auto* image = s->AddComponent<engine::Image>();
     image->Color = c == 0 ? ERASER_COLOR.ToColor() : palette[static_cast<std::size_t>(c - 1)];
@@ -162,9 +164,10 @@ void EditorScreen(EditorMenu* editor) {
   }
   const float kindsTop = GRID_TOP + 4 * SWATCH_STEP_Y + 5;
   for (int k = 0; k <= BRICK_TYPE_MAX; ++k) {
-    const Vector2 at{PALETTE_LEFT + (k % 2 == 0 ? SWATCH_W / 2 : SWATCH_W / 2 + SWATCH_STEP_X), -kindsTop - KIND_H / 2 - (k / 2) * KIND_STEP_Y};
-    engine::Button* b = Button(body, std::string("Kind") + std::to_string(k), KIND_LABELS[k], TOP_LEFT, {SWATCH_W, KIND_H}, at,
-                               On(editor, [k](EditorMenu& e) { e.SelectKind(k); }), 34);
+    const Vector2 at{PALETTE_LEFT + (k % 2 == 0 ? SWATCH_W / 2 : SWATCH_W / 2 + SWATCH_STEP_X),
+                     -kindsTop - KIND_H / 2 - (k / 2) * KIND_STEP_Y};
+    engine::Button* b = Button(body, std::string("Kind") + std::to_string(k), KIND_LABELS[k], TOP_LEFT,
+                               {SWATCH_W, KIND_H}, at, On(editor, [k](EditorMenu& e) { e.SelectKind(k); }), 34);
     editor->KindButtons.push_back(b->Owner().GetComponent<engine::Image>());
   }
   // The bots' verdict, under the grid: pressed, it applies what they suggest.
@@ -194,11 +197,14 @@ void EditorScreen(EditorMenu* editor) {
   const float toolsTop = kindsTop + 6 * KIND_STEP_Y + 5;
   const float toolW = (1080 - 40 - 3 * 10) / 4.0f;
   auto tool = [&](int i) { return 20 + toolW / 2 + static_cast<float>(i) * (toolW + 10); };
-  engine::Button* mirror = Button(body, "Mirror", "MIRROR", TOP_LEFT, {toolW * 2 + 10, TOUCH},
-                                  {tool(0) + toolW / 2 + 5, -toolsTop - TOUCH / 2}, On(editor, [](EditorMenu& e) { e.ToggleMirror(); }), 40);
+  engine::Button* mirror =
+      Button(body, "Mirror", "MIRROR", TOP_LEFT, {toolW * 2 + 10, TOUCH},
+             {tool(0) + toolW / 2 + 5, -toolsTop - TOUCH / 2}, On(editor, [](EditorMenu& e) { e.ToggleMirror(); }), 40);
   editor->MirrorText = mirror->Owner().FindChild("Text")->GetComponent<engine::Text>();
-  Button(body, "Undo", "UNDO", TOP_LEFT, {toolW, TOUCH}, {tool(2), -toolsTop - TOUCH / 2}, On(editor, [](EditorMenu& e) { e.Undo(); }), 40);
-  Button(body, "Redo", "REDO", TOP_LEFT, {toolW, TOUCH}, {tool(3), -toolsTop - TOUCH / 2}, On(editor, [](EditorMenu& e) { e.Redo(); }), 40);
+  Button(body, "Undo", "UNDO", TOP_LEFT, {toolW, TOUCH}, {tool(2), -toolsTop - TOUCH / 2},
+         On(editor, [](EditorMenu& e) { e.Undo(); }), 40);
+  Button(body, "Redo", "REDO", TOP_LEFT, {toolW, TOUCH}, {tool(3), -toolsTop - TOUCH / 2},
+         On(editor, [](EditorMenu& e) { e.Redo(); }), 40);
 
   // The numbers: supply and size, then the three thresholds.
   auto small = [&](const std::string& name, const std::string& label, float x, float y, std::function<void()> f) {
@@ -219,7 +225,8 @@ void EditorScreen(EditorMenu* editor) {
     const float x0 = 20 + static_cast<float>(s - 1) * 350;
     small("Star" + std::to_string(s) + "Less", "-", x0 + TOUCH / 2, row,
           On(editor, [s](EditorMenu& e) { e.AddThreshold(s, -EditorMenu::THRESHOLD_STEP); }));
-    editor->StarTexts[s - 1] = Label(body, "Star" + std::to_string(s), "", BOTTOM_LEFT, {x0 + 170, row}, 34, {100, 100});
+    editor->StarTexts[s - 1] =
+        Label(body, "Star" + std::to_string(s), "", BOTTOM_LEFT, {x0 + 170, row}, 34, {100, 100});
     editor->StarColor = editor->StarTexts[s - 1]->Color = ACCENT_COLOR.ToColor();
     small("Star" + std::to_string(s) + "More", "+", x0 + 280, row,
           On(editor, [s](EditorMenu& e) { e.AddThreshold(s, EditorMenu::THRESHOLD_STEP); }));
@@ -262,7 +269,8 @@ void MyLevelsScreen(MyLevelsMenu* menu) {
   Button(o, "PrevPage", "<", CENTER, {140, TOUCH}, {-300, -20}, On(menu, [](MyLevelsMenu& m) { m.TurnPage(-1); }));
   menu->PageText = Label(o, "Page", "1 / 1", CENTER, {0, -20}, 44, {300, 100});
   Button(o, "NextPage", ">", CENTER, {140, TOUCH}, {300, -20}, On(menu, [](MyLevelsMenu& m) { m.TurnPage(1); }));
-  Button(o, "NewLevel", "NEW LEVEL", CENTER, {640, TOUCH}, {0, -160}, On(menu, [](MyLevelsMenu& m) { m.NewLevel(); }), 56);
+  Button(o, "NewLevel", "NEW LEVEL", CENTER, {640, TOUCH}, {0, -160}, On(menu, [](MyLevelsMenu& m) { m.NewLevel(); }),
+         56);
   Label(o, "CodeLabel", "SHARE CODE", CENTER, {0, -260}, 40, {900, 70});
   GameObject* inputObject = Element(o, "Code", CENTER, {900, TOUCH}, {0, -350});
   inputObject->AddComponent<engine::Image>()->Color = INPUT_COLOR.ToColor();

@@ -25,9 +25,10 @@ using nlohmann::json;
 std::string Percent(double share) { return std::to_string(static_cast<int>(std::lround(share * 100))) + "%"; }
 
 json SkillJson(const SkillRating& s) {
-  return {{"plays", s.Plays},           {"completed", s.Completed}, {"wall", s.WallReached},
-          {"stars", {s.StarShare[0], s.StarShare[1], s.StarShare[2], s.StarShare[3]}},
-          {"balls", s.MeanBallsUsed},   {"best", s.BestScore},      {"failed", s.Failed}};
+  return {{"plays", s.Plays},         {"completed", s.Completed},
+          {"wall", s.WallReached},    {"stars", {s.StarShare[0], s.StarShare[1], s.StarShare[2], s.StarShare[3]}},
+          {"balls", s.MeanBallsUsed}, {"best", s.BestScore},
+          {"failed", s.Failed}};
 }
 
 void SkillFrom(const json& j, SkillRating& s) {

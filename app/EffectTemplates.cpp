@@ -2,20 +2,20 @@
 
 #include <string>
 
+#include "FieldContent.h"
 #include "effects/LightScaler.h"
 #include "effects/Lightning.h"
 #include "effects/ParticleEffect.h"
 #include "effects/Particles.h"
 #include "effects/ScoreBrick.h"
 #include "effects/Shockwave.h"
-#include "FieldContent.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/AnimationCurve.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
 
 namespace brickfall {
@@ -39,27 +39,31 @@ struct BurstSettings {
   Color color;           // start colour (brush and ball bursts are tinted when made)
   float lightIntensity;  // 0: no flash
   Color lightColor;
-  float lightRange;      // world units
-  float lightFade;       // extra per-frame fade (LightScaler), 0 for none
-  bool glows;            // drawn additively: sparks and flashes light up what is behind
+  float lightRange;  // world units
+  float lightFade;   // extra per-frame fade (LightScaler), 0 for none
+  bool glows;        // drawn additively: sparks and flashes light up what is behind
 };
 
 // A bomb: a big, hot, heavy burst with a bright flash that also falls off on its own.
-constexpr BurstSettings BOMB_EXPLOSION{"BombExplosion", 0.2f, 0.9f, 10.0f, 0.3f, 70, 0.4f, 0.3f,
-                                       {1.0f, 0.42f, 0.06f, 1}, 2.6f, {1.0f, 0.6f, 0.2f, 1}, 8.0f, 0.05f, true};
-constexpr BurstSettings EXPLOSION{"Explosion", 0.2f, 0.7f, 5.0f, 0.2f, 35, 0.3f, 0.2f,
-                                  {1.0f, 0.8f, 0.4f, 1}, 1.2f, {1.0f, 0.8f, 0.5f, 1}, 4.0f, 0, true};
-constexpr BurstSettings COLLISION{"Collision", 0.1f, 0.35f, 4.5f, 0.13f, 16, 0, 0,
-                                  {1.0f, 1.0f, 0.8f, 1}, 0, Color::White(), 0, 0, true};
+constexpr BurstSettings BOMB_EXPLOSION{
+    "BombExplosion",       0.2f, 0.9f,  10.0f, 0.3f, 70, 0.4f, 0.3f, {1.0f, 0.42f, 0.06f, 1}, 2.6f,
+    {1.0f, 0.6f, 0.2f, 1}, 8.0f, 0.05f, true};
+constexpr BurstSettings EXPLOSION{
+    "Explosion",           0.2f, 0.7f, 5.0f, 0.2f, 35, 0.3f, 0.2f, {1.0f, 0.8f, 0.4f, 1}, 1.2f,
+    {1.0f, 0.8f, 0.5f, 1}, 4.0f, 0,    true};
+constexpr BurstSettings COLLISION{"Collision",           0.1f, 0.35f,          4.5f, 0.13f, 16,  0, 0,
+                                  {1.0f, 1.0f, 0.8f, 1}, 0,    Color::White(), 0,    0,     true};
 // The cube end of a lightning strike: cold blue sparks and a flash.
-constexpr BurstSettings LIGHTNING_CUBE{"LightningCube", 0.15f, 0.5f, 4.0f, 0.12f, 24, 0, 0.1f,
-                                       {0.6f, 0.85f, 1.0f, 1}, 1.5f, {0.6f, 0.85f, 1.0f, 1}, 4.0f, 0, true};
-constexpr BurstSettings FREEZE_EFFECT{"FreezeEffect", 0.3f, 1.0f, 2.5f, 0.18f, 30, 0.2f, 0.3f,
-                                      {0.7f, 0.95f, 1.0f, 1}, 0.8f, {0.7f, 0.95f, 1.0f, 1}, 3.0f, 0, true};
-constexpr BurstSettings BRUSH_EFFECT{"BrushEffect", 0.2f, 0.8f, 5.0f, 0.26f, 40, 0.5f, 0.3f,
-                                     Color::White(), 0, Color::White(), 0, 0, false};
-constexpr BurstSettings BALL_DESTROY_EFFECT{"BallDestroyEffect", 0.1f, 0.5f, 3.0f, 0.12f, 14, 0.3f, 0,
-                                            Color::White(), 0, Color::White(), 0, 0, false};
+constexpr BurstSettings LIGHTNING_CUBE{
+    "LightningCube",        0.15f, 0.5f, 4.0f, 0.12f, 24, 0, 0.1f, {0.6f, 0.85f, 1.0f, 1}, 1.5f,
+    {0.6f, 0.85f, 1.0f, 1}, 4.0f,  0,    true};
+constexpr BurstSettings FREEZE_EFFECT{
+    "FreezeEffect",         0.3f, 1.0f, 2.5f, 0.18f, 30, 0.2f, 0.3f, {0.7f, 0.95f, 1.0f, 1}, 0.8f,
+    {0.7f, 0.95f, 1.0f, 1}, 3.0f, 0,    true};
+constexpr BurstSettings BRUSH_EFFECT{"BrushEffect", 0.2f,           0.8f, 5.0f,           0.26f, 40, 0.5f,
+                                     0.3f,          Color::White(), 0,    Color::White(), 0,     0,  false};
+constexpr BurstSettings BALL_DESTROY_EFFECT{"BallDestroyEffect", 0.1f, 0.5f,           3.0f, 0.12f, 14,   0.3f, 0,
+                                            Color::White(),      0,    Color::White(), 0,    0,     false};
 
 // Score pop-up: the number rises a little and fades out; the copy lives as long as this plays.
 constexpr const char* SCORE_NAME = "Score";

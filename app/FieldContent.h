@@ -6,8 +6,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "engine/render/MeshExplosion.h"
 #include "engine/core/Scene.h"
+#include "engine/render/MeshExplosion.h"
 #include "field/Bricks.h"
 
 namespace brickfall {

@@ -29,20 +29,20 @@
 #include "engine/store/StoreLock.h"
 #include "engine/ui/Text.h"
 #include "field/Brick.h"
-#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "field/LevelLoader.h"
 #include "game/GameManager.h"
 #include "game/SaveGuard.h"
+#include "menu/MenuSystem.h"
+#include "state/BrickType.h"
 #include "state/SaveKeys.h"
 #include "ui/ColorBlindSetting.h"
+#include "ui/EditorMenu.h"
 #include "ui/GuideMenu.h"
 #include "ui/HowToPlayMenu.h"
-#include "ui/EditorMenu.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelCardMenu.h"
 #include "ui/LevelListPager.h"
-#include "menu/MenuSystem.h"
 
 namespace brickfall {
 
@@ -52,8 +52,8 @@ namespace fs = std::filesystem;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr const char* KIND_NAMES[BRICK_TYPE_MAX + 1] = {"Simple", "Armor1",  "Armor2",    "Bomb",  "Brush", "Destroyer",
-                                                       "Frozen", "Ice",     "Lightning", "Upper", "Metall"};
+constexpr const char* KIND_NAMES[BRICK_TYPE_MAX + 1] = {"Simple", "Armor1", "Armor2",    "Bomb",  "Brush", "Destroyer",
+                                                        "Frozen", "Ice",    "Lightning", "Upper", "Metall"};
 
 // The sheet's grid in world units, with the camera where the game has it.
 constexpr float SHEET_PITCH = 1.3f;  // rows
@@ -227,11 +227,12 @@ BrickSheet DrawBrickSheet(engine::platform::WindowBackend& window, bool orthogra
   const engine::CameraView view = camera->View();
   for (int kind = 0; kind <= BRICK_TYPE_MAX; ++kind)
     for (int c = 0; c < 7; ++c) {
-      Vector3 centre{SHEET_LEFT + static_cast<float>(c) * SHEET_COLUMN_PITCH, SHEET_TOP - static_cast<float>(kind) * SHEET_PITCH,
-                     -0.5f * SHEET_BRICK};
+      Vector3 centre{SHEET_LEFT + static_cast<float>(c) * SHEET_COLUMN_PITCH,
+                     SHEET_TOP - static_cast<float>(kind) * SHEET_PITCH, -0.5f * SHEET_BRICK};
       float h = 0.4f * SHEET_BRICK;
       Vector3 a = view.Project(centre + Vector3{-h, h, 0}), b = view.Project(centre + Vector3{h, -h, 0});
-      float scaleX = static_cast<float>(sheet.width) / view.Width, scaleY = static_cast<float>(sheet.height) / view.Height;
+      float scaleX = static_cast<float>(sheet.width) / view.Width,
+            scaleY = static_cast<float>(sheet.height) / view.Height;
       BrickSheet::Tile& t = sheet.tiles[static_cast<std::size_t>(kind)][static_cast<std::size_t>(c)];
       t.x = static_cast<int>(a.x * scaleX);
       t.y = static_cast<int>((view.Height - a.y) * scaleY);
@@ -320,8 +321,10 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       for (int level : {1, 6})
         if (LevelButton* button = LevelButton::Find(scene, level)) {
           button->LoadLevel();
-          if (level == 1) shot("screen_level_card", 60);
-          else RunFrames(window, scene, 60);
+          if (level == 1)
+            shot("screen_level_card", 60);
+          else
+            RunFrames(window, scene, 60);
           card->StartPressed();
           for (int i = 1; guide->Owner().ActiveSelf() && i <= 8; ++i) {
             shot("screen_guide_level" + std::to_string(level) + "_" + std::to_string(i), 30);
@@ -368,7 +371,10 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       shot(name, frames);
     };
     if (fx && wall && brickAt(0.5f, 0.5f)) {
-      auto at2 = [](Brick* b) { Vector3 p = b->Position(); return Vector2{p.x, p.y}; };
+      auto at2 = [](Brick* b) {
+        Vector3 p = b->Position();
+        return Vector2{p.x, p.y};
+      };
       effect("effect_sparks", 6, [&] {
         Brick* b = brickAt(0.4f, 0.45f);
         fx->Collide(at2(b));
@@ -399,7 +405,8 @@ std::string WriteGallery(const std::string& dirName, std::uint64_t seed) {
       });
       effect("effect_score", 14, [&] {
         int points = 10;
-        for (auto [u, v] : {std::pair{0.2f, 0.3f}, {0.5f, 0.5f}, {0.8f, 0.4f}}) fx->EmitScore(at2(brickAt(u, v)), points *= 3);
+        for (auto [u, v] : {std::pair{0.2f, 0.3f}, {0.5f, 0.5f}, {0.8f, 0.4f}})
+          fx->EmitScore(at2(brickAt(u, v)), points *= 3);
       });
     }
 

@@ -82,12 +82,12 @@ Rgba Lock(float x, float y, float) {
 
 // The brick colours, as the game's palette has them.
 constexpr std::array<Rgba, 7> BRICK_COLORS{{{0.835f, 0.369f, 0, 1},
-                                           {0.902f, 0.624f, 0, 1},
-                                           {0.941f, 0.894f, 0.259f, 1},
-                                           {0, 0.62f, 0.451f, 1},
-                                           {0.337f, 0.706f, 0.914f, 1},
-                                           {0.345f, 0.463f, 0.91f, 1},
-                                           {0.8f, 0.475f, 0.655f, 1}}};
+                                            {0.902f, 0.624f, 0, 1},
+                                            {0.941f, 0.894f, 0.259f, 1},
+                                            {0, 0.62f, 0.451f, 1},
+                                            {0.337f, 0.706f, 0.914f, 1},
+                                            {0.345f, 0.463f, 0.91f, 1},
+                                            {0.8f, 0.475f, 0.655f, 1}}};
 
 // Seven bevelled bricks in a 7:1 picture, lit from the upper left like the wall. The
 // widest picture the main menu draws: what a sample column and a sample row give is
@@ -141,7 +141,8 @@ Rgba Banner(float x, float y, float) {
   if (ux > 2.2f && ux < 3.85f && y > 0.18f && y < 0.82f) {
     int col = static_cast<int>((ux - 2.2f) / 0.33f), row = static_cast<int>((y - 0.18f) / 0.32f);
     float fx = std::fmod(ux - 2.2f, 0.33f), fy = std::fmod(y - 0.18f, 0.32f);
-    if (fx > 0.03f && fy > 0.03f && (col + row) % 3 != 2) return colors[static_cast<std::size_t>((col * 3 + row * 5) % 7)];
+    if (fx > 0.03f && fy > 0.03f && (col + row) % 3 != 2)
+      return colors[static_cast<std::size_t>((col * 3 + row * 5) % 7)];
   }
   float g = 0.16f + 0.1f * (1 - y);
   return {g, g * 1.05f, g * 1.4f, 1};
@@ -223,13 +224,15 @@ PixelPicture StarPicture(int size) {
 // One unearned star of the row, alone in a square.
 PixelPicture StarOutline(int size) {
   const auto unit = StarPolygon(0, 0.03f, 0.45f);
-  return engine::picture::Paint(size, size, [&unit](float x, float y, float) { return StarRow(unit, 0, (x + 1) / 3, y); });
+  return engine::picture::Paint(size, size,
+                                [&unit](float x, float y, float) { return StarRow(unit, 0, (x + 1) / 3, y); });
 }
 
 template <int FILLED>
 PixelPicture Stars(int size) {
   const auto unit = StarPolygon(0, 0.03f, 0.45f);
-  return engine::picture::Paint(size * 3, size, [&unit](float x, float y, float) { return StarRow(unit, FILLED, x, y); });
+  return engine::picture::Paint(size * 3, size,
+                                [&unit](float x, float y, float) { return StarRow(unit, FILLED, x, y); });
 }
 
 PixelPicture BannerPicture(int size) {

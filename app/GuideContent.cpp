@@ -13,12 +13,12 @@
 #include "engine/ui/Text.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
+#include "menu/MenuSystem.h"
 #include "ui/BrickKindNotes.h"
 #include "ui/BrickOnScreen.h"
 #include "ui/GuideMenu.h"
 #include "ui/HowToPlayMenu.h"
 #include "ui/LevelCardMenu.h"
-#include "menu/MenuSystem.h"
 #include "ui/ScreenIntro.h"
 
 namespace brickfall {
@@ -117,8 +117,8 @@ GuideMenu* BuildGuide(GameObject* canvas) {
   engine::Text* step = Label(o, "Step", "", CENTER, {-120, PANEL_Y - 90}, 38, {560, 80}, MUTED_TEXT_COLOR);
   step->Alignment = engine::TextAnchor::MiddleLeft;
   menu->StepText = step;
-  MakeButton(o, "SkipButton", "SKIP", CENTER, {PANEL.x / 2 - 140, PANEL_Y - 90}, {220, 120}, Call(menu, &GuideMenu::Skip),
-             48);
+  MakeButton(o, "SkipButton", "SKIP", CENTER, {PANEL.x / 2 - 140, PANEL_Y - 90}, {220, 120},
+             Call(menu, &GuideMenu::Skip), 48);
   menu->MarkRoot = marks;
   menu->RingSprite = engine::Sprite{"ring", {256, 256}};
   menu->DotSprite = engine::Sprite{"ball", {64, 64}};
@@ -172,13 +172,14 @@ void BuildHowToPlay(GameObject* canvas, GameManager* gm) {
     if (gm && gm->Bricks) mesh->SetSharedMaterial(gm->Bricks->GetMaterial(type));
     mesh->Material().Color = palette[static_cast<std::size_t>(kind) % palette.size()];
     slot->AddComponent<BrickOnScreen>()->Model = model;
-    engine::Text* title = Label(o, "KindTitle", std::string(BrickKindTitle(type)), CENTER, {80, y + 22}, 40, {840, 50},
-                                ACCENT_COLOR);
+    engine::Text* title =
+        Label(o, "KindTitle", std::string(BrickKindTitle(type)), CENTER, {80, y + 22}, 40, {840, 50}, ACCENT_COLOR);
     title->Alignment = engine::TextAnchor::MiddleLeft;
     engine::Text* note = Label(o, "KindNote", std::string(BrickKindNote(type)), CENTER, {80, y - 22}, 36, {840, 46});
     note->Alignment = engine::TextAnchor::MiddleLeft;
   }
-  MakeButton(o, "PlayGuideButton", "PLAY THE GUIDE", CENTER, {0, -470}, BUTTON_SIZE, Call(menu, &HowToPlayMenu::PlayGuide));
+  MakeButton(o, "PlayGuideButton", "PLAY THE GUIDE", CENTER, {0, -470}, BUTTON_SIZE,
+             Call(menu, &HowToPlayMenu::PlayGuide));
   menu->NoteText = Label(o, "Note", "", CENTER, {0, -575}, 38, {1000, 60}, MUTED_TEXT_COLOR);
   engine::Scene* s = &scene;
   MakeButton(o, "BackButton", "BACK", BOTTOM, {0, 180}, BUTTON_SIZE, [s] {

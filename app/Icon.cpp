@@ -5,13 +5,13 @@
 #include "BrickLooks.h"
 #include "BrickPalette.h"
 #include "GamePictures.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/sdl/WindowBackend.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/platform/sdl/WindowBackend.h"
 
 namespace brickfall {
 

@@ -115,7 +115,8 @@ PlayResult Load(const Slot& slot) {
     const int j = table.next->fetch_add(1);
     if (j < 0 || static_cast<std::size_t>(j) >= jobs.size()) break;
     const RatingPlay& job = jobs[static_cast<std::size_t>(j)];
-    Store(table[static_cast<std::size_t>(j)], PlayLevelOnce(*levels[static_cast<std::size_t>(job.Level)], job.Skill, job.Seed));
+    Store(table[static_cast<std::size_t>(j)],
+          PlayLevelOnce(*levels[static_cast<std::size_t>(job.Level)], job.Skill, job.Seed));
   }
   ::_exit(0);
 }
@@ -244,11 +245,13 @@ std::vector<LevelRating> AggregateRatings(const std::vector<std::shared_ptr<Leve
     }
     r.Warnings = LevelLoader::Warnings(p);
     if (r.Expert.Plays > 0 && r.Expert.Completed == 0)
-      r.Warnings.push_back({-1, -1, "the expert clears it in none of " + std::to_string(r.Expert.Plays) + " plays", false});
+      r.Warnings.push_back(
+          {-1, -1, "the expert clears it in none of " + std::to_string(r.Expert.Plays) + " plays", false});
     else if (r.Expert.Completed > 0 && p.thirdStarScore >= r.Expert.BestScore)
       r.Warnings.push_back({-1, -1,
-                            "the third threshold " + std::to_string(p.thirdStarScore) + " is not below the expert's best " +
-                                std::to_string(r.Expert.BestScore) + ": three stars are out of reach",
+                            "the third threshold " + std::to_string(p.thirdStarScore) +
+                                " is not below the expert's best " + std::to_string(r.Expert.BestScore) +
+                                ": three stars are out of reach",
                             false});
     for (const SkillRating* s : {&r.Expert, &r.Casual})
       if (s->Failed > 0)
@@ -259,9 +262,9 @@ std::vector<LevelRating> AggregateRatings(const std::vector<std::shared_ptr<Leve
 }
 
 std::string PlayResultToJson(const PlayResult& r) {
-  return nlohmann::json{{"completed", r.Completed}, {"wall", r.WallReached},   {"stars", r.Stars},
+  return nlohmann::json{{"completed", r.Completed}, {"wall", r.WallReached},       {"stars", r.Stars},
                         {"score", r.Score},         {"level_score", r.LevelScore}, {"left", r.BallsLeft},
-                        {"used", r.BallsUsed},      {"failed", r.Failed},      {"error", r.Error}}
+                        {"used", r.BallsUsed},      {"failed", r.Failed},          {"error", r.Error}}
       .dump();
 }
 
@@ -364,7 +367,8 @@ void SuggestThresholds(LevelRating& r) {
            static_cast<double>(scores.size());
   };
   int third = scores.back();
-  for (auto it = scores.rbegin(); it != scores.rend(); it = std::find_if(it, scores.rend(), [&](int x) { return x != *it; })) {
+  for (auto it = scores.rbegin(); it != scores.rend();
+       it = std::find_if(it, scores.rend(), [&](int x) { return x != *it; })) {
     const int t = *it - 1;
     if (beating(t) <= THIRD_STAR_MOST) {
       third = t;

@@ -135,12 +135,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--frames") {
       std::int64_t n = 0;
       if (!value(v)) return fail("--frames needs a number");
-      if (!ParseNumber<std::int64_t>(v, n, 1)) return fail("--frames: " + Quoted(v) + " is not a whole number of at least 1");
+      if (!ParseNumber<std::int64_t>(v, n, 1))
+        return fail("--frames: " + Quoted(v) + " is not a whole number of at least 1");
       r.options.frames = n;
     } else if (a == "--seed") {
       std::uint64_t n = 0;
       if (!value(v)) return fail("--seed needs a number");
-      if (!ParseNumber<std::uint64_t>(v, n, 0)) return fail("--seed: " + Quoted(v) + " is not a whole number of at least 0");
+      if (!ParseNumber<std::uint64_t>(v, n, 0))
+        return fail("--seed: " + Quoted(v) + " is not a whole number of at least 0");
       r.options.seed = n;
       r.options.seedGiven = true;
     } else if (a == "--data-dir") {
@@ -256,7 +258,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     return fail("--screenshot needs --frames N (or --autoplay, which ends by itself)");
   if (botGiven && !r.options.autoplay) return fail("--bot needs --autoplay");
   if ((seedsGiven || !r.options.plot.empty() || !r.options.ratingJson.empty()) && r.options.rateLevels.empty())
-    return fail(std::string(seedsGiven ? "--seeds" : !r.options.plot.empty() ? "--plot" : "--rating-json") +
+    return fail(std::string(seedsGiven                ? "--seeds"
+                            : !r.options.plot.empty() ? "--plot"
+                                                      : "--rating-json") +
                 " needs --rate-levels DIR");
   if (!r.options.rateLevels.empty() && r.options.autoplay)
     return fail("--rate-levels plays by itself; it cannot be used with --autoplay");

@@ -89,16 +89,21 @@ class BitWriter {
 };
 
 void Symbol(BitWriter& w, int s) {
-  if (s < 144) w.Code(0x30 + s, 8);
-  else if (s < 256) w.Code(0x190 + (s - 144), 9);
-  else if (s < 280) w.Code(s - 256, 7);
-  else w.Code(0xC0 + (s - 280), 8);
+  if (s < 144)
+    w.Code(0x30 + s, 8);
+  else if (s < 256)
+    w.Code(0x190 + (s - 144), 9);
+  else if (s < 280)
+    w.Code(s - 256, 7);
+  else
+    w.Code(0xC0 + (s - 280), 8);
 }
 
 void Repeat(BitWriter& w, int length) {  // 3..258, distance 1
-  static constexpr int BASE[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
-                                 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-  static constexpr int EXTRA[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  static constexpr int BASE[] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  static constexpr int EXTRA[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                  2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
   int k = 28;
   while (BASE[k] > length) --k;
   Symbol(w, 257 + k);
@@ -145,7 +150,8 @@ void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<s
 }  // namespace
 
 PlotImage::PlotImage(int w, int h, Rgb background)
-    : width(std::max(w, 1)), height(std::max(h, 1)),
+    : width(std::max(w, 1)),
+      height(std::max(h, 1)),
       pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), background) {}
 
 Rgb PlotImage::At(int x, int y) const {

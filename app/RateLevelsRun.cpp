@@ -81,8 +81,10 @@ nlohmann::ordered_json RatingJson(const LevelProfile& p, const LevelRating& r) {
 std::string RatingTable(const std::vector<std::shared_ptr<LevelProfile>>& levels,
                         const std::vector<LevelRating>& ratings) {
   std::string out =
-      "                               |          casual (%)              |             expert (%)                |  suggested (3* with them %)\n"
-      "level balls   t1    t2    t3   | clear  *0  *1  *2  *3  used wall | clear  *0  *1  *2  *3  used wall  best | t2    t3    balls  e3  c3\n";
+      "                               |          casual (%)              |             expert (%)                |  "
+      "suggested (3* with them %)\n"
+      "level balls   t1    t2    t3   | clear  *0  *1  *2  *3  used wall | clear  *0  *1  *2  *3  used wall  best | t2 "
+      "   t3    balls  e3  c3\n";
   for (std::size_t i = 0; i < levels.size() && i < ratings.size(); ++i) {
     const LevelProfile& p = *levels[i];
     const LevelRating& r = ratings[i];
@@ -95,7 +97,8 @@ std::string RatingTable(const std::vector<std::shared_ptr<LevelProfile>>& levels
   return out;
 }
 
-PlotImage RatingPlot(const std::vector<std::shared_ptr<LevelProfile>>& levels, const std::vector<LevelRating>& ratings) {
+PlotImage RatingPlot(const std::vector<std::shared_ptr<LevelProfile>>& levels,
+                     const std::vector<LevelRating>& ratings) {
   constexpr int W = 1200, H = 560, LEFT = 80, RIGHT = 30, TOP = 60, BOTTOM = 110;
   const Rgb white{255, 255, 255}, ink{40, 40, 48}, grid{222, 224, 230}, band{255, 232, 204}, casual{30, 110, 220},
       expert{230, 110, 20}, casualStars{130, 180, 240}, wall{170, 40, 60};
@@ -106,7 +109,8 @@ PlotImage RatingPlot(const std::vector<std::shared_ptr<LevelProfile>>& levels, c
   auto py = [&](double share) { return TOP + (1 - share) * plotH; };
 
   // The expert's three-star band and the casual skill's three-star ceiling.
-  img.FillRect(LEFT, static_cast<int>(py(EXPERT_THREE_STAR_HIGH)), W - RIGHT, static_cast<int>(py(EXPERT_THREE_STAR_LOW)), band);
+  img.FillRect(LEFT, static_cast<int>(py(EXPERT_THREE_STAR_HIGH)), W - RIGHT,
+               static_cast<int>(py(EXPERT_THREE_STAR_LOW)), band);
   for (int k = 0; k <= 4; ++k) {
     const double share = k / 4.0;
     img.Line(LEFT, py(share), W - RIGHT, py(share), grid);
@@ -133,7 +137,8 @@ PlotImage RatingPlot(const std::vector<std::shared_ptr<LevelProfile>>& levels, c
   };
   // Levels where the wall came down on the casual skill at least once.
   for (int i = 0; i < n; ++i)
-    if (ratings[static_cast<std::size_t>(i)].Casual.WallReached > 0 || ratings[static_cast<std::size_t>(i)].Expert.WallReached > 0)
+    if (ratings[static_cast<std::size_t>(i)].Casual.WallReached > 0 ||
+        ratings[static_cast<std::size_t>(i)].Expert.WallReached > 0)
       img.FillRect(static_cast<int>(px(i + 1)) - 1, static_cast<int>(py(0)) - 8, static_cast<int>(px(i + 1)) + 1,
                    static_cast<int>(py(0)) - 2, wall);
   series([](const LevelRating& r) { return r.Casual.StarShare[3]; }, casualStars, 2, false);

@@ -19,23 +19,23 @@
 #include "SaveContent.h"
 #include "UiContent.h"
 #include "ads/AdManager.h"
-#include "balls/AimGuide.h"
-#include "effects/CameraShake.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/SpriteRenderer.h"
-#include "game/ComfortSettings.h"
-#include "effects/Particles.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "game/GameManager.h"
-#include "game/SaveGuard.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
+#include "balls/AimGuide.h"
+#include "effects/CameraShake.h"
+#include "effects/Particles.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/store/KeyValueStore.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
+#include "game/ComfortSettings.h"
+#include "game/GameManager.h"
+#include "game/SaveGuard.h"
 #include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelCardMenu.h"
@@ -84,11 +84,13 @@ LeaderboardService LeaderboardFor(engine::Scene& scene, const Options& options, 
   }
   std::optional<LeaderboardService> service = LeaderboardService::FromUrl(url);
   if (!service) {
-    engine::Log::Warning(std::string("leaderboard: ") + from + " is not http(s)://HOST[:PORT]/WRITECODE; keeping the board on this machine");
+    engine::Log::Warning(std::string("leaderboard: ") + from +
+                         " is not http(s)://HOST[:PORT]/WRITECODE; keeping the board on this machine");
     return {};
   }
   if (!options.network) {
-    engine::Log::Info("leaderboard: this run reaches no network (brickfall-window does); keeping the board on this machine");
+    engine::Log::Info(
+        "leaderboard: this run reaches no network (brickfall-window does); keeping the board on this machine");
     return {};
   }
   scene.SetHttp(options.network());
@@ -141,8 +143,9 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
     dir = GameDataFolder(options);
     if (dir.empty()) {
       // Never the current folder: a game started inside a project would leave its saves there.
-      engine::Log::Error("no folder for the saved game: XDG_DATA_HOME and HOME are unset and the user has no home "
-                         "directory; start with --data-dir DIR");
+      engine::Log::Error(
+          "no folder for the saved game: XDG_DATA_HOME and HOME are unset and the user has no home "
+          "directory; start with --data-dir DIR");
       return false;
     }
     // One copy of the game writes the saves; another one keeps to memory until it takes over.
@@ -201,8 +204,9 @@ bool BuildSceneWithLevels(engine::Scene& scene, const Options& options,
   gm->GameCamera = camera;
 
   UiContent ui = BuildUi(scene, gm, std::move(levelSlots), LeaderboardFor(scene, options, dir));
-  BuildSaveUi(scene, gm, inMemory ? nullptr : lock, [dir] { return engine::KeyValueStore::OpenInDirectory(dir); },
-              "the saves in '" + dir.string() + "'");
+  BuildSaveUi(
+      scene, gm, inMemory ? nullptr : lock, [dir] { return engine::KeyValueStore::OpenInDirectory(dir); },
+      "the saves in '" + dir.string() + "'");
   // The card before a level and the first-time hints wait for a player to tap them away.
   const bool player = !options.headless && !options.autoplay;
   if (auto* card = scene.FindObjectOfType<LevelCardMenu>(true)) card->Enabled = player;

@@ -58,8 +58,8 @@ constexpr float MIN_SCALE = 0.5f;
 // (a ball that grew back after a bounce still sits in what it left). The earliest
 // entry before `best` wins, the first met of equal ones; a brick met at the very
 // instant of a wall or ceiling contact wins over it.
-void ShotPlanner::NearestEntry(Vector2 p, Vector2 d, Vector2 inverse, const int* items, int count, float reach, float& best,
-                               int& hitBox) const {
+void ShotPlanner::NearestEntry(Vector2 p, Vector2 d, Vector2 inverse, const int* items, int count, float reach,
+                               float& best, int& hitBox) const {
   const bool flatX = std::abs(d.x) < 1e-9f, flatY = std::abs(d.y) < 1e-9f;
   // The near and the far face on each axis, as offsets from the brick's own faces.
   const float nearX = d.x > 0 ? -reach : reach, nearY = d.y > 0 ? -reach : reach;
@@ -113,9 +113,7 @@ int ShotPlanner::AddBrick(const WallBrick& brick) {
 
 void ShotPlanner::AddLink(int from, int to) { links.emplace_back(from, to); }
 
-int ShotPlanner::RayCount() {
-  return static_cast<int>((FAN_LAST_DEGREES - FAN_FIRST_DEGREES) / FAN_STEP_DEGREES) + 1;
-}
+int ShotPlanner::RayCount() { return static_cast<int>((FAN_LAST_DEGREES - FAN_FIRST_DEGREES) / FAN_STEP_DEGREES) + 1; }
 
 Vector2 ShotPlanner::RayDirection(int r) {
   // Worked out once: every plan walks the same fan.
@@ -151,7 +149,8 @@ void ShotPlanner::BuildGrid() {
   const float g = gridReach;
   for (size_t i = 0; i < n; ++i)
     for (int y = CellY(boxLoY[i] - g); y <= CellY(boxHiY[i] + g); ++y)
-      for (int x = CellX(boxLoX[i] - g); x <= CellX(boxHiX[i] + g); ++x) ++cellStart[static_cast<size_t>(y * gridW + x) + 1];
+      for (int x = CellX(boxLoX[i] - g); x <= CellX(boxHiX[i] + g); ++x)
+        ++cellStart[static_cast<size_t>(y * gridW + x) + 1];
   for (size_t c = 0; c < cells; ++c) cellStart[c + 1] += cellStart[c];
   cellItems.resize(static_cast<size_t>(cells ? cellStart[cells] : 0));
   work.assign(cellStart.begin(), cellStart.end());  // fill positions
@@ -213,8 +212,8 @@ float ShotPlanner::Worth(int i) {
 
 // Narrows [enter, leave] to where p + t d lies within [low, high] on one axis; false
 // when nothing is left.
-[[gnu::always_inline]] inline bool ShotPlanner::Clip(float p, float d, float inverse, float low, float high, float& enter,
-                                                    float& leave) {
+[[gnu::always_inline]] inline bool ShotPlanner::Clip(float p, float d, float inverse, float low, float high,
+                                                     float& enter, float& leave) {
   if (d == 0) return p >= low && p <= high && enter <= leave;
   float a = (low - p) * inverse, b = (high - p) * inverse;
   if (a > b) std::swap(a, b);
@@ -255,15 +254,18 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
       h = std::max(h, up);
     }
     // The ball's size halfway along the chord.
-    const float shrunk = contactTime < 0 ? 0 : ball->shrinkPerSecond * std::max(0.0f, time + h / 2 - lastContact - SHRINK_DELAY_SECONDS);
+    const float shrunk =
+        contactTime < 0 ? 0 : ball->shrinkPerSecond * std::max(0.0f, time + h / 2 - lastContact - SHRINK_DELAY_SECONDS);
     const float reach = ball->radius * std::max(1 - shrunk, MIN_SCALE) + COLLIDER_SKIN;
     const float leftX = ball->leftX + reach, rightX = ball->rightX - reach, ceilingY = ball->ceilingY - reach;
     Vector2 step = v * h + gravity * (h * h / 2);
     // Earliest obstacle along the chord, as a fraction of it.
     float best = 1;
     int hitBox = NO_HIT, hitAxis = 0;
-    if (step.x < 0 && p.x + step.x < leftX) best = std::max(0.0f, (leftX - p.x) / step.x), hitAxis = 0, hitBox = WALL_HIT;
-    if (step.x > 0 && p.x + step.x > rightX) best = std::max(0.0f, (rightX - p.x) / step.x), hitAxis = 0, hitBox = WALL_HIT;
+    if (step.x < 0 && p.x + step.x < leftX)
+      best = std::max(0.0f, (leftX - p.x) / step.x), hitAxis = 0, hitBox = WALL_HIT;
+    if (step.x > 0 && p.x + step.x > rightX)
+      best = std::max(0.0f, (rightX - p.x) / step.x), hitAxis = 0, hitBox = WALL_HIT;
     if (step.y > 0 && p.y + step.y > ceilingY) {
       float f = std::max(0.0f, (ceilingY - p.y) / step.y);
       if (f < best) best = f, hitAxis = 1, hitBox = WALL_HIT;
@@ -272,8 +274,8 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
     // The part of the chord over the grid, as fractions of it.
     float enter = 0, leave = 1;
     const Vector2 inverse{1 / step.x, 1 / step.y};
-    const bool overGrid =
-        Clip(p.x, step.x, inverse.x, lo.x, hi.x, enter, leave) && Clip(p.y, step.y, inverse.y, lo.y, hi.y, enter, leave);
+    const bool overGrid = Clip(p.x, step.x, inverse.x, lo.x, hi.x, enter, leave) &&
+                          Clip(p.y, step.y, inverse.y, lo.y, hi.y, enter, leave);
     if (overGrid) {
       // The chord's cells in the order it crosses them, until a hit comes before the
       // next one: a box is listed in every cell that its widened box overlaps, so
@@ -289,7 +291,8 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
       for (;;) {
         // A brick met again in a later cell gives the same entry, which wins nothing.
         const int c = y * gridW + x;
-        NearestEntry(p, step, inverse, &cellItems[static_cast<size_t>(cellStart[c])], cellStart[c + 1] - cellStart[c], reach, best, hitBox);
+        NearestEntry(p, step, inverse, &cellItems[static_cast<size_t>(cellStart[c])], cellStart[c + 1] - cellStart[c],
+                     reach, best, hitBox);
         const float out = std::min(nextX, nextY);
         if (best <= out || out >= leave) break;
         if (nextX < nextY) {
@@ -356,8 +359,10 @@ float ShotPlanner::Simulate(Vector2 d, Hit& first) {
         for (int j = 1; j < 4; ++j)
           if (depth[j] < depth[k]) k = j;
         const float out = k % 2 == 0 ? -1.0f : 1.0f;
-        if (k / 2 == 0) p.x = (out < 0 ? x0 - reach : x1 + reach) + out * CONTACT_GAP, v.x = out * std::abs(v.x);
-        else p.y = (out < 0 ? y0 - reach : y1 + reach) + out * CONTACT_GAP, v.y = out * std::abs(v.y);
+        if (k / 2 == 0)
+          p.x = (out < 0 ? x0 - reach : x1 + reach) + out * CONTACT_GAP, v.x = out * std::abs(v.x);
+        else
+          p.y = (out < 0 ? y0 - reach : y1 + reach) + out * CONTACT_GAP, v.y = out * std::abs(v.y);
       }
     }
     if (hitBox >= 0) {
@@ -404,7 +409,8 @@ void ShotPlanner::Prepare(const Ball& shot) {
     boxLoY[i] = b.center.y - b.half.y;
     boxHiX[i] = b.center.x + b.half.x;
     boxHiY[i] = b.center.y + b.half.y;
-    killable[i] = !b.destroyed && (b.type == BrickType::Frozen || (b.color == shot.color && b.type != BrickType::Metall));
+    killable[i] =
+        !b.destroyed && (b.type == BrickType::Frozen || (b.color == shot.color && b.type != BrickType::Metall));
     if (!b.destroyed && b.color == shot.color) ++sameColor;
     topY = std::max(topY, b.y);
     lo = {std::min(lo.x, boxLoX[i] - gridReach), std::min(lo.y, boxLoY[i] - gridReach)};

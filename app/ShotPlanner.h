@@ -58,7 +58,7 @@ class ShotPlanner {
     float ceilingY = std::numeric_limits<float>::infinity();
     /// Side of a grid cell (the bricks' pitch).
     float cell = 1, inverseCell = 1;
-  bool cellIsPowerOfTwo = true;
+    bool cellIsPowerOfTwo = true;
     /// How far the plan looks ahead: -1 follows the whole flight; n >= 0 follows it
     /// to its first brick contact only, and only through n banks off the walls and
     /// ceiling before it (a person's view: where the ball lands, not the ricochets).
@@ -112,8 +112,8 @@ class ShotPlanner {
   /// Narrows [enter, leave] to the part of p + t d (inverse = 1 / d) within [low, high].
   static bool Clip(float p, float d, float inverse, float low, float high, float& enter, float& leave);
   /// The earliest of `items` (bricks) that the chord p + t d enters before `best`.
-  void NearestEntry(engine::Vector2 p, engine::Vector2 d, engine::Vector2 inverse, const int* items, int count, float reach,
-                    float& best, int& hitBox) const;
+  void NearestEntry(engine::Vector2 p, engine::Vector2 d, engine::Vector2 inverse, const int* items, int count,
+                    float reach, float& best, int& hitBox) const;
   /// The worth of the flight along d; first is its first kill.
   float Simulate(engine::Vector2 d, Hit& first);
   int CellX(float x) const;

@@ -5,7 +5,12 @@
 #include <string>
 #include <tuple>
 
+#include "BrickPalette.h"
+#include "ColorSymbolLooks.h"
+#include "EditorContent.h"
+#include "GuideContent.h"
 #include "effects/PopIn.h"
+#include "engine/render/ColorSymbols.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -17,39 +22,34 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/GameManager.h"
-#include "BrickPalette.h"
-#include "ColorSymbolLooks.h"
-#include "GuideContent.h"
-#include "EditorContent.h"
-#include "engine/render/ColorSymbols.h"
+#include "menu/LeaderboardClient.h"
+#include "menu/MenuSystem.h"
 #include "ui/AboutMenu.h"
 #include "ui/ColorBlindSetting.h"
 #include "ui/GameBanners.h"
 #include "ui/GameOverMenu.h"
 #include "ui/GameVersion.h"
-#include "ui/ShareButton.h"
 #include "ui/GameplayMenu.h"
 #include "ui/GuideMenu.h"
 #include "ui/HowToPlayMenu.h"
 #include "ui/Leaderboard.h"
-#include "menu/LeaderboardClient.h"
 #include "ui/LeaderboardMenu.h"
-#include "ui/OnlineLeaderboardClient.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelButtonLocker.h"
 #include "ui/LevelButtonStars.h"
 #include "ui/LevelCompletedMenu.h"
 #include "ui/LevelListMenu.h"
-#include "ui/LockedLevelFeedback.h"
 #include "ui/LevelListPager.h"
+#include "ui/LockedLevelFeedback.h"
 #include "ui/MainMenu.h"
-#include "menu/MenuSystem.h"
 #include "ui/NoBallsMenu.h"
+#include "ui/OnlineLeaderboardClient.h"
 #include "ui/PauseMenu.h"
 #include "ui/ScoreItem.h"
 #include "ui/ScoreStars.h"
 #include "ui/ScreenIntro.h"
 #include "ui/SettingsMenu.h"
+#include "ui/ShareButton.h"
 #include "ui/SliderValueText.h"
 #include "ui/SoundButton.h"
 
@@ -123,8 +123,8 @@ GameObject* Element(GameObject* parent, const std::string& name, Vector2 anchor,
   return o;
 }
 
-engine::Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 anchor,
-                    Vector2 pos, int fontSize, Vector2 size = {1000, 120}) {
+engine::Text* Label(GameObject* parent, const std::string& name, const std::string& text, Vector2 anchor, Vector2 pos,
+                    int fontSize, Vector2 size = {1000, 120}) {
   GameObject* o = Element(parent, name, anchor, size, pos);
   auto* t = o->AddComponent<engine::Text>();
   t->SetText(text);
@@ -332,14 +332,18 @@ struct Builder {
   void AboutScreen() {
     GameObject* o = ScreenObject(canvas, "About");
     Label(o, "Title", "ABOUT", TOP, {0, -260}, TITLE_FONT);
-    Label(o, "Body", "Tap to fire a ball of the lowest\nbricks' colour. Burst bricks of its\ncolour, cut the wall loose, and keep\nit from reaching the bottom.",
+    Label(o, "Body",
+          "Tap to fire a ball of the lowest\nbricks' colour. Burst bricks of its\ncolour, cut the wall loose, and "
+          "keep\nit from reaching the bottom.",
           CENTER, {0, 420}, 44, {1000, 400});
     // There is no store page to open: no LIKE, and the banner is the game's picture only.
     engine::Button* share = MakeButton(o, "ShareButton", "SHARE", {0, 0}, nullptr);
     auto* sharer = share->Owner().AddComponent<ShareButton>();
     sharer->Label = share->Owner().GetComponentInChildren<engine::Text>(true);
     engine::Handle<ShareButton> sh = sharer;
-    share->OnClick.AddListener([sh] { if (sh) sh->OnPressed(); });
+    share->OnClick.AddListener([sh] {
+      if (sh) sh->OnPressed();
+    });
     MakeButton(o, "BackButton", "BACK", {0, -BUTTON_STEP}, Back());
 
     GameObject* bannerObject = Element(o, "Banner", {0.5f, 0}, {960, 240}, {0, 220});
@@ -360,7 +364,8 @@ struct Builder {
     engine::Text* text = Label(screen, name + "Label", label, CENTER, {-SWITCH_SIZE.x / 2 - 20, y}, LINE_FONT,
                                {ROW_WIDTH - SWITCH_SIZE.x - 40, 120});
     text->Alignment = engine::TextAnchor::MiddleLeft;
-    GameObject* toggleObject = Element(screen, name + "Toggle", CENTER, SWITCH_SIZE, {(ROW_WIDTH - SWITCH_SIZE.x) / 2, y});
+    GameObject* toggleObject =
+        Element(screen, name + "Toggle", CENTER, SWITCH_SIZE, {(ROW_WIDTH - SWITCH_SIZE.x) / 2, y});
     auto* track = toggleObject->AddComponent<engine::Image>();
     track->Sprite = engine::Sprite{"switch_off", SWITCH_SIZE};
     // The lit switch covers the track whole while on.
@@ -381,7 +386,8 @@ struct Builder {
     sliderObject->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
     auto* slider = sliderObject->AddComponent<engine::Slider>();
     // Its value, at the right end of the label's row.
-    engine::Text* value = Label(screen, name + "Value", "", CENTER, {ROW_WIDTH / 2 - 120, y + 105}, LINE_FONT, {240, 90});
+    engine::Text* value =
+        Label(screen, name + "Value", "", CENTER, {ROW_WIDTH / 2 - 120, y + 105}, LINE_FONT, {240, 90});
     value->Alignment = engine::TextAnchor::MiddleRight;
     value->Owner().AddComponent<SliderValueText>()->Slider = slider;
     return slider;
@@ -462,7 +468,9 @@ struct Builder {
     auto* menu = o->AddComponent<LeaderboardMenu>();
     menu->UserNameInput = input;
     engine::Handle<LeaderboardMenu> mh = menu;
-    input->OnEndEdit.AddListener([mh](const std::string&) { if (mh) mh->UdpatePlayerName(); });
+    input->OnEndEdit.AddListener([mh](const std::string&) {
+      if (mh) mh->UdpatePlayerName();
+    });
     o->SetActive(true);
   }
 
@@ -478,7 +486,8 @@ struct Builder {
       int number = static_cast<int>(i) + 1;
       int place = static_cast<int>(i) % (LEVEL_COLUMNS * LEVEL_ROWS);
       int col = place % LEVEL_COLUMNS, row = place / LEVEL_COLUMNS;
-      Vector2 pos{(col - (LEVEL_COLUMNS - 1) / 2.0f) * LEVEL_BUTTON_STEP, -LEVEL_BUTTON_STEP / 2 - row * LEVEL_BUTTON_STEP};
+      Vector2 pos{(col - (LEVEL_COLUMNS - 1) / 2.0f) * LEVEL_BUTTON_STEP,
+                  -LEVEL_BUTTON_STEP / 2 - row * LEVEL_BUTTON_STEP};
       GameObject* b = Element(grid, std::to_string(number), TOP, {LEVEL_BUTTON_SIZE, LEVEL_BUTTON_SIZE}, pos, false);
       b->AddComponent<engine::Image>()->Color = BUTTON_COLOR.ToColor();
       b->AddComponent<engine::Button>();
@@ -519,9 +528,16 @@ struct Builder {
     for (GameObject* b : buttons) pager->Buttons.emplace_back(b);
     pager->StarsText = stars;
     engine::Handle<LevelListPager> ph = pager;
-    pager->PreviousButton = MakeButton(o, "PreviousPage", "<", {-380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->PreviousPage(); },
+    pager->PreviousButton = MakeButton(o, "PreviousPage", "<", {-380, LEVEL_PAGER_Y},
+                                       [ph] {
+                                         if (ph) ph->PreviousPage();
+                                       },
                                        {200, 120});
-    pager->NextButton = MakeButton(o, "NextPage", ">", {380, LEVEL_PAGER_Y}, [ph] { if (ph) ph->NextPage(); }, {200, 120});
+    pager->NextButton = MakeButton(o, "NextPage", ">", {380, LEVEL_PAGER_Y},
+                                   [ph] {
+                                     if (ph) ph->NextPage();
+                                   },
+                                   {200, 120});
     pager->PageText = Label(o, "Page", "1/1", CENTER, {0, LEVEL_PAGER_Y}, LINE_FONT, {400, 100});
     // What a press on a locked level says: a line on a plate over the stars count,
     // made after it so it is drawn over it, shown for a moment.
@@ -602,13 +618,15 @@ struct Builder {
     GameObject* marks[3];
     for (int i = 0; i < 3; ++i) {
       // The outline of every star, under the one that lights when it is earned.
-      GameObject* slot = Element(o, "StarSlot" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
+      GameObject* slot =
+          Element(o, "StarSlot" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
       auto* outline = slot->AddComponent<engine::Image>();
       outline->Sprite = engine::Sprite{"star_outline", {160, 160}};
       outline->Color = TEXT_COLOR.ToColor();
       outline->RaycastTarget = false;
       card.Place(*slot);
-      GameObject* star = Element(o, "Star" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
+      GameObject* star =
+          Element(o, "Star" + std::to_string(i + 1), CENTER, {160, 160}, {(i - 1) * 200.0f, card.y - 80});
       auto* img = star->AddComponent<engine::Image>();
       img->Sprite = engine::Sprite{"star", {160, 160}};
       img->Color = ACCENT_COLOR.ToColor();
@@ -625,7 +643,8 @@ struct Builder {
     engine::Text* best = card.Line("LevelBestScore", "BEST:0");
     engine::Text* balls = card.Line("LevelBalls", "BALLS:0");
     engine::Button* next = card.Button("NextLevelButton", "NEXT LEVEL", Call(gm, &GameManager::PlayNextLevel));
-    engine::Button* retry = card.Button("RetryButton", "RETRY FOR MORE STARS", Call(gm, &GameManager::OnRestartGamePressed));
+    engine::Button* retry =
+        card.Button("RetryButton", "RETRY FOR MORE STARS", Call(gm, &GameManager::OnRestartGamePressed));
     engine::Button* menuButton = card.Button("MenuButton", "MAIN MENU", Call(gm, &GameManager::OnShowMainMenuPressed));
     card.Close();
     auto* stars = o->AddComponent<ScoreStars>();
@@ -684,8 +703,8 @@ struct Builder {
     line("BestScore", "BEST:0", {0, 1}, HUD_MARGIN + HUD_SCORE_WIDTH / 2, 1, HUD_SCORE_WIDTH);
     engine::Text* balls = line("BallsCount", "BALLS:0", {0, 1}, HUD_MARGIN + HUD_BALLS_WIDTH / 2, 2, HUD_BALLS_WIDTH);
     line("LevelNum", "", {1, 1}, -HUD_MARGIN - HUD_LEVEL_WIDTH / 2, 2, HUD_LEVEL_WIDTH);
-    MakeButton(o, "PauseButton", "II", {-HUD_MARGIN - HUD_PAUSE_SIZE / 2, HUD_PAUSE_Y}, Call(gm, &GameManager::PauseGame),
-               {HUD_PAUSE_SIZE, HUD_PAUSE_SIZE}, {1, 1});
+    MakeButton(o, "PauseButton", "II", {-HUD_MARGIN - HUD_PAUSE_SIZE / 2, HUD_PAUSE_Y},
+               Call(gm, &GameManager::PauseGame), {HUD_PAUSE_SIZE, HUD_PAUSE_SIZE}, {1, 1});
     o->AddComponent<GameplayMenu>();
     return balls;
   }

@@ -100,9 +100,21 @@ void BoardLoad(benchmark::State& state, Kind kind, bool adds) {
   state.counters["requests"] = static_cast<double>(latencies.size());
 }
 
-BENCHMARK_CAPTURE(BoardLoad, sqlite_adds, Kind::Sqlite, true)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BoardLoad, sqlite_reads, Kind::Sqlite, false)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BoardLoad, redis_adds, Kind::Redis, true)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BoardLoad, redis_reads, Kind::Redis, false)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BoardLoad, sqlite_adds, Kind::Sqlite, true)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BoardLoad, sqlite_reads, Kind::Sqlite, false)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BoardLoad, redis_adds, Kind::Redis, true)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BoardLoad, redis_reads, Kind::Redis, false)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

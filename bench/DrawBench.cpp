@@ -141,7 +141,8 @@ void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
     const bool drawn = game.window.Draw(*game.scene);
     const std::chrono::duration<double> took = Clock::now() - begin;
     if (drawn)
-      drawnShare += state.range(1) != 0 ? 1.0 : static_cast<double>(game.window.Renderer().LastChangedPixels()) / windowPixels;
+      drawnShare +=
+          state.range(1) != 0 ? 1.0 : static_cast<double>(game.window.Renderer().LastChangedPixels()) / windowPixels;
     state.SetIterationTime(took.count());
     us.push_back(took.count() * 1e6);
     const LayerUse use = game.window.Renderer().LastLayerUse();
@@ -157,8 +158,7 @@ void BM_DrawEndlessPlay720x1280(benchmark::State& state) {
   state.counters["layer_moved"] = static_cast<double>(moved) / n;
   state.counters["drawn_share"] = drawnShare / n;
   state.counters["wall_sliding"] = static_cast<double>(sliding) / n;
-  state.counters["moving_pictures"] =
-      static_cast<double>(game.window.Renderer().MovingPictures() - picturesBefore) / n;
+  state.counters["moving_pictures"] = static_cast<double>(game.window.Renderer().MovingPictures() - picturesBefore) / n;
 }
 // Arguments: flat (1) or perspective (0) camera; whole frames (1) or only what changed (0).
 BENCHMARK(BM_DrawEndlessPlay720x1280)

@@ -6,13 +6,13 @@
 
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Pool.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/core/Pool.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Scene.h"
 
 namespace {
 
@@ -168,14 +168,16 @@ struct BareWall {
   BareWall() {
     for (const Wall& w : WALLS) AddBox(world, b2_staticBody, w.center, w.size);
     for (int r = 0; r < ROWS; ++r)
-      for (int c = 0; c < COLUMNS; ++c) bricks.push_back(AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK}));
+      for (int c = 0; c < COLUMNS; ++c)
+        bricks.push_back(AddBox(world, b2_kinematicBody, BrickAt(c, r), {BRICK, BRICK}));
     ball = AddBall(world);
   }
 };
 
 void BareBox2DStep(benchmark::State& state) {
   BareWall bare;
-  for (auto _ : state) bare.world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
+  for (auto _ : state)
+    bare.world.Step(Time::FRAME_STEP, Physics2D::VELOCITY_ITERATIONS, Physics2D::POSITION_ITERATIONS);
   state.counters["ballY"] = bare.ball->GetPosition().y;
 }
 BENCHMARK(BareBox2DStep);

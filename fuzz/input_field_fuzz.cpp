@@ -25,7 +25,8 @@ bool WellFormed(const std::string& s) {
 
 bool OnBoundary(const std::string& s, int pos) {
   return pos >= 0 && pos <= static_cast<int>(s.size()) &&
-         (pos == static_cast<int>(s.size()) || (static_cast<unsigned char>(s[static_cast<std::size_t>(pos)]) & 0xC0) != 0x80);
+         (pos == static_cast<int>(s.size()) ||
+          (static_cast<unsigned char>(s[static_cast<std::size_t>(pos)]) & 0xC0) != 0x80);
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const brickfall::ParseResult r = brickfall::ParseOptions(args);
   if (r.error.find('\n') != std::string::npos || r.error.find('\r') != std::string::npos) std::abort();
   if (r.error.empty() && r.options.frames && *r.options.frames < 1) std::abort();
-  if (r.error.empty() && r.options.levels && (r.options.levels->first < 1 || r.options.levels->first > r.options.levels->last))
+  if (r.error.empty() && r.options.levels &&
+      (r.options.levels->first < 1 || r.options.levels->first > r.options.levels->last))
     std::abort();
   return 0;
 }

@@ -11,9 +11,9 @@
 #include "balls/Balls.h"
 #include "engine/store/KeyValueStore.h"
 #include "field/Brick.h"
-#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "state/BrickSave.h"
+#include "state/BrickType.h"
 #include "state/SaveKeys.h"
 #include "ui/LevelButton.h"
 

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const engine::Log::Sink quiet = engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
   // In memory where it can be (a flush's sync would be most of the time on a disk).
   static const std::filesystem::path dir =
-      (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
+      (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                 : std::filesystem::temp_directory_path()) /
       ("brickfall-store-fuzz-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   auto store = engine::KeyValueStore::OpenInDirectory(dir);
@@ -65,11 +66,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model[key] = v;
         break;
       }
-      case 3: (void)store->GetInt(key, 7); break;
-      case 4: (void)store->GetFloat(key, 7); break;
-      case 5: (void)store->GetString(key, "d"); break;
-      case 6: store->CommitFrame(); break;
-      case 7: store->Flush(); break;
+      case 3:
+        (void)store->GetInt(key, 7);
+        break;
+      case 4:
+        (void)store->GetFloat(key, 7);
+        break;
+      case 5:
+        (void)store->GetString(key, "d");
+        break;
+      case 6:
+        store->CommitFrame();
+        break;
+      case 7:
+        store->Flush();
+        break;
       case 8:
         store->DeleteAll();
         model.clear();
@@ -82,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           it = std::holds_alternative<float>(it->second) && std::isnan(std::get<float>(it->second)) ? model.erase(it)
                                                                                                     : std::next(it);
         break;
-      default: break;
+      default:
+        break;
     }
     for (const auto& [k, v] : model) {
       if (!store->HasKey(k)) std::abort();

@@ -50,8 +50,8 @@ long long Number(const std::string& option, const std::string& text, long long m
   long long value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
-    throw std::invalid_argument(option + " wants a number from " + std::to_string(min) + " to " +
-                                std::to_string(max) + ", not \"" + text + "\"");
+    throw std::invalid_argument(option + " wants a number from " + std::to_string(min) + " to " + std::to_string(max) +
+                                ", not \"" + text + "\"");
   return value;
 }
 
@@ -62,8 +62,8 @@ void CheckCode(const std::string& option, const std::string& code) {
                                 " characters long, so that it cannot be guessed");
   // The code is a path segment as it is: keep it to characters that need no escaping.
   for (char c : code) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-              c == '_' || c == '.' || c == '~';
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.' || c == '~';
     if (!ok) throw std::invalid_argument(option + " may hold only letters, digits and - _ . ~");
   }
 }

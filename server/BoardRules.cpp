@@ -47,8 +47,7 @@ std::string DecodePathSegment(std::string_view segment) {
   std::string out;
   out.reserve(segment.size());
   for (size_t i = 0; i < segment.size(); ++i) {
-    if (segment[i] == '%' && i + 2 < segment.size() && HexValue(segment[i + 1]) >= 0 &&
-        HexValue(segment[i + 2]) >= 0) {
+    if (segment[i] == '%' && i + 2 < segment.size() && HexValue(segment[i + 1]) >= 0 && HexValue(segment[i + 2]) >= 0) {
       out += static_cast<char>(HexValue(segment[i + 1]) * 16 + HexValue(segment[i + 2]));
       i += 2;
     } else {

@@ -42,8 +42,7 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 using ResponsePtr = std::shared_ptr<MHD_Response>;
 
 ResponsePtr MakeResponse(std::string_view body) {
-  MHD_Response* r =
-      MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+  MHD_Response* r = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   if (!r) throw std::bad_alloc();
   MHD_add_response_header(r, "Content-Type", TEXT);
   MHD_add_response_header(r, "X-Content-Type-Options", "nosniff");
@@ -79,7 +78,7 @@ struct BoardServer::Reply {
   Reply(int status = 200, std::string body = {}) : status(status), body(std::move(body)) {}
   int status;
   std::string body;
-  ResponsePtr response;  // when set, sent as it is (the cached board)
+  ResponsePtr response;                     // when set, sent as it is (the cached board)
   std::shared_ptr<const std::string> text;  // the cached board's body
   std::vector<std::pair<std::string, std::string>> headers;
 };
@@ -90,7 +89,7 @@ struct BoardServer::Call {
   std::string target;
   bool headersSeen = false;
   MHD_Connection* connection = nullptr;
-  Reply pending;            // the add and the reply's own headers
+  Reply pending;              // the add and the reply's own headers
   std::optional<Reply> done;  // set by the writer before the connection resumes
 };
 
@@ -116,7 +115,8 @@ void BoardServer::Completed(void* self, MHD_Connection* connection, void** conte
   *context = nullptr;
   // The next request on this connection has its own deadline.
   const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-  if (info && info->socket_context) static_cast<BoardServer*>(self)->Arm(static_cast<Watch*>(info->socket_context), true);
+  if (info && info->socket_context)
+    static_cast<BoardServer*>(self)->Arm(static_cast<Watch*>(info->socket_context), true);
 }
 
 void BoardServer::Notify(void* self, MHD_Connection* connection, void** socketContext, int code) {
@@ -161,7 +161,8 @@ void BoardServer::SweepSlowRequests() {
         w->armed = false;
         ++cut;
       }
-    if (cut > 0) LogLimited("slow", "closed " + std::to_string(cut) + " connections whose request was too slow to arrive");
+    if (cut > 0)
+      LogLimited("slow", "closed " + std::to_string(cut) + " connections whose request was too slow to arrive");
   }
 }
 
@@ -184,33 +185,26 @@ int BoardServer::Bind() {
   unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME;
   daemon = MHD_start_daemon(
       flags, static_cast<uint16_t>(settings.port), nullptr, nullptr,
-      [](void* self, MHD_Connection* c, const char* url, const char* method, const char* version,
-         const char* upload, size_t* uploadSize, void** context) {
+      [](void* self, MHD_Connection* c, const char* url, const char* method, const char* version, const char* upload,
+         size_t* uploadSize, void** context) {
         return static_cast<MHD_Result>(Access(self, c, url, method, version, upload, uploadSize, context));
       },
-      this,
-      MHD_OPTION_EXTERNAL_LOGGER, &Logger, nullptr,
-      MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
-      MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(settings.threads),
-      MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(settings.maxConnections),
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(settings.connectionsPerAddress),
-      MHD_OPTION_CONNECTION_MEMORY_LIMIT, settings.connectionMemory,
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(settings.idleSeconds),
-      MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(SOMAXCONN),
-      MHD_OPTION_URI_LOG_CALLBACK, &NewCall, nullptr,
+      this, MHD_OPTION_EXTERNAL_LOGGER, &Logger, nullptr, MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
+      MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(settings.threads), MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned>(settings.maxConnections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      static_cast<unsigned>(settings.connectionsPerAddress), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+      settings.connectionMemory, MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(settings.idleSeconds),
+      MHD_OPTION_LISTEN_BACKLOG_SIZE, static_cast<unsigned>(SOMAXCONN), MHD_OPTION_URI_LOG_CALLBACK, &NewCall, nullptr,
       MHD_OPTION_NOTIFY_COMPLETED,
       +[](void* self, MHD_Connection* c, void** context, MHD_RequestTerminationCode code) {
         Completed(self, c, context, code);
       },
-      this,
-      MHD_OPTION_NOTIFY_CONNECTION,
+      this, MHD_OPTION_NOTIFY_CONNECTION,
       +[](void* self, MHD_Connection* c, void** socketContext, MHD_ConnectionNotificationCode code) {
         Notify(self, c, socketContext, code);
       },
-      this,
-      MHD_OPTION_END);
-  if (!daemon)
-    throw std::runtime_error("cannot listen on " + settings.bind + ":" + std::to_string(settings.port));
+      this, MHD_OPTION_END);
+  if (!daemon) throw std::runtime_error("cannot listen on " + settings.bind + ":" + std::to_string(settings.port));
   sweeper = std::thread([this] { SweepSlowRequests(); });
   const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
   return info ? info->port : settings.port;

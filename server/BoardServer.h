@@ -21,7 +21,7 @@ struct ServerSettings {
   std::string writeCode;
   std::string readCode;
   std::string bind = "127.0.0.1";
-  int port = 0;  // 0: any free port (tests)
+  int port = 0;       // 0: any free port (tests)
   int addBurst = 20;  // adds per address per addWindowSeconds; 0 turns the limit off
   double addWindowSeconds = 10;
   size_t replyLines = 1000;
@@ -63,8 +63,8 @@ class BoardServer {
   struct Watch;
 
  private:
-  static int Access(void* self, MHD_Connection* connection, const char* url, const char* method,
-                    const char* version, const char* upload, size_t* uploadSize, void** context);
+  static int Access(void* self, MHD_Connection* connection, const char* url, const char* method, const char* version,
+                    const char* upload, size_t* uploadSize, void** context);
   Reply Handle(Request& req);
   Reply ReplyBoard();
   // Adds wait in a queue, their connections suspended, and are written in batches by a

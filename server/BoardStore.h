@@ -51,8 +51,7 @@ struct RedisTarget {
 std::unique_ptr<BoardStore> OpenSqliteStore(const std::string& file, size_t capacity);
 // hostPort is "HOST:PORT"; board names the sorted set, so that several boards can share
 // one Redis server.
-std::unique_ptr<BoardStore> OpenRedisStore(const std::string& hostPort, const std::string& board,
-                                           size_t capacity);
+std::unique_ptr<BoardStore> OpenRedisStore(const std::string& hostPort, const std::string& board, size_t capacity);
 std::unique_ptr<BoardStore> OpenRedisStore(const RedisTarget& target, const std::string& board, size_t capacity);
 
 }  // namespace board

@@ -1,9 +1,9 @@
 #include <hiredis.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <mutex>
 
@@ -103,8 +103,7 @@ class RedisStore final : public BoardStore {
       redisAppendCommand(c.get(), "ZADD %b GT %b %b", key.data(), key.size(), scoreText.data(), scoreText.size(),
                          name.data(), name.size());
     }
-    redisAppendCommand(c.get(), "ZREMRANGEBYRANK %b 0 %b", key.data(), key.size(), lastKept.data(),
-                       lastKept.size());
+    redisAppendCommand(c.get(), "ZREMRANGEBYRANK %b 0 %b", key.data(), key.size(), lastKept.data(), lastKept.size());
     redisAppendCommand(c.get(), "INCR %b", versionKey.data(), versionKey.size());
     size_t replies = adds.size() + 2;
     if (target.replicas > 0) {
@@ -186,8 +185,8 @@ class RedisStore final : public BoardStore {
   // Scores over the board's top (put there by another writer) are left out by Redis itself.
   void AppendRange(const Context& c, const std::string& count) {
     std::string top = std::to_string(MAX_SCORE);
-    redisAppendCommand(c.get(), "ZREVRANGEBYSCORE %b %b -inf WITHSCORES LIMIT 0 %b", key.data(), key.size(),
-                       top.data(), top.size(), count.data(), count.size());
+    redisAppendCommand(c.get(), "ZREVRANGEBYSCORE %b %b -inf WITHSCORES LIMIT 0 %b", key.data(), key.size(), top.data(),
+                       top.size(), count.data(), count.size());
   }
 
   Context Acquire() {
@@ -212,7 +211,8 @@ class RedisStore final : public BoardStore {
   static Context Connect(const std::string& h, int p) {
     Context c(redisConnectWithTimeout(h.c_str(), p, CONNECT_TIMEOUT));
     if (!c || c->err)
-      throw StoreError("cannot reach Redis at " + h + ":" + std::to_string(p) + (c ? ": " + std::string(c->errstr) : ""));
+      throw StoreError("cannot reach Redis at " + h + ":" + std::to_string(p) +
+                       (c ? ": " + std::string(c->errstr) : ""));
     redisSetTimeout(c.get(), COMMAND_TIMEOUT);
     redisEnableKeepAlive(c.get());
     return c;
@@ -242,8 +242,7 @@ class RedisStore final : public BoardStore {
           why = ph + ":" + std::to_string(pp) + " is not a primary yet";
           continue;
         }
-        if (ph != host || pp != port)
-          LogLimited("redis-primary", "Redis primary is " + ph + ":" + std::to_string(pp));
+        if (ph != host || pp != port) LogLimited("redis-primary", "Redis primary is " + ph + ":" + std::to_string(pp));
         host = ph;
         port = pp;
         return;

@@ -12,8 +12,8 @@ namespace {
 class SqliteStore final : public BoardStore {
  public:
   SqliteStore(const std::string& file, size_t capacity) : capacity(capacity) {
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
       std::string message = db ? sqlite3_errmsg(db) : "out of memory";
       sqlite3_close(db);
       throw StoreError("cannot open " + file + ": " + message);
@@ -50,7 +50,8 @@ class SqliteStore final : public BoardStore {
   }
 
  private:
-  void AddLocked(const std::string& name, int score) {    // A raise of a known player, else a newcomer: only a newcomer can make the board
+  void AddLocked(const std::string& name,
+                 int score) {  // A raise of a known player, else a newcomer: only a newcomer can make the board
     // longer, so the length is kept here rather than counted on every add.
     sqlite3_reset(raise);
     sqlite3_bind_text(raise, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
       sigwait(&stopSignals, &sig);
       server.Stop();
     });
-    std::string where = !options.UsesRedis()             ? "SQLite " + options.dbFile
+    std::string where = !options.UsesRedis()              ? "SQLite " + options.dbFile
                         : options.redis.sentinels.empty() ? "Redis " + options.redis.hostPort
                                                           : "Redis through Sentinel " + options.redis.sentinels[0];
     std::fprintf(stderr, "brickfall-board: serving on http://%s:%d (%s)\n", options.server.bind.c_str(), port,

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "RateLevelsRun.h"
 #include "AssetPaths.h"
 #include "Autoplay.h"
 #include "GameApplication.h"
+#include "RateLevelsRun.h"
 #include "SceneBuilder.h"
 #include "audio/ClipLevels.h"
 #include "audio/SoundClips.h"
@@ -137,8 +137,8 @@ int WriteSounds(const std::string& dir) {
       return 1;
     }
     ClipLevels levels = ClipLevels::Measure(clip->Samples(), clip->SampleRate());
-    std::printf("%-16s %5.2f s  peak %6.1f dB  rms %6.1f dB  loudness %6.1f dB\n", clip->Name().c_str(),
-                clip->Length(), levels.peakDb, levels.rmsDb, levels.loudnessDb);
+    std::printf("%-16s %5.2f s  peak %6.1f dB  rms %6.1f dB  loudness %6.1f dB\n", clip->Name().c_str(), clip->Length(),
+                levels.peakDb, levels.rmsDb, levels.loudnessDb);
   }
   return 0;
 }

@@ -82,8 +82,9 @@ void WebVerdict::Finish() {
                   {"star_share", {s->StarShare[0], s->StarShare[1], s->StarShare[2], s->StarShare[3]}},
                   {"best_score", s->BestScore},
                   {"failed", s->Failed}};
-  line["suggested"] = {{"thresholds", {rating.SuggestedFirstStar, rating.SuggestedSecondStar, rating.SuggestedThirdStar}},
-                       {"balls", rating.SuggestedBalls}};
+  line["suggested"] = {
+      {"thresholds", {rating.SuggestedFirstStar, rating.SuggestedSecondStar, rating.SuggestedThirdStar}},
+      {"balls", rating.SuggestedBalls}};
   engine::Log::Info("verdict: " + line.dump());
   if (Editor) Editor->ShowVerdict(EditorVerdict::Describe(rating));
 }

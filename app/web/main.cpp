@@ -22,6 +22,10 @@
 #include "engine/platform/web/WebStoreLock.h"
 #include "game/SaveGuard.h"
 
+// Most of what follows is the page's JavaScript inside EM_ASM, which the formatter would
+// take for C++ (it splits `=>`): the file keeps its own layout.
+// clang-format off
+
 namespace {
 
 // Where the page's data file puts the levels and the typeface.

@@ -55,10 +55,11 @@ int RunWindow(const Options& options) {
   if (options.frames) {
     const engine::platform::DrawStats& stats = window->Stats();
     double mean = stats.Frames ? stats.FrameUsTotal / static_cast<double>(stats.Frames) : 0.0;
-    std::printf("{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"draw_mean_us\":%.1f,"
-                "\"draw_p99_us\":%.1f,\"seed\":%llu}\n",
-                static_cast<long long>(stats.Frames), mean, stats.FrameUsMax, stats.MeanUs(), stats.PercentileUs(99),
-                static_cast<unsigned long long>(options.seed));
+    std::printf(
+        "{\"frames\":%lld,\"mean_frame_us\":%.1f,\"max_frame_us\":%.1f,\"draw_mean_us\":%.1f,"
+        "\"draw_p99_us\":%.1f,\"seed\":%llu}\n",
+        static_cast<long long>(stats.Frames), mean, stats.FrameUsMax, stats.MeanUs(), stats.PercentileUs(99),
+        static_cast<unsigned long long>(options.seed));
   }
   // The window goes first, so a closed game is not left frozen on screen while a
   // score being posted gets its moment to arrive.

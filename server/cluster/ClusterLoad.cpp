@@ -128,9 +128,10 @@ int main(int argc, char** argv) {
     found += there ? 1 : 0;
     out << name << " " << score << (there ? " found" : " MISSING") << "\n";
   }
-  std::printf("acknowledged %zu\nfound %d\nadds refused %d\nreads %d\nreads failed %d\nread outage longest %lld ms\n"
-              "board read %s\n",
-              acknowledged.size(), found, refused.load(), reads.load(), readFailures.load(), longestOutageMs.load(),
-              gotBoard ? "yes" : "no");
+  std::printf(
+      "acknowledged %zu\nfound %d\nadds refused %d\nreads %d\nreads failed %d\nread outage longest %lld ms\n"
+      "board read %s\n",
+      acknowledged.size(), found, refused.load(), reads.load(), readFailures.load(), longestOutageMs.load(),
+      gotBoard ? "yes" : "no");
   return gotBoard && found == static_cast<int>(acknowledged.size()) ? 0 : 1;
 }

@@ -16,10 +16,14 @@ int main(int argc, char** argv) {
   size_t bytes = 0;
   std::string layer = "mhd";
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!std::strcmp(argv[i], "--port")) port = std::atoi(argv[i + 1]);
-    else if (!std::strcmp(argv[i], "--layer")) layer = argv[i + 1];
-    else if (!std::strcmp(argv[i], "--bytes")) bytes = std::strtoul(argv[i + 1], nullptr, 10);
-    else if (!std::strcmp(argv[i], "--threads")) threads = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--port"))
+      port = std::atoi(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--layer"))
+      layer = argv[i + 1];
+    else if (!std::strcmp(argv[i], "--bytes"))
+      bytes = std::strtoul(argv[i + 1], nullptr, 10);
+    else if (!std::strcmp(argv[i], "--threads"))
+      threads = std::atoi(argv[i + 1]);
   }
   if (port <= 0) {
     std::fputs("usage: brickfall-board-constant --port N --bytes B [--threads T] [--layer mhd|httplib|beast]\n",

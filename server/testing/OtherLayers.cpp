@@ -29,8 +29,10 @@ class Session : public std::enable_shared_from_this<Session> {
     request = {};
     stream.expires_after(std::chrono::seconds(10));
     http::async_read(stream, buffer, request, [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (ec) self->stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-      else self->Write();
+      if (ec)
+        self->stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+      else
+        self->Write();
     });
   }
   void Write() {
@@ -42,8 +44,10 @@ class Session : public std::enable_shared_from_this<Session> {
     response->body() = body;
     response->prepare_payload();
     http::async_write(stream, *response, [self = shared_from_this()](beast::error_code ec, size_t) {
-      if (ec || !self->response->keep_alive()) self->stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-      else self->Read();
+      if (ec || !self->response->keep_alive())
+        self->stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+      else
+        self->Read();
     });
   }
   beast::tcp_stream stream;

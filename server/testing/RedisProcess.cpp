@@ -48,8 +48,8 @@ RedisProcess::RedisProcess(const std::string& program) {
   for (int attempt = 0; attempt < 5 && pid < 0; ++attempt) {
     port = FreeLoopbackPort();
     std::string portText = std::to_string(port);
-    std::vector<std::string> args = {program, "--port", portText, "--bind", "127.0.0.1", "--save", "",
-                                     "--appendonly", "no", "--daemonize", "no", "--loglevel", "warning"};
+    std::vector<std::string> args = {program,        "--port", portText,      "--bind", "127.0.0.1",  "--save", "",
+                                     "--appendonly", "no",     "--daemonize", "no",     "--loglevel", "warning"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

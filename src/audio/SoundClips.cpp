@@ -305,11 +305,16 @@ struct EffectDef {
 };
 
 constexpr EffectDef EFFECTS[] = {
-    {"collision", 0.07, Collision},      {"metallCollision", 0.45, MetallCollision},
-    {"crash", 0.3, Crash},               {"iceDestruction", 0.5, IceDestruction},
-    {"bombExplosion", 0.75, BombExplosion}, {"squish", 0.25, Squish},
-    {"freezing", 0.55, Freezing},        {"electricity", 0.4, Electricity},
-    {"scoreCount", 0.05, ScoreCount},    {"combo", 0.4, Combo},
+    {"collision", 0.07, Collision},
+    {"metallCollision", 0.45, MetallCollision},
+    {"crash", 0.3, Crash},
+    {"iceDestruction", 0.5, IceDestruction},
+    {"bombExplosion", 0.75, BombExplosion},
+    {"squish", 0.25, Squish},
+    {"freezing", 0.55, Freezing},
+    {"electricity", 0.4, Electricity},
+    {"scoreCount", 0.05, ScoreCount},
+    {"combo", 0.4, Combo},
 };
 
 // The music: a calm loop of four bars (vi - IV - I - V) at 72 beats a minute, a
@@ -372,8 +377,8 @@ std::vector<float> CalmLoop(size_t n) {
   const int chords[BARS][4] = {{57, 60, 64, 67}, {53, 57, 60, 64}, {55, 60, 64, 67}, {55, 59, 62, 67}};
   const int bass[BARS] = {45, 41, 48, 43};
   // The arpeggio: per eighth, an index into the chord an octave up (-1 rests).
-  const int arp[BARS][8] = {{0, 2, 3, 1, -1, 2, 3, -1}, {0, 2, 3, 1, -1, 3, 2, -1},
-                            {0, 1, 3, 2, -1, 1, 2, -1}, {0, 2, 3, 1, 2, -1, 3, 1}};
+  const int arp[BARS][8] = {
+      {0, 2, 3, 1, -1, 2, 3, -1}, {0, 2, 3, 1, -1, 3, 2, -1}, {0, 1, 3, 2, -1, 1, 2, -1}, {0, 2, 3, 1, 2, -1, 3, 1}};
   for (int b = 0; b < BARS; ++b) {
     size_t at = b * bar;
     for (int v = 0; v < 4; ++v) {

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "state/SaveKeys.h"
 
 SoundManager::SoundManager(const SoundManager& other)
-    : Singleton<SoundManager>(other), sounds(other.sounds), musics(other.musics), SoundBufferSize(other.SoundBufferSize) {}
+    : Singleton<SoundManager>(other),
+      sounds(other.sounds),
+      musics(other.musics),
+      SoundBufferSize(other.SoundBufferSize) {}
 
 float SoundManager::SoundVolume() const {
   return GetScene().Store().GetFloat(SaveKeys::SOUND_VOLUME, SaveKeys::VOLUME_DEFAULT);

@@ -5,13 +5,13 @@
 // about 100 frames later. While it waits, a hanging brick that reaches it ends the game.
 #pragma once
 
-#include "engine/physics/CircleCollider2D.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Routine.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 
 class Ball : public engine::Component {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "balls/Ball.h"
-#include "engine/physics/CircleCollider2D.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/ParticleSystem.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
@@ -99,7 +99,8 @@ engine::Routine Balls::Charge() {
       co_await engine::NextFrame();
     }
   }
-  if (limitedBalls && ballsCount <= 0 && GameProgress::State() == GameState::Playing && !Wall(GetScene()).AllBricksDestroyed())
+  if (limitedBalls && ballsCount <= 0 && GameProgress::State() == GameState::Playing &&
+      !Wall(GetScene()).AllBricksDestroyed())
     GameLink::Required(GetScene()).NoBalls();
 }
 

@@ -6,8 +6,8 @@
 // bricks remain ends the level.
 #pragma once
 
-#include "engine/render/Camera.h"
 #include <string_view>
+#include "engine/render/Camera.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"

@@ -2,10 +2,10 @@
 
 #include "balls/Ball.h"
 #include "balls/Balls.h"
-#include "effects/Particles.h"
 #include "effects/MeshBlast.h"
-#include "engine/physics/Collider2D.h"
+#include "effects/Particles.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
 #include "field/Brick.h"
 #include "state/GameLink.h"
 #include "state/GameProgress.h"

@@ -5,8 +5,8 @@
 
 #include "effects/FieldObject.h"
 #include "effects/Particles.h"
-#include "engine/render/Animation.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Animation.h"
 
 namespace {
 constexpr const char* FADE_CLIP = "LightningFadeOut";

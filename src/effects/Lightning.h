@@ -9,8 +9,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/core/Math.h"
+#include "engine/render/LineRenderer.h"
 
 class Particles;
 
@@ -18,8 +18,8 @@ class Lightning : public engine::Component {
  public:
   /// A copy of `factory`'s Lightning template between `start` and `end`; throws
   /// MissingReference without a factory or a template.
-  static Lightning* CreateLightning(const Particles* factory, int bend, engine::GameObject* start, engine::GameObject* end,
-                                    engine::Color color);
+  static Lightning* CreateLightning(const Particles* factory, int bend, engine::GameObject* start,
+                                    engine::GameObject* end, engine::Color color);
 
   engine::Handle<engine::GameObject> start;
   engine::Handle<engine::GameObject> end;

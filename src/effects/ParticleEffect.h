@@ -6,9 +6,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 #include "engine/render/Light.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/core/Routine.h"
 
 class ParticleEffect : public engine::Component {
  public:

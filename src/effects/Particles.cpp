@@ -3,14 +3,14 @@
 #include <string>
 
 #include "effects/ScoreBrick.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace {
 
 // One copy of the template at `at`, unrotated and unparented (the copy parents itself).
-engine::GameObject* Copy(engine::Component& factory, const engine::Handle<engine::GameObject>& tmpl,
-                         const char* name, engine::Vector3 at) {
+engine::GameObject* Copy(engine::Component& factory, const engine::Handle<engine::GameObject>& tmpl, const char* name,
+                         engine::Vector3 at) {
   if (!tmpl) throw engine::MissingReference(std::string("Particles: no ") + name + " template");
   return factory.GetScene().Instantiate(*tmpl, at, engine::Quaternion::Identity());
 }

@@ -2,9 +2,9 @@
 // long as its animation plays.
 #pragma once
 
-#include "engine/render/Animation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/render/Animation.h"
 #include "engine/ui/Text.h"
 
 class ScoreBrick : public engine::Component {

@@ -6,9 +6,9 @@
 #include "effects/Lightning.h"
 #include "effects/MeshBlast.h"
 #include "effects/Particles.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/MeshRenderer.h"
 #include "field/Bricks.h"
 #include "state/GameLink.h"
 
@@ -37,9 +37,7 @@ Particles& Effects(const engine::Scene& scene) {
 engine::Vector2 XY(engine::Vector3 p) { return {p.x, p.y}; }
 
 // Handles to bricks whose kills may take other bricks off the field on the way.
-std::vector<engine::Handle<Brick>> Held(const std::vector<Brick*>& bricks) {
-  return {bricks.begin(), bricks.end()};
-}
+std::vector<engine::Handle<Brick>> Held(const std::vector<Brick*>& bricks) { return {bricks.begin(), bricks.end()}; }
 
 bool Contains(const std::vector<engine::Handle<Brick>>& list, const Brick* b) {
   return std::any_of(list.begin(), list.end(), [b](const engine::Handle<Brick>& h) { return h.Get() == b; });

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/Collision2D.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "field/BrickKind.h"
 #include "state/BrickType.h"

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/MeshRenderer.h"
 #include "field/LevelProfile.h"
 #include "state/BrickSave.h"
 #include "state/GameLink.h"
@@ -69,8 +69,7 @@ float Bricks::ColumnX(int c, int width) const {
 
 void Bricks::Init(bool continueSavedGame, bool endlessMode) {
   // Checked before anything changes, so a missing level leaves the old wall in place.
-  if (!endlessMode && !PlayedLevel(GetScene()))
-    throw engine::MissingReference("Bricks: no level profile to build");
+  if (!endlessMode && !PlayedLevel(GetScene())) throw engine::MissingReference("Bricks: no level profile to build");
   StopAllRoutines();
   endlessGame = endlessMode;
   displayOnly = false;
@@ -142,7 +141,8 @@ void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
         int color = 0, kind = 0;
         const BrickSave::Cell cell = BrickSave::LoadCell(store, true, c, r, GameProgress::ColorsCount, color, kind);
         if (cell == BrickSave::Cell::Unknown)
-          engine::Log::Warning("Bricks: saved cell " + SaveKeys::EndlessBrick(c, r) + " holds an unknown brick; left empty");
+          engine::Log::Warning("Bricks: saved cell " + SaveKeys::EndlessBrick(c, r) +
+                               " holds an unknown brick; left empty");
         if (cell != BrickSave::Cell::Brick) continue;
         CreateBrick(c, r, kind, color, pos, scale);
       }
@@ -164,7 +164,8 @@ void Bricks::CreateBricks(bool continueSavedGame, bool endlessMode) {
       int color = 0, kind = 0;
       const BrickSave::Cell cell = BrickSave::LoadCell(store, false, c, r, GameProgress::ColorsCount, color, kind);
       if (cell == BrickSave::Cell::Unknown)
-        engine::Log::Warning("Bricks: saved cell " + SaveKeys::PuzzleBrick(c, r) + " holds an unknown brick; left empty");
+        engine::Log::Warning("Bricks: saved cell " + SaveKeys::PuzzleBrick(c, r) +
+                             " holds an unknown brick; left empty");
       if (cell != BrickSave::Cell::Brick) continue;
       CreateBrick(c, r, kind, color, pos, scale);
     }
@@ -203,14 +204,22 @@ BrickType Bricks::GetRandomType() {
   const int n = GetScene().GetRandom().Range(0, 100);
   if (n > 90) return BrickType::Armor2;
   switch (n) {
-    case 50: return BrickType::Bomb;
-    case 55: return BrickType::Brush;
-    case 60: return BrickType::Destroyer;
-    case 65: return BrickType::Frozen;
-    case 70: return BrickType::Ice;
-    case 75: return BrickType::Lightning;
-    case 80: return BrickType::Upper;
-    default: return BrickType::Simple;
+    case 50:
+      return BrickType::Bomb;
+    case 55:
+      return BrickType::Brush;
+    case 60:
+      return BrickType::Destroyer;
+    case 65:
+      return BrickType::Frozen;
+    case 70:
+      return BrickType::Ice;
+    case 75:
+      return BrickType::Lightning;
+    case 80:
+      return BrickType::Upper;
+    default:
+      return BrickType::Simple;
   }
 }
 
@@ -222,8 +231,8 @@ void Bricks::CreateJoints() {
   // Positions once, not once per pair.
   std::vector<engine::Vector2> at;
   at.reserve(bricks.size());
-  for (const engine::Handle<Brick>& b : bricks) at.push_back(b ? engine::Vector2{b->Position().x, b->Position().y}
-                                                              : engine::Vector2{});
+  for (const engine::Handle<Brick>& b : bricks)
+    at.push_back(b ? engine::Vector2{b->Position().x, b->Position().y} : engine::Vector2{});
   const float reach = scale * JOIN_REACH;
   std::vector<Brick*> near;
   for (std::size_t i = 0; i < bricks.size(); ++i) {
@@ -276,7 +285,8 @@ bool Bricks::AllBricksDestroyed() const {
 // ---- removing ----
 
 void Bricks::RemoveBrick(Brick* brick) {
-  auto it = std::find_if(bricks.begin(), bricks.end(), [brick](const engine::Handle<Brick>& h) { return h.Get() == brick; });
+  auto it =
+      std::find_if(bricks.begin(), bricks.end(), [brick](const engine::Handle<Brick>& h) { return h.Get() == brick; });
   if (it != bricks.end()) bricks.erase(it);
   // Links a slow unjoining had not reached yet go now: the return ends every handle to
   // this brick, and a neighbour must not keep a link that reads as none.
@@ -325,7 +335,9 @@ void Bricks::DeleteBrick(const Brick& brick) {
   BrickSave::ClearCell(GetScene().Store(), endlessGame, brick.X, brick.Y);
 }
 
-void Bricks::SaveBrick(std::string_view key, int colorNum, int typeNum) { BrickSave::SaveBrick(key, colorNum, typeNum); }
+void Bricks::SaveBrick(std::string_view key, int colorNum, int typeNum) {
+  BrickSave::SaveBrick(key, colorNum, typeNum);
+}
 
 bool Bricks::GetBrickFromSave(std::string_view key, int& colorNum, int& typeNum) {
   return BrickSave::GetBrickFromSave(key, colorNum, typeNum);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -20,16 +20,26 @@ using nlohmann::json;
 
 namespace {
 
-constexpr int MAX_COLOR = 7;   // 0 empty, 1..7 colour number + 1
-constexpr int MAX_KIND = 10;   // BrickType Simple 0 .. Metall 10
+constexpr int MAX_COLOR = 7;            // 0 empty, 1..7 colour number + 1
+constexpr int MAX_KIND = 10;            // BrickType Simple 0 .. Metall 10
 constexpr double MAX_BRICK_SIZE = 100;  // world units; far beyond any sane field
 
 // Keys in the order they are written; the game's field names, plus "cells" for
 // the colour and kind grids together.
-const char* const KEYS[] = {"levelID",        "level",           "width",          "height",
-                            "targetColorCount", "targetSugarDropsCount", "firstStarScore",
-                            "secondStarScore", "thirdStarScore", "BrickSize",     "BallsCount",
-                            "cells",          "bricks",          "block"};
+const char* const KEYS[] = {"levelID",
+                            "level",
+                            "width",
+                            "height",
+                            "targetColorCount",
+                            "targetSugarDropsCount",
+                            "firstStarScore",
+                            "secondStarScore",
+                            "thirdStarScore",
+                            "BrickSize",
+                            "BallsCount",
+                            "cells",
+                            "bricks",
+                            "block"};
 
 // Thrown inside this file only; every public entry point turns it into a returned error.
 struct LevelError {
@@ -280,8 +290,9 @@ std::vector<LevelProblem> LevelLoader::Validate(const LevelProfile& p) {
   else if (p.BallsCount > MAX_BALLS_COUNT)
     add(-1, -1, "a supply of " + std::to_string(p.BallsCount) + " balls is above " + std::to_string(MAX_BALLS_COUNT));
   if (!(p.firstStarScore < p.secondStarScore && p.secondStarScore < p.thirdStarScore))
-    add(-1, -1, "star thresholds " + std::to_string(p.firstStarScore) + " / " + std::to_string(p.secondStarScore) + " / " +
-                    std::to_string(p.thirdStarScore) + " do not rise");
+    add(-1, -1,
+        "star thresholds " + std::to_string(p.firstStarScore) + " / " + std::to_string(p.secondStarScore) + " / " +
+            std::to_string(p.thirdStarScore) + " do not rise");
 
   const float s = p.BrickSize;
   int bricks = 0;
@@ -303,10 +314,12 @@ std::vector<LevelProblem> LevelLoader::Validate(const LevelProfile& p) {
       // The brick's box is one pitch wide, centred on its cell.
       const float centreX = -(static_cast<float>(p.width) * s) / 2 + s / 2 + s * static_cast<float>(x);
       if (std::abs(centreX) + s / 2 > FIELD_HALF_WIDTH + 1e-4f)
-        add(x, y, "the brick reaches past the side walls (the wall is " + std::to_string(p.width * s) +
-                      " wide, the field " + std::to_string(2 * FIELD_HALF_WIDTH) + ")");
+        add(x, y,
+            "the brick reaches past the side walls (the wall is " + std::to_string(p.width * s) + " wide, the field " +
+                std::to_string(2 * FIELD_HALF_WIDTH) + ")");
       const float lowerEdge = Bricks::PUZZLE_TOP_OFFSET - s * (static_cast<float>(y) + 0.5f);
-      if (lowerEdge <= LAUNCHER_BALL_TOP_Y) add(x, y, "the brick hangs down to the launcher: the level is lost at once");
+      if (lowerEdge <= LAUNCHER_BALL_TOP_Y)
+        add(x, y, "the brick hangs down to the launcher: the level is lost at once");
     }
   if (bricks == 0) add(-1, -1, "the level has no brick");
 
@@ -460,7 +473,8 @@ std::string LevelLoader::FormatLevel(const LevelProfile& p, std::string& error) 
     return refuse("height", std::to_string(p.height) + " outside 1.." + std::to_string(LevelProfile::MAX_HEIGHT));
   if (!(p.BrickSize > 0) || p.BrickSize > MAX_BRICK_SIZE) return refuse("BrickSize", "outside (0, 100]");
   if (p.BallsCount < 0 || p.BallsCount > LevelLoader::MAX_BALLS_COUNT)
-    return refuse("BallsCount", std::to_string(p.BallsCount) + " outside 0.." + std::to_string(LevelLoader::MAX_BALLS_COUNT));
+    return refuse("BallsCount",
+                  std::to_string(p.BallsCount) + " outside 0.." + std::to_string(LevelLoader::MAX_BALLS_COUNT));
   if (!p.bricks || !p.brickColors || !p.block || !p.bonuses) return refuse("cells", "a cell array is missing");
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {

@@ -123,7 +123,8 @@ std::string ShareCode::Encode(const LevelProfile& level, std::string& error) {
 LevelLoadResult ShareCode::Decode(std::string_view code) {
   code = Trimmed(code);
   // A link to the page: the code is the value of its level= parameter.
-  if (const std::size_t at = code.find(LINK_KEY); at != std::string_view::npos && code.substr(0, PREFIX.size()) != PREFIX) {
+  if (const std::size_t at = code.find(LINK_KEY);
+      at != std::string_view::npos && code.substr(0, PREFIX.size()) != PREFIX) {
     code = code.substr(at + LINK_KEY.size());
     code = code.substr(0, code.find('&'));
   }
@@ -133,8 +134,8 @@ LevelLoadResult ShareCode::Decode(std::string_view code) {
   code.remove_prefix(PREFIX.size());
   const std::size_t dash = code.rfind('-');
   std::string text;
-  if (dash == std::string_view::npos || code.size() - dash - 1 != CHECK_DIGITS || !FromBase64(code.substr(0, dash), text) ||
-      Hex(Crc32(text)) != code.substr(dash + 1))
+  if (dash == std::string_view::npos || code.size() - dash - 1 != CHECK_DIGITS ||
+      !FromBase64(code.substr(0, dash), text) || Hex(Crc32(text)) != code.substr(dash + 1))
     return Refused("this share code is damaged: a letter is missing or wrong; copy it again whole");
   return LevelLoader::ParseLevel(text, "share code");
 }

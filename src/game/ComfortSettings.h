@@ -8,11 +8,11 @@
 
 #include <vector>
 
+#include "effects/Lightning.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/render/MeshExplosion.h"
 #include "engine/render/ParticleSystem.h"
-#include "effects/Lightning.h"
 #include "state/ComfortChoices.h"
 
 class AimGuide;
@@ -44,7 +44,7 @@ class ComfortSettings : public engine::Component, public ComfortChoices {
   };
   void Collect();
   bool collected_ = false;
-  std::vector<Timed<engine::MeshExplosion>> blasts_;  // fragment lifetimes
+  std::vector<Timed<engine::MeshExplosion>> blasts_;      // fragment lifetimes
   std::vector<Timed<engine::ParticleSystem>> particles_;  // particle templates' lifetimes
-  std::vector<Timed<Lightning>> bolts_;  // the lightning template's life
+  std::vector<Timed<Lightning>> bolts_;                   // the lightning template's life
 };

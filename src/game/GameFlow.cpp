@@ -6,13 +6,13 @@
 #include "engine/core/GameObject.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
-#include "state/OwnNames.h"
-#include "state/Saturating.h"
 #include "menu/LeaderboardClient.h"
 #include "menu/LevelCard.h"
 #include "menu/LevelEntry.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuSystem.h"
+#include "state/OwnNames.h"
+#include "state/Saturating.h"
 
 void GameManager::LoadLevel() {
   if (!Profile) throw engine::MissingReference("GameManager: LoadLevel without a current level");

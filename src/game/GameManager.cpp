@@ -11,11 +11,11 @@
 #include "engine/store/KeyValueStore.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
-#include "state/SaveRepair.h"
 #include "menu/LeaderboardClient.h"
 #include "menu/LevelCard.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuSystem.h"
+#include "state/SaveRepair.h"
 
 GameManager& GameManager::Required() {
   GameManager* gm = i();
@@ -113,7 +113,11 @@ void GameManager::ScreenFaderFadeIn(std::function<void()> onCompletedCB) {
   engine::Handle<engine::CanvasGroup> fade = screenFade;
   GetScene()
       .Tweens()
-      .To([fade] { return fade ? fade->Alpha : 0.0f; }, [fade](float a) { if (fade) fade->Alpha = a; }, 1.0f, 0.0f)
+      .To([fade] { return fade ? fade->Alpha : 0.0f; },
+          [fade](float a) {
+            if (fade) fade->Alpha = a;
+          },
+          1.0f, 0.0f)
       .OnComplete(std::move(onCompletedCB));
 }
 

@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Camera.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshExplosion.h"
+#include "engine/ui/CanvasGroup.h"
 #include "state/GameLink.h"
 #include "state/GameProgress.h"
 #include "state/SaveKeys.h"
@@ -160,8 +160,8 @@ class GameManager : public Singleton<GameManager>, public GameProgress, public G
 
   StoredBool orthographicCamera{std::string(SaveKeys::ORTHOGRAPHIC_CAMERA)};
   engine::Handle<::MenuSystem> menuSystem;
-  engine::Handle<MenuScreen> aboutMenu, gameOverMenu, leaderboardMenu, mainMenu, pauseMenu, settingsMenu,
-      levelListMenu, levelCompleteMenu, MoreLevelsMenu, NoBallsMenu;
+  engine::Handle<MenuScreen> aboutMenu, gameOverMenu, leaderboardMenu, mainMenu, pauseMenu, settingsMenu, levelListMenu,
+      levelCompleteMenu, MoreLevelsMenu, NoBallsMenu;
   engine::Handle<engine::CanvasGroup> screenFade;
   /// Shown over a puzzle level started afresh; the scene may have none.
   engine::Handle<LevelCard> levelCardMenu;

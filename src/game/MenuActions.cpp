@@ -8,10 +8,10 @@
 #include "engine/platform/Application.h"
 #include "field/LevelProfile.h"
 #include "host/WinBridge.h"
-#include "state/Saturating.h"
 #include "menu/LevelEntry.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuSystem.h"
+#include "state/Saturating.h"
 
 void GameManager::OnShowMainMenuPressed() {
   ScreenOf(pauseMenu, "Pause").Hide(MenuScreen::TransitionDirection::Back);

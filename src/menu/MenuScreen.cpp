@@ -1,7 +1,7 @@
 #include "menu/MenuScreen.h"
 
-#include "engine/ui/EventSystem.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/EventSystem.h"
 
 void MenuScreen::Awake() {
   canvasGroup = GetComponent<engine::CanvasGroup>();

@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/CanvasGroup.h"
 
 class MenuScreen : public engine::Component {
  public:

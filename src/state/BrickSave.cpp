@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "state/BrickType.h"
 #include "state/SaveKeys.h"
 
@@ -103,8 +103,7 @@ BrickSave::Cell BrickSave::DecodeCell(bool endless, std::string_view text, int c
   return Cell::Brick;
 }
 
-void BrickSave::SaveCell(engine::KeyValueStore& store, bool endless, int column, int row, int colorNum,
-                         int typeNum) {
+void BrickSave::SaveCell(engine::KeyValueStore& store, bool endless, int column, int row, int colorNum, int typeNum) {
   std::string otherKey, otherText;
   store.SetString(CellKey(endless, column, row, otherKey), CellText(ColorField(endless, colorNum), typeNum, otherText));
 }

@@ -53,7 +53,7 @@ int ResumedBallsCount(engine::KeyValueStore& store, int startCount) {
   if (std::optional<int> stored = store.FindInt(SaveKeys::BALLS_COUNT)) return std::max(0, *stored);
   engine::Log::Warning("saved game: BallsCount " +
                        (store.HasKey(SaveKeys::BALLS_COUNT) ? "held " + Shown(store, SaveKeys::BALLS_COUNT)
-                                                             : std::string("was missing")) +
+                                                            : std::string("was missing")) +
                        "; the level goes on with its " + std::to_string(startCount) + " balls");
   return startCount;
 }

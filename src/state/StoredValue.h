@@ -14,8 +14,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "state/Saturating.h"
 #include "state/SaveKeys.h"
 
@@ -36,18 +36,26 @@ class StoredValue {
   /// The stored value, or the default when the key is absent.
   T Get() const {
     const engine::KeyValueStore& store = Store();
-    if constexpr (std::is_same_v<T, int>) return store.GetInt(key_, defaultValue_);
-    else if constexpr (std::is_same_v<T, bool>) return store.GetInt(key_, defaultValue_ ? 1 : 0) > 0;
-    else if constexpr (std::is_same_v<T, float>) return store.GetFloat(key_, defaultValue_);
-    else return store.GetString(key_, defaultValue_);
+    if constexpr (std::is_same_v<T, int>)
+      return store.GetInt(key_, defaultValue_);
+    else if constexpr (std::is_same_v<T, bool>)
+      return store.GetInt(key_, defaultValue_ ? 1 : 0) > 0;
+    else if constexpr (std::is_same_v<T, float>)
+      return store.GetFloat(key_, defaultValue_);
+    else
+      return store.GetString(key_, defaultValue_);
   }
   /// Writes the value through to the store.
   void Set(const T& value) {
     engine::KeyValueStore& store = Store();
-    if constexpr (std::is_same_v<T, int>) store.SetInt(key_, value);
-    else if constexpr (std::is_same_v<T, bool>) store.SetInt(key_, value ? 1 : 0);
-    else if constexpr (std::is_same_v<T, float>) store.SetFloat(key_, value);
-    else store.SetString(key_, value);
+    if constexpr (std::is_same_v<T, int>)
+      store.SetInt(key_, value);
+    else if constexpr (std::is_same_v<T, bool>)
+      store.SetInt(key_, value ? 1 : 0);
+    else if constexpr (std::is_same_v<T, float>)
+      store.SetFloat(key_, value);
+    else
+      store.SetString(key_, value);
   }
 
   /// Reads, as Get.
@@ -58,11 +66,11 @@ class StoredValue {
     return *this;
   }
   /// Adds to the stored number (an int stops at the ends of its range).
-  StoredValue& operator+=(const T& delta)
-    requires(std::is_same_v<T, int> || std::is_same_v<T, float>)
-  {
-    if constexpr (std::is_same_v<T, int>) Set(SaturatingAdd(Get(), delta));
-    else Set(Get() + delta);
+  StoredValue& operator+=(const T& delta) requires(std::is_same_v<T, int> || std::is_same_v<T, float>) {
+    if constexpr (std::is_same_v<T, int>)
+      Set(SaturatingAdd(Get(), delta));
+    else
+      Set(Get() + delta);
     return *this;
   }
 
@@ -99,7 +107,9 @@ class StoredPlayerName {
     store.SetString(key, made);
     return made;
   }
-  void Set(const std::string& name) { engine::Scene::Current()->Store().SetString(std::string(SaveKeys::PLAYER_NAME), name); }
+  void Set(const std::string& name) {
+    engine::Scene::Current()->Store().SetString(std::string(SaveKeys::PLAYER_NAME), name);
+  }
   operator std::string() const { return Get(); }
   StoredPlayerName& operator=(const std::string& name) {
     Set(name);

@@ -7,15 +7,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "state/BrickType.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
 #include "field/Bricks.h"
 #include "field/LevelLoader.h"
 #include "field/ShareCode.h"
 #include "game/GameManager.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Input.h"
-#include "ui/LevelTrial.h"
 #include "menu/MenuSystem.h"
+#include "state/BrickType.h"
+#include "ui/LevelTrial.h"
 #include "ui/PlayerLevels.h"
 
 namespace {
@@ -74,7 +74,8 @@ void EditorMenu::Open(const std::filesystem::path& path) {
   file = path;
   std::error_code ec;
   // A file not made yet is a new level, not a failed load.
-  const LevelLoadResult loaded = std::filesystem::exists(path, ec) ? LevelLoader::LoadLevelFile(path) : LevelLoadResult{};
+  const LevelLoadResult loaded =
+      std::filesystem::exists(path, ec) ? LevelLoader::LoadLevelFile(path) : LevelLoadResult{};
   // A file the loader reads but would not play opens as it is, its problems on their cells.
   if (loaded.Ok() || loaded.Unplayable) {
     edit = LevelEdit(loaded.Ok() ? *loaded.Profile : *loaded.Unplayable);
@@ -84,9 +85,12 @@ void EditorMenu::Open(const std::filesystem::path& path) {
   edit.MarkSaved();
   shareCode.clear();
   Refresh();
-  if (loaded.Ok()) Say("EDITING " + path.filename().string());
-  else if (!std::filesystem::exists(path, ec)) Say("NEW LEVEL " + path.filename().string());
-  else Say(loaded.Error);
+  if (loaded.Ok())
+    Say("EDITING " + path.filename().string());
+  else if (!std::filesystem::exists(path, ec))
+    Say("NEW LEVEL " + path.filename().string());
+  else
+    Say(loaded.Error);
 }
 
 void EditorMenu::OpenNew() {
@@ -255,7 +259,8 @@ void EditorMenu::ShowVerdict(const Verdict& v) {
   verdict = v;
   hasVerdict = true;
   if (VerdictText)
-    VerdictText->SetText(v.Expert + "\n" + v.Casual + "\n" + (v.ThirdStar > 0 ? "TAP TO APPLY: " + v.Suggestion : v.Suggestion));
+    VerdictText->SetText(v.Expert + "\n" + v.Casual + "\n" +
+                         (v.ThirdStar > 0 ? "TAP TO APPLY: " + v.Suggestion : v.Suggestion));
   if (!v.Note.empty()) Say(v.Note);
 }
 
@@ -293,9 +298,10 @@ void EditorMenu::Leave() {
 void EditorMenu::Say(const std::string& line) {
   if (!StatusText) return;
   StatusText->SetText(line);
-  StatusText->Color = line.rfind("NOT SAVED", 0) == 0 || line.rfind("CANNOT", 0) == 0 || line.find(": field") != std::string::npos
-                          ? PROBLEM_TEXT
-                          : STATUS_TEXT;
+  StatusText->Color =
+      line.rfind("NOT SAVED", 0) == 0 || line.rfind("CANNOT", 0) == 0 || line.find(": field") != std::string::npos
+          ? PROBLEM_TEXT
+          : STATUS_TEXT;
 }
 
 bool EditorMenu::CellAt(engine::Vector2 p, int& x, int& y) const {
@@ -327,7 +333,8 @@ void EditorMenu::Refresh() {
         CellMarks[i]->SetText(kind >= 0 && kind <= BRICK_TYPE_MAX ? KIND_MARKS[kind] : "?");
         CellMarks[i]->Color = MarkOn(fill);
       }
-      bool problem = std::any_of(shown.begin(), shown.end(), [&](const Problem& p) { return p.Column == x && p.Row == y; });
+      bool problem =
+          std::any_of(shown.begin(), shown.end(), [&](const Problem& p) { return p.Column == x && p.Row == y; });
       if (i < CellFrames.size() && CellFrames[i]) CellFrames[i]->Owner().SetActive(problem);
     }
   for (std::size_t c = 0; c < ColorSwatches.size(); ++c)
@@ -354,7 +361,8 @@ void EditorMenu::Refresh() {
       StarTexts[s]->SetText(std::string(static_cast<std::size_t>(s + 1), '*') + std::to_string(edit.Threshold(s + 1)));
       StarTexts[s]->Color = marks.Stars[s] ? PROBLEM_TEXT : StarColor;
     }
-  if (FileText) FileText->SetText((file.empty() ? std::string("UNSAVED") : file.filename().string()) + (edit.Dirty() ? " *" : ""));
+  if (FileText)
+    FileText->SetText((file.empty() ? std::string("UNSAVED") : file.filename().string()) + (edit.Dirty() ? " *" : ""));
   // A new problem is said at once; one already shown is not said over every change.
   if (!shown.empty() && shown.front().Reason != lastSaid) Say(shown.front().Reason);
   lastSaid = shown.empty() ? std::string() : shown.front().Reason;
@@ -369,8 +377,10 @@ void EditorMenu::Show(TransitionDirection direction, Callback callback) {
 
 void EditorMenu::Update() {
   if (TakeBackKey()) {
-    if (previewing) EndPreview();
-    else Leave();
+    if (previewing)
+      EndPreview();
+    else
+      Leave();
     return;
   }
   if (previewing) return;

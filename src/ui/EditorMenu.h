@@ -17,8 +17,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ui/LevelEdit.h"
 #include "menu/MenuScreen.h"
+#include "ui/LevelEdit.h"
 
 class Bricks;
 class LevelTrial;

@@ -1,9 +1,9 @@
 #include "ui/GameBanners.h"
 
-#include "engine/platform/Application.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Image.h"
 #include "game/GameManager.h"
 
 void GameBanners::OnEnable() {
@@ -17,6 +17,4 @@ void GameBanners::OnEnable() {
   AppId = banner.AppId;
 }
 
-void GameBanners::OnClick() {
-  GetScene().App().OpenURL(GameManager::Required().StorePagePrefix + AppId);
-}
+void GameBanners::OnClick() { GetScene().App().OpenURL(GameManager::Required().StorePagePrefix + AppId); }

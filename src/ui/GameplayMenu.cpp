@@ -7,8 +7,8 @@
 #include "engine/core/Tween.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
-#include "state/GameProgress.h"
 #include "menu/MenuSystem.h"
+#include "state/GameProgress.h"
 
 bool GameplayMenu::AnyScreenShown() {
   // The registry, not a search of the scene: this runs every frame.
@@ -65,7 +65,10 @@ void GameplayMenu::Show() {
   FindParts();
   engine::Handle<engine::CanvasGroup> group = canvasGroup;
   GetScene().Tweens().To([group] { return group ? group->Alpha : 0.0f; },
-                         [group](float a) { if (group) group->Alpha = a; }, 1.0f, 0.0f);
+                         [group](float a) {
+                           if (group) group->Alpha = a;
+                         },
+                         1.0f, 0.0f);
   if (GameProgress::Endless) {
     levelNumText->SetText("");
   } else if (const LevelProfile* level = GameManager::CurrentProfile()) {
@@ -78,7 +81,10 @@ void GameplayMenu::Hide() {
   engine::Handle<engine::CanvasGroup> group = canvasGroup;
   GetScene()
       .Tweens()
-      .To([group] { return group ? group->Alpha : 0.0f; }, [group](float a) { if (group) group->Alpha = a; }, 0.0f,
-          0.0f)
+      .To([group] { return group ? group->Alpha : 0.0f; },
+          [group](float a) {
+            if (group) group->Alpha = a;
+          },
+          0.0f, 0.0f)
       .SetEase(engine::Ease::InQuad);
 }

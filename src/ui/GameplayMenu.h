@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "menu/Hud.h"
 

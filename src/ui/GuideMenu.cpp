@@ -14,18 +14,18 @@
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
+#include "menu/MenuSystem.h"
 #include "state/GameProgress.h"
 #include "state/SaveKeys.h"
 #include "ui/BrickKindNotes.h"
-#include "menu/MenuSystem.h"
 
 namespace {
 
 using engine::Vector3;
 
-constexpr float DOT_STEP = 0.55f;       // world units between the dots of a path
-constexpr float RING_REACH = 0.75f;     // a ring's radius in world units
-constexpr float DOT_SIZE = 26;          // canvas units
+constexpr float DOT_STEP = 0.55f;    // world units between the dots of a path
+constexpr float RING_REACH = 0.75f;  // a ring's radius in world units
+constexpr float DOT_SIZE = 26;       // canvas units
 constexpr engine::Color32 TARGET_COLOR{255, 204, 0, 255};
 constexpr engine::Color32 BALL_COLOR{255, 255, 255, 255};
 constexpr engine::Color32 FALLS_COLOR{255, 112, 84, 255};
@@ -233,8 +233,10 @@ bool GuideMenu::Begin() {
   if (steps.empty()) return false;
   index = 0;
   auto* menus = GetScene().FindObjectOfType<MenuSystem>();
-  if (menus) menus->ShowScreen(this);
-  else Show(TransitionDirection::Forward);
+  if (menus)
+    menus->ShowScreen(this);
+  else
+    Show(TransitionDirection::Forward);
   ShowStep();
   return true;
 }
@@ -243,18 +245,25 @@ void GuideMenu::ShowStep() {
   const Step& step = steps[static_cast<std::size_t>(index)];
   std::string caption;
   switch (step.hint) {
-    case Hint::BallColour: caption = "YOUR BALL TAKES THE COLOUR\nOF ONE OF THE LOWEST BRICKS"; break;
-    case Hint::Chain: caption = "EVERY BRICK OF ITS COLOUR IT HITS\nBURSTS: EACH HIT SCORES 10 MORE"; break;
-    case Hint::CutLoose: caption = "BURST THE CHAIN IN YELLOW RINGS:\nTHOSE IN RED FALL AND SCORE"; break;
-    case Hint::BankShot: caption = "A SHOT OFF THE SIDE WALL\nREACHES BRICKS OUT OF LINE"; break;
+    case Hint::BallColour:
+      caption = "YOUR BALL TAKES THE COLOUR\nOF ONE OF THE LOWEST BRICKS";
+      break;
+    case Hint::Chain:
+      caption = "EVERY BRICK OF ITS COLOUR IT HITS\nBURSTS: EACH HIT SCORES 10 MORE";
+      break;
+    case Hint::CutLoose:
+      caption = "BURST THE CHAIN IN YELLOW RINGS:\nTHOSE IN RED FALL AND SCORE";
+      break;
+    case Hint::BankShot:
+      caption = "A SHOT OFF THE SIDE WALL\nREACHES BRICKS OUT OF LINE";
+      break;
     case Hint::Kind:
-      caption = std::string("NEW: ") + std::string(BrickKindTitle(step.kind)) + "\n" +
-                std::string(BrickKindNote(step.kind));
+      caption =
+          std::string("NEW: ") + std::string(BrickKindTitle(step.kind)) + "\n" + std::string(BrickKindNote(step.kind));
       break;
   }
   if (CaptionText) CaptionText->SetText(caption);
-  if (StepText)
-    StepText->SetText(std::to_string(index + 1) + "/" + std::to_string(steps.size()) + "   TAP TO GO ON");
+  if (StepText) StepText->SetText(std::to_string(index + 1) + "/" + std::to_string(steps.size()) + "   TAP TO GO ON");
   marks = MarksFor(step);
   MarkSeen(step);
   PlaceMarks();
@@ -280,8 +289,10 @@ void GuideMenu::Close() {
   steps.clear();
   marks.clear();
   auto* menus = GetScene().FindObjectOfType<MenuSystem>();
-  if (menus && menus->CurrentScreen() == this) menus->GoBack();
-  else Hide(TransitionDirection::Back);
+  if (menus && menus->CurrentScreen() == this)
+    menus->GoBack();
+  else
+    Hide(TransitionDirection::Back);
 }
 
 void GuideMenu::Update() {
@@ -326,10 +337,10 @@ void GuideMenu::PlaceMarks() {
     const bool dot = mark.style == MarkStyle::Path;
     const engine::Sprite& sprite = dot ? DotSprite : RingSprite;
     if (image->Sprite.Name != sprite.Name) image->Sprite = sprite;
-    image->Color = (dot ? PATH_COLOR
-                        : mark.style == MarkStyle::Ball ? BALL_COLOR
-                        : mark.style == MarkStyle::Falls ? FALLS_COLOR
-                                                         : TARGET_COLOR)
+    image->Color = (dot                              ? PATH_COLOR
+                    : mark.style == MarkStyle::Ball  ? BALL_COLOR
+                    : mark.style == MarkStyle::Falls ? FALLS_COLOR
+                                                     : TARGET_COLOR)
                        .ToColor();
     const float size = dot ? DOT_SIZE : ring;
     const engine::Vector2 at{(p.x - centre.x) / scale, (p.y - centre.y) / scale};

@@ -15,8 +15,8 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "state/BrickType.h"
 #include "menu/MenuScreen.h"
+#include "state/BrickType.h"
 
 class GuideMenu : public MenuScreen {
  public:

@@ -1,10 +1,10 @@
 #include "ui/HowToPlayMenu.h"
 
 #include "engine/core/Scene.h"
+#include "menu/MenuSystem.h"
 #include "state/GameProgress.h"
 #include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"
-#include "menu/MenuSystem.h"
 
 void HowToPlayMenu::PlayGuide() {
   GuideMenu::ForgetSeen(GetScene().Store());

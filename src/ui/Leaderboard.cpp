@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/ui/Text.h"
 #include "state/GameProgress.h"
 #include "state/OwnNames.h"

@@ -36,7 +36,8 @@ class Leaderboard : public engine::Component {
 
   Leaderboard() = default;
   Leaderboard(const Leaderboard& other)
-      : Component(other), ScoreItem(other.ScoreItem),
+      : Component(other),
+        ScoreItem(other.ScoreItem),
         LoadingText(other.LoadingText),
         EmptyText(other.EmptyText),
         Count(other.Count) {}

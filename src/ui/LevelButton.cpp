@@ -1,7 +1,7 @@
 #include "ui/LevelButton.h"
 
-#include "engine/ui/Button.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "game/GameManager.h"
 #include "ui/LevelButtonLocker.h"
 

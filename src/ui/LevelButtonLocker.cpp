@@ -18,7 +18,8 @@ void LevelButtonLocker::OnEnable() {
   engine::GameObject* stars = Owner().FindChild("Stars");
   engine::GameObject* lock = Owner().FindChild("Lock");
   engine::GameObject* textObject = Owner().FindChild("Text");
-  if (!stars || !lock || !textObject) throw engine::MissingReference("level button '" + Owner().Name() + "' lacks Stars, Lock or Text");
+  if (!stars || !lock || !textObject)
+    throw engine::MissingReference("level button '" + Owner().Name() + "' lacks Stars, Lock or Text");
   stars->SetActive(!locked);
   lock->SetActive(locked);
   auto* text = textObject->GetComponent<engine::Text>();

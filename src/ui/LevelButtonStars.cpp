@@ -3,9 +3,9 @@
 #include <charconv>
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Image.h"
 #include "state/SaveKeys.h"
 
 void LevelButtonStars::OnEnable() {
@@ -26,7 +26,10 @@ void LevelButtonStars::OnEnable() {
     return;
   }
   image->SetEnabled(true);
-  if (stars == 3) image->Sprite = ThreeStarsTexture;
-  else if (stars == 2) image->Sprite = TwoStarsTexture;
-  else if (stars == 1) image->Sprite = OneStarsTexture;
+  if (stars == 3)
+    image->Sprite = ThreeStarsTexture;
+  else if (stars == 2)
+    image->Sprite = TwoStarsTexture;
+  else if (stars == 1)
+    image->Sprite = OneStarsTexture;
 }

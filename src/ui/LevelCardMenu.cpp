@@ -5,9 +5,9 @@
 #include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
+#include "menu/MenuSystem.h"
 #include "state/GameProgress.h"
 #include "ui/GuideMenu.h"
-#include "menu/MenuSystem.h"
 
 void LevelCardMenu::Show(TransitionDirection direction, Callback callback) {
   const LevelProfile* level = GameManager::CurrentProfile();
@@ -23,8 +23,10 @@ void LevelCardMenu::Show(TransitionDirection direction, Callback callback) {
 void LevelCardMenu::StartPressed() {
   if (!Owner().ActiveSelf()) return;
   auto* menus = GetScene().FindObjectOfType<MenuSystem>();
-  if (menus && menus->CurrentScreen() == this) menus->GoBack();
-  else Hide(TransitionDirection::Back);
+  if (menus && menus->CurrentScreen() == this)
+    menus->GoBack();
+  else
+    Hide(TransitionDirection::Back);
   if (Guide && GameProgress::State() == GameState::Playing) Guide->Begin();
 }
 

@@ -30,9 +30,9 @@ class LevelEdit {
   /// The level as edited (owned by the edit; copy it to keep it).
   const LevelProfile& Level() const { return *level_; }
 
-  int BrushColor = 1;  ///< 0 erases, 1..7 a colour number + 1 as in the level's grid
-  int BrushKind = 0;   ///< BrickType number
-  bool Mirror = false; ///< paint the cell mirrored across the middle column too
+  int BrushColor = 1;   ///< 0 erases, 1..7 a colour number + 1 as in the level's grid
+  int BrushKind = 0;    ///< BrickType number
+  bool Mirror = false;  ///< paint the cell mirrored across the middle column too
 
   /// Starts one undo step of painting.
   void BeginStroke();

@@ -6,11 +6,11 @@
 #include "engine/core/Scene.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
+#include "menu/MenuSystem.h"
 #include "state/GameProgress.h"
 #include "state/SaveKeys.h"
 #include "ui/GameplayMenu.h"
 #include "ui/LevelEdit.h"
-#include "menu/MenuSystem.h"
 
 namespace {
 
@@ -59,7 +59,8 @@ void LevelTrial::Update() {
   if (!menus) return;
   // The game went back to the menus: once its fade has put the screen up, come back.
   MenuScreen* current = menus->CurrentScreen();
-  if (current && (current == menus->Screens().at("MainMenu").Get() || current == menus->Screens().at("LevelList").Get()))
+  if (current &&
+      (current == menus->Screens().at("MainMenu").Get() || current == menus->Screens().at("LevelList").Get()))
     Return();
 }
 

@@ -3,9 +3,9 @@
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/platform/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Application.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "state/GameProgress.h"
 
@@ -25,7 +25,8 @@ void MainMenu::SetActiveContinueButton(bool isActive) {
   continueBtn->SetEnabled(isActive);
   // It resumes the puzzle level, not the endless game: say which.
   if (text)
-    text->SetText(isActive ? "CONTINUE LEVEL " + std::to_string(GameProgress::CurrentLevel.Get()) : std::string("CONTINUE"));
+    text->SetText(isActive ? "CONTINUE LEVEL " + std::to_string(GameProgress::CurrentLevel.Get())
+                           : std::string("CONTINUE"));
   if (image) image->Color = (isActive ? enabledBtnColor : disabledBtnColor).ToColor();
   if (text) text->Color = (isActive ? enabledTextColor : disabledTextColor).ToColor();
 }

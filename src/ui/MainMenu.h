@@ -2,9 +2,9 @@
 // while a puzzle level is in progress; the back key quits the game.
 #pragma once
 
-#include "engine/ui/Button.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Button.h"
 #include "menu/MenuScreen.h"
 
 class MainMenu : public MenuScreen {

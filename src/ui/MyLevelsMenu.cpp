@@ -6,9 +6,9 @@
 #include "engine/core/Scene.h"
 #include "field/ShareCode.h"
 #include "game/GameManager.h"
+#include "menu/MenuSystem.h"
 #include "ui/EditorMenu.h"
 #include "ui/LevelTrial.h"
-#include "menu/MenuSystem.h"
 
 namespace {
 constexpr engine::Color PROBLEM_TEXT{1.0f, 0.45f, 0.4f, 1};

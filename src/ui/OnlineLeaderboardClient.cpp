@@ -5,9 +5,9 @@
 
 #include "exchange/BoardText.h"
 
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ std::string LeaderboardService::Host() const {
 }
 
 std::string OnlineLeaderboardClient::RequestUrl(const std::string& playerName, int score) const {
-  return Service.Address + "/" + Service.WriteCode + "/add-pipe/" + UrlEscape(CleanLeaderboardName(playerName)) +
-         "/" + std::to_string(score);
+  return Service.Address + "/" + Service.WriteCode + "/add-pipe/" + UrlEscape(CleanLeaderboardName(playerName)) + "/" +
+         std::to_string(score);
 }
 
 void OnlineLeaderboardClient::AddScore(const std::string& playerName, int score) {
@@ -99,10 +99,9 @@ void OnlineLeaderboardClient::Update() {
       warned_ = false;
     } else if (!warned_) {
       // Once per outage: the screen keeps asking, and the log must not fill up.
-      std::string why = !reply ? "request dropped"
-                        : reply->state == engine::HttpReply::State::Done
-                            ? "status " + std::to_string(reply->status)
-                            : reply->error;
+      std::string why = !reply                                           ? "request dropped"
+                        : reply->state == engine::HttpReply::State::Done ? "status " + std::to_string(reply->status)
+                                                                         : reply->error;
       engine::Log::Warning("leaderboard: " + Service.Host() + " did not answer with a board (" + why + ")");
       warned_ = true;
     }
@@ -127,8 +126,10 @@ void OnlineLeaderboardClient::AddLocal(const std::string& playerName, int score)
     std::string name = CleanLeaderboardName(playerName);
     std::erase_if(name, [](char c) { return c == '\n' || c == '\r'; });  // would split its line
     auto own = std::find_if(board.begin(), board.end(), [&](const auto& r) { return r.name == name; });
-    if (own == board.end()) board.push_back({name, score, 0, "", ""});
-    else own->score = std::max(own->score, score);
+    if (own == board.end())
+      board.push_back({name, score, 0, "", ""});
+    else
+      own->score = std::max(own->score, score);
     std::stable_sort(board.begin(), board.end(), [](const auto& a, const auto& b) { return a.score > b.score; });
     if (board.size() > LOCAL_BOARD_CAP) board.resize(LOCAL_BOARD_CAP);
     store.SetString(LOCAL_BOARD_KEY, PipeText(board));

@@ -7,12 +7,18 @@
 std::string SaveNotice::TextFor(engine::KeyValueStore::SaveFault fault) {
   using Fault = engine::KeyValueStore::SaveFault;
   switch (fault) {
-    case Fault::None: return "";
-    case Fault::DiskFull: return "CANNOT SAVE: THE DISK IS FULL";
-    case Fault::ReadOnly: return "CANNOT SAVE: THE FOLDER IS READ-ONLY";
-    case Fault::Locked: return "CANNOT SAVE: THE SAVES ARE LOCKED";
-    case Fault::Detached: return "CANNOT SAVE: ANOTHER COPY TOOK OVER";
-    case Fault::Failed: return "CANNOT SAVE: SEE THE GAME'S LOG";
+    case Fault::None:
+      return "";
+    case Fault::DiskFull:
+      return "CANNOT SAVE: THE DISK IS FULL";
+    case Fault::ReadOnly:
+      return "CANNOT SAVE: THE FOLDER IS READ-ONLY";
+    case Fault::Locked:
+      return "CANNOT SAVE: THE SAVES ARE LOCKED";
+    case Fault::Detached:
+      return "CANNOT SAVE: ANOTHER COPY TOOK OVER";
+    case Fault::Failed:
+      return "CANNOT SAVE: SEE THE GAME'S LOG";
   }
   return "";
 }

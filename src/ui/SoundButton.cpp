@@ -9,6 +9,7 @@ void SoundButton::Update() {
   if (Unlock) Unlock->SetActive(!off);
 }
 
-void SoundButton::OnCloned(const engine::CloneMap& map) { map.Remap(Lock);
+void SoundButton::OnCloned(const engine::CloneMap& map) {
+  map.Remap(Lock);
   map.Remap(Unlock);
 }

@@ -122,7 +122,7 @@ TEST_F(AdManagerTest, RewardedTriesSecondaryFirstAndRewardsWhatWasAsked) {
   ASSERT_EQ(secondary->PlacementShows, std::vector<std::string>{"rewardedVideo"});
   EXPECT_EQ(primary->SharedVideo->Shows, 0);
   EXPECT_EQ(primary->SharedVideo->LoadedQueries, 0);  // primary not even asked
-  EXPECT_TRUE(rewards.empty());  // only when the video ends
+  EXPECT_TRUE(rewards.empty());                       // only when the video ends
 
   secondary->Finish(SecondaryShowResult::Finished);
   EXPECT_EQ(rewards, std::vector<RewardType>{RewardType::SkipLevel});

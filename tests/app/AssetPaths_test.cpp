@@ -28,9 +28,9 @@ TEST(AssetPaths, FindsTheFirstPlaceWithLevels) {
   // plus directories for --assets.
   struct Case {
     const char* name;
-    std::vector<const char*> dirs;  // made under the root
-    const char* override;           // relative to the root; "" for none
-    const char* chosen;             // relative to the root; "" for an error
+    std::vector<const char*> dirs;           // made under the root
+    const char* override;                    // relative to the root; "" for none
+    const char* chosen;                      // relative to the root; "" for an error
     std::vector<const char*> errorMentions;  // paths relative to the root
   };
   const Case cases[] = {
@@ -41,7 +41,10 @@ TEST(AssetPaths, FindsTheFirstPlaceWithLevels) {
       {"nothing", {"bin/assets", "share/brickfall"}, "", "", {"bin/assets/levels", "share/brickfall/levels"}},
       {"override wins", {"bin/assets/levels", "custom/levels"}, "custom", "custom", {}},
       {"override without levels does not fall back",
-       {"bin/assets/levels", "share/brickfall/levels", "custom"}, "custom", "", {"custom/levels"}},
+       {"bin/assets/levels", "share/brickfall/levels", "custom"},
+       "custom",
+       "",
+       {"custom/levels"}},
       {"override missing", {"bin/assets/levels"}, "nowhere", "", {"nowhere"}},
   };
   for (const Case& c : cases) {
@@ -56,8 +59,7 @@ TEST(AssetPaths, FindsTheFirstPlaceWithLevels) {
       EXPECT_TRUE(r.dir.empty()) << c.name << ": " << r.dir;
       EXPECT_EQ(r.error.find('\n'), std::string::npos) << c.name;
       for (const char* part : c.errorMentions)
-        EXPECT_NE(r.error.find((root.Path() / part).string()), std::string::npos)
-            << c.name << ": " << r.error;
+        EXPECT_NE(r.error.find((root.Path() / part).string()), std::string::npos) << c.name << ": " << r.error;
     }
   }
 }

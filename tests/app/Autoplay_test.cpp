@@ -16,16 +16,16 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
 #include "common/TempDir.h"
 #include "engine/store/KeyValueStore.h"
-#include "state/SaveKeys.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
+#include "state/SaveKeys.h"
 #include "ui/LevelButton.h"
+#include "window/WindowRuns.h"
 
 namespace {
 
@@ -172,7 +172,8 @@ CommandLineGame PlayEndlessFromTheCommandLine(const std::filesystem::path& dir, 
   game.summary = nlohmann::json::parse(testing::internal::GetCapturedStdout());
   auto store = engine::KeyValueStore::OpenInDirectory(dir);
   for (int x = 0; x < 10; ++x)
-    for (int y = 0; y < 20; ++y) game.wall[SaveKeys::EndlessBrick(x, y)] = store->GetString(SaveKeys::EndlessBrick(x, y), "");
+    for (int y = 0; y < 20; ++y)
+      game.wall[SaveKeys::EndlessBrick(x, y)] = store->GetString(SaveKeys::EndlessBrick(x, y), "");
   game.name = store->GetString(SaveKeys::PLAYER_NAME, "");
   return game;
 }

@@ -86,8 +86,10 @@ TEST_F(BackdropTest, TheWallStandsInsideTheLaneAndThePuzzleRailLiesAlongTheCeili
   };
   for (Case c : {Case{true, true}, {true, false}, {false, true}, {false, false}}) {
     SCOPED_TRACE(std::string(c.endless ? "endless" : "level 1") + (c.flat ? ", flat" : ", perspective"));
-    if (c.endless) Gm().OnEndlessPressed();
-    else StartLevel(1);
+    if (c.endless)
+      Gm().OnEndlessPressed();
+    else
+      StartLevel(1);
     Frames(3);
     Gm().SetOrthographicCamera(c.flat);
     const ScreenBox walls = Walls();

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "../field/FieldFixture.h"
 #include "BrickPalette.h"
 #include "ColorSymbolLooks.h"
-#include "../field/FieldFixture.h"
 #include "field/BrickKind.h"
 
 namespace {

@@ -39,9 +39,8 @@ Vec3 Mul(const Mat3& m, const Vec3& v) {
 
 // Linear sRGB (D65) to CIELAB relative to the D65 white.
 Lab ToLab(const Vec3& rgb) {
-  static constexpr Mat3 TO_XYZ{{{0.4124564, 0.3575761, 0.1804375},
-                                {0.2126729, 0.7151522, 0.0721750},
-                                {0.0193339, 0.1191920, 0.9503041}}};
+  static constexpr Mat3 TO_XYZ{
+      {{0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.0721750}, {0.0193339, 0.1191920, 0.9503041}}};
   static constexpr Vec3 WHITE{0.95047, 1.0, 1.08883};
   Vec3 xyz = Mul(TO_XYZ, rgb);
   auto f = [](double t) {
@@ -75,8 +74,10 @@ double DeltaE00(const Lab& p, const Lab& q) {
   double dh = 0;
   if (!grey) {
     dh = h2 - h1;
-    if (dh > 180) dh -= 360;
-    else if (dh < -180) dh += 360;
+    if (dh > 180)
+      dh -= 360;
+    else if (dh < -180)
+      dh += 360;
   }
   double dH = 2 * std::sqrt(c1 * c2) * std::sin(Rad(dh / 2));
 
@@ -84,12 +85,15 @@ double DeltaE00(const Lab& p, const Lab& q) {
   double cBarP = (c1 + c2) / 2;
   double hBar = h1 + h2;
   if (!grey) {
-    if (std::abs(h1 - h2) <= 180) hBar = (h1 + h2) / 2;
-    else if (h1 + h2 < 360) hBar = (h1 + h2 + 360) / 2;
-    else hBar = (h1 + h2 - 360) / 2;
+    if (std::abs(h1 - h2) <= 180)
+      hBar = (h1 + h2) / 2;
+    else if (h1 + h2 < 360)
+      hBar = (h1 + h2 + 360) / 2;
+    else
+      hBar = (h1 + h2 - 360) / 2;
   }
-  double t = 1 - 0.17 * std::cos(Rad(hBar - 30)) + 0.24 * std::cos(Rad(2 * hBar)) +
-             0.32 * std::cos(Rad(3 * hBar + 6)) - 0.20 * std::cos(Rad(4 * hBar - 63));
+  double t = 1 - 0.17 * std::cos(Rad(hBar - 30)) + 0.24 * std::cos(Rad(2 * hBar)) + 0.32 * std::cos(Rad(3 * hBar + 6)) -
+             0.20 * std::cos(Rad(4 * hBar - 63));
   double dTheta = 30 * std::exp(-std::pow((hBar - 275) / 25, 2));
   double rC = 2 * std::sqrt(std::pow(cBarP, 7) / (std::pow(cBarP, 7) + pow25_7));
   double sL = 1 + 0.015 * std::pow(lBar - 50, 2) / std::sqrt(20 + std::pow(lBar - 50, 2));
@@ -103,15 +107,12 @@ double DeltaE00(const Lab& p, const Lab& q) {
 // Dichromat simulation matrices at severity 1.0 for linear RGB, from
 // G. M. Machado, M. M. Oliveira, L. A. F. Fernandes, "A Physiologically-based
 // Model for Simulation of Color Vision Deficiency", IEEE TVCG 15(6), 2009.
-constexpr Mat3 PROTANOPIA{{{0.152286, 1.052583, -0.204868},
-                           {0.114503, 0.786281, 0.099216},
-                           {-0.003882, -0.048116, 1.051998}}};
-constexpr Mat3 DEUTERANOPIA{{{0.367322, 0.860646, -0.227968},
-                             {0.280085, 0.672501, 0.047413},
-                             {-0.011820, 0.042940, 0.968881}}};
-constexpr Mat3 TRITANOPIA{{{1.255528, -0.076749, -0.178779},
-                           {-0.078411, 0.930809, 0.147602},
-                           {0.004733, 0.691367, 0.303900}}};
+constexpr Mat3 PROTANOPIA{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+constexpr Mat3 DEUTERANOPIA{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+constexpr Mat3 TRITANOPIA{
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
 
 // What a dichromat sees, as linear RGB a display can show.
 Vec3 Simulate(const Mat3& m, const Vec3& rgb) {
@@ -221,8 +222,8 @@ TEST(BrickPalette, EveryColourStandsOutFromTheBackground) {
     for (const auto& c : BrickPalette()) {
       double ratio = ContrastRatio(c, background);
       EXPECT_GE(ratio, 3.0) << Hex(c);
-      std::cout << "[palette] contrast " << Hex(c) << " on " << Hex(background) << ": "
-                << std::round(ratio * 100) / 100 << ":1\n";
+      std::cout << "[palette] contrast " << Hex(c) << " on " << Hex(background) << ": " << std::round(ratio * 100) / 100
+                << ":1\n";
     }
   // The ratio itself: white on black is the maximum 21:1.
   EXPECT_NEAR(ContrastRatio(engine::Color::White(), engine::Color{0, 0, 0, 1}), 21.0, 1e-9);

@@ -67,8 +67,8 @@ TEST(CommandLine, PicksOneRunForEachCommandLine) {
       EXPECT_FALSE(brickfall::Draws(run)) << line;
     }
     // What draws is the window build's; everything else runs where it was started.
-    const bool draws = c.run == RunKind::Window || c.run == RunKind::WatchedAutoplay ||
-                       c.run == RunKind::WriteIcon || c.run == RunKind::Gallery;
+    const bool draws = c.run == RunKind::Window || c.run == RunKind::WatchedAutoplay || c.run == RunKind::WriteIcon ||
+                       c.run == RunKind::Gallery;
     EXPECT_EQ(brickfall::Draws(run), draws) << line;
   }
 }
@@ -179,8 +179,7 @@ TEST_F(PlainExecutable, AHeadlessRunWithALeaderboardFileRunsHeadless) {
 
 TEST_F(PlainExecutable, ARunThatDrawsIsHandedToTheWindowBuild) {
   EXPECT_EQ(Run("--gallery '" + (bin / "g").string() + "'"), 1);
-  EXPECT_NE(stderrText.find("cannot start " + (bin / "brickfall-window").string()), std::string::npos)
-      << stderrText;
+  EXPECT_NE(stderrText.find("cannot start " + (bin / "brickfall-window").string()), std::string::npos) << stderrText;
   EXPECT_FALSE(fs::exists(bin / "g"));
 }
 

@@ -86,7 +86,8 @@ class ControlContrastTest : public game_test::GameSceneTest {
       auto* text = engine::ComponentAs<engine::Text>(c.get());
       if (!text || !text->Enabled() || text->GetText().empty()) continue;
       const engine::Selectable* control = nullptr;
-      for (const engine::GameObject* p = &o; p && !control; p = p->Parent()) control = p->GetComponent<engine::Selectable>();
+      for (const engine::GameObject* p = &o; p && !control; p = p->Parent())
+        control = p->GetComponent<engine::Selectable>();
       if (!control) continue;
       engine::Vector2 middle = o.GetComponent<engine::RectTransform>()->ScreenRect().Center();
       Label label{text, control, {}, {}, drawn.size()};
@@ -152,7 +153,8 @@ class ControlContrastTest : public game_test::GameSceneTest {
         if (checked) ++*checked;
         if (!backgrounds.empty() && worst < lowest) {
           lowest = worst;
-          lowestAt = screen + " / " + label.text->GetText() + " (state " + std::to_string(static_cast<int>(state)) + ")";
+          lowestAt =
+              screen + " / " + label.text->GetText() + " (state " + std::to_string(static_cast<int>(state)) + ")";
         }
         if (!backgrounds.empty() && worst < 4.5f)
           fails << screen << " / " << label.text->GetText() << " (state " << static_cast<int>(state) << "): " << worst
@@ -174,9 +176,16 @@ TEST_F(ControlContrastTest, EveryLabelOfEveryScreenReadsInEveryState) {
   };
   int checked = 0;
   std::string fails;
-  for (Case c : {Case{"About", false}, {"Settings", false}, {"LevelList", false}, {"Leaderboard", true},
-                 {"Pause", true}, {"GameOver", true}, {"NoBallsMenu", true}, {"LevelComplete", true},
-                 {"MoreLevelsMenu", true}, {"HUD", true}})
+  for (Case c : {Case{"About", false},
+                 {"Settings", false},
+                 {"LevelList", false},
+                 {"Leaderboard", true},
+                 {"Pause", true},
+                 {"GameOver", true},
+                 {"NoBallsMenu", true},
+                 {"LevelComplete", true},
+                 {"MoreLevelsMenu", true},
+                 {"HUD", true}})
     fails += Check(c.screen, ALL_STATES, c.overPlay, &checked);
   EXPECT_EQ(fails, "");
   EXPECT_GE(checked, 4 * 20) << "the walk found the screens' controls";

@@ -7,12 +7,12 @@
 
 #include "effects/Lightning.h"
 #include "effects/Particles.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 #include "game/GameManager.h"
 
@@ -65,9 +65,9 @@ class EffectTemplatesTest : public ::testing::Test {
 TEST_F(EffectTemplatesTest, FactoryIsActiveAndEveryTemplateWaitsInTheHolder) {
   ASSERT_NE(particles, nullptr);
   EXPECT_TRUE(particles->Owner().ActiveInHierarchy());
-  for (auto* field : {&particles->BombExplosion, &particles->Explosion, &particles->Collision,
-                      &particles->Lightning, &particles->LightningCube, &particles->FreezeEffect,
-                      &particles->Score, &particles->BrushEffect, &particles->BallDestroyEffect}) {
+  for (auto* field : {&particles->BombExplosion, &particles->Explosion, &particles->Collision, &particles->Lightning,
+                      &particles->LightningCube, &particles->FreezeEffect, &particles->Score, &particles->BrushEffect,
+                      &particles->BallDestroyEffect}) {
     ASSERT_TRUE(*field);
     EXPECT_EQ((*field)->Parent(), holder);
     EXPECT_TRUE((*field)->ActiveSelf());
@@ -84,13 +84,41 @@ struct BurstCase {
 // Each burst throws particles in its first frame, flashes when it is meant to, and removes itself.
 TEST_F(EffectTemplatesTest, EveryBurstEmitsAndRemovesItself) {
   const BurstCase cases[] = {
-      {"BombExplosion", [](Particles& p) { p.EmitBomb({1, 1}); }, true},
-      {"Explosion", [](Particles& p) { p.Explode({1, 1, 0}); }, true},
-      {"Collision", [](Particles& p) { p.Collide({1, 1}); }, false},
-      {"LightningCube", [](Particles& p) { p.EmitLightningCube({1, 1}); }, true},
-      {"FreezeEffect", [](Particles& p) { p.EmitFreeze({1, 1}); }, true},
-      {"BrushEffect", [](Particles& p) { p.EmitBrush({1, 1}, Color::Red()); }, false},
-      {"BallDestroyEffect", [](Particles& p) { p.EmitBallDestroy({1, 1}, Color::Red()); }, false},
+      {"BombExplosion",
+       [](Particles& p) {
+         p.EmitBomb({1, 1});
+       },
+       true},
+      {"Explosion",
+       [](Particles& p) {
+         p.Explode({1, 1, 0});
+       },
+       true},
+      {"Collision",
+       [](Particles& p) {
+         p.Collide({1, 1});
+       },
+       false},
+      {"LightningCube",
+       [](Particles& p) {
+         p.EmitLightningCube({1, 1});
+       },
+       true},
+      {"FreezeEffect",
+       [](Particles& p) {
+         p.EmitFreeze({1, 1});
+       },
+       true},
+      {"BrushEffect",
+       [](Particles& p) {
+         p.EmitBrush({1, 1}, Color::Red());
+       },
+       false},
+      {"BallDestroyEffect",
+       [](Particles& p) {
+         p.EmitBallDestroy({1, 1}, Color::Red());
+       },
+       false},
   };
   for (const BurstCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "WindowFixture.h"
 #include "balls/Ball.h"
@@ -34,8 +34,10 @@ constexpr int PIXEL_DIFFERENCE = 60;
 constexpr double MIN_DIFFERING_SHARE = 0.08;
 
 int PixelDistance(const BrickSheet& s, int x0, int y0, int x1, int y1) {
-  const std::uint8_t* a = &s.pixels[(static_cast<std::size_t>(y0) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x0)) * 4];
-  const std::uint8_t* b = &s.pixels[(static_cast<std::size_t>(y1) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x1)) * 4];
+  const std::uint8_t* a =
+      &s.pixels[(static_cast<std::size_t>(y0) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x0)) * 4];
+  const std::uint8_t* b =
+      &s.pixels[(static_cast<std::size_t>(y1) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(x1)) * 4];
   return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
 }
 
@@ -96,8 +98,10 @@ TEST_F(BrickSheetTest, SymbolsMarkEveryBrickAndDifferBetweenColours) {
       int changed = 0;
       for (int y = t.y; y < t.y + t.h; ++y)
         for (int x = t.x; x < t.x + t.w; ++x) {
-          std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(plain.width) + static_cast<std::size_t>(x)) * 4;
-          int d = std::abs(plain.pixels[at] - marked.pixels[at]) + std::abs(plain.pixels[at + 1] - marked.pixels[at + 1]) +
+          std::size_t at =
+              (static_cast<std::size_t>(y) * static_cast<std::size_t>(plain.width) + static_cast<std::size_t>(x)) * 4;
+          int d = std::abs(plain.pixels[at] - marked.pixels[at]) +
+                  std::abs(plain.pixels[at + 1] - marked.pixels[at + 1]) +
                   std::abs(plain.pixels[at + 2] - marked.pixels[at + 2]);
           changed += d > PIXEL_DIFFERENCE;
         }
@@ -110,7 +114,9 @@ TEST_F(BrickSheetTest, SymbolsMarkEveryBrickAndDifferBetweenColours) {
     std::vector<bool> m;
     for (int y = t.y; y < t.y + t.h / 2; ++y)
       for (int x = t.x; x < t.x + t.w / 2; ++x) {
-        const std::uint8_t* p = &marked.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(marked.width) + static_cast<std::size_t>(x)) * 4];
+        const std::uint8_t* p = &marked.pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(marked.width) +
+                                                static_cast<std::size_t>(x)) *
+                                               4];
         m.push_back(p[0] > 200 && p[1] > 200 && p[2] > 200);
       }
     return m;
@@ -175,7 +181,8 @@ TEST_F(ColorSymbolsInPlay, ShownExactlyWhileTheSettingIsOnAndKeptInTheStore) {
     int n = 0;
     for (int y = by - r; y <= by + r; ++y)
       for (int x = bx - r; x <= bx + r; ++x) {
-        const std::uint8_t* p = &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        const std::uint8_t* p =
+            &px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
         n += (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 < 70;
       }
     return n;
@@ -184,7 +191,8 @@ TEST_F(ColorSymbolsInPlay, ShownExactlyWhileTheSettingIsOnAndKeptInTheStore) {
   EXPECT_EQ(darkPixels(off), 0) << "the ball is not where it was looked for";
   EXPECT_GT(darkPixels(on), (2 * r + 1) * (2 * r + 1) / 8) << "no symbol on the waiting ball";
   int changed = 0;
-  for (std::size_t k = 0; k < on.size(); k += 4) changed += on[k] != off[k] || on[k + 1] != off[k + 1] || on[k + 2] != off[k + 2];
+  for (std::size_t k = 0; k < on.size(); k += 4)
+    changed += on[k] != off[k] || on[k + 1] != off[k + 1] || on[k + 2] != off[k + 2];
   EXPECT_GT(changed, 500) << "the bricks carry no symbols";
 
   setting->Set(false);

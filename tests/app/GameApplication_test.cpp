@@ -35,8 +35,10 @@ class GameApplicationTest : public ::testing::Test {
     if (v) into = v;
   }
   static void Restore(const char* name, const std::optional<std::string>& v) {
-    if (v) setenv(name, v->c_str(), 1);
-    else unsetenv(name);
+    if (v)
+      setenv(name, v->c_str(), 1);
+    else
+      unsetenv(name);
   }
   // A saved game where earlier versions of the game kept it, found by today's game.
   static void ExpectSavesFoundAt(const fs::path& folder, const brickfall::Options& options) {

@@ -40,7 +40,8 @@ TEST_F(PicturesInTheGame, EveryPictureTheSceneNamesIsInItsBook) {
   std::set<std::string> named;
   for (const auto& holder : scene->Objects())
     for (const auto& c : holder->Components()) {
-      if (auto* s = dynamic_cast<const engine::SpriteRenderer*>(c.get()); s && s->Sprite.IsSet()) named.insert(s->Sprite.Name);
+      if (auto* s = dynamic_cast<const engine::SpriteRenderer*>(c.get()); s && s->Sprite.IsSet())
+        named.insert(s->Sprite.Name);
       if (auto* i = dynamic_cast<const engine::Image*>(c.get()); i && i->Sprite.IsSet()) named.insert(i->Sprite.Name);
     }
   EXPECT_GE(named.size(), 5u);  // the walk found the screens' pictures

@@ -14,9 +14,9 @@
 #include <time.h>
 
 #include "SceneBuilder.h"
+#include "common/FakeHttpServer.h"
 #include "engine/platform/curl/CurlHttpTransport.h"
 #include "game/GameSceneFixture.h"
-#include "common/FakeHttpServer.h"
 #include "ui/Leaderboard.h"
 #include "ui/OnlineLeaderboardClient.h"
 
@@ -81,8 +81,10 @@ TEST_P(LeaderboardFaultTest, FramesStayShortTheGamePlaysOnAndTheBoardKeepsTheLas
   }
   ASSERT_TRUE(Drawn());
 
-  if (fault.refused) Client().Service.Address = "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort());
-  else server.Set(fault.behaviour);
+  if (fault.refused)
+    Client().Service.Address = "http://127.0.0.1:" + std::to_string(FakeHttpServer::ClosedPort());
+  else
+    server.Set(fault.behaviour);
   Gm().OnEndlessPressed();
   Frames(30);
   ASSERT_EQ(GameManager::State(), GameState::Playing);
@@ -125,14 +127,14 @@ TEST_P(LeaderboardFaultTest, FramesStayShortTheGamePlaysOnAndTheBoardKeepsTheLas
   EXPECT_EQ(list[0].score, 700);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, LeaderboardFaultTest,
-    ::testing::Values(Fault{"ConnectionRefused", {}, true},
-                      Fault{"NeverAnswers", Misbehave(FakeHttpServer::Mode::NeverAnswer)},
-                      Fault{"OneByteASecond", Misbehave(FakeHttpServer::Mode::Trickle)},
-                      Fault{"HundredMegabytes", Misbehave(FakeHttpServer::Mode::Endless)},
-                      Fault{"Garbage", Misbehave(FakeHttpServer::Mode::Garbage)},
-                      Fault{"MillionLines", {FakeHttpServer::Mode::Reply, 200, MillionLines(), 0}}),
-    [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, LeaderboardFaultTest,
+                         ::testing::Values(Fault{"ConnectionRefused", {}, true},
+                                           Fault{"NeverAnswers", Misbehave(FakeHttpServer::Mode::NeverAnswer)},
+                                           Fault{"OneByteASecond", Misbehave(FakeHttpServer::Mode::Trickle)},
+                                           Fault{"HundredMegabytes", Misbehave(FakeHttpServer::Mode::Endless)},
+                                           Fault{"Garbage", Misbehave(FakeHttpServer::Mode::Garbage)},
+                                           Fault{"MillionLines",
+                                                 {FakeHttpServer::Mode::Reply, 200, MillionLines(), 0}}),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/ui/Text.h"
 #include "game/GameSceneFixture.h"
 #include "server/BoardFixture.h"
-#include "engine/ui/Text.h"
 #include "ui/Leaderboard.h"
 #include "ui/ScoreItem.h"
 

@@ -102,7 +102,8 @@ TEST(LevelRating, PlaysAggregatedFromTheirTextEqualTheForkedRating) {
   EXPECT_EQ(forked.SuggestedThirdStar, joined.SuggestedThirdStar);
   EXPECT_EQ(forked.SuggestedBalls, joined.SuggestedBalls);
   ASSERT_EQ(forked.Warnings.size(), joined.Warnings.size());
-  for (std::size_t i = 0; i < forked.Warnings.size(); ++i) EXPECT_EQ(forked.Warnings[i].Reason, joined.Warnings[i].Reason);
+  for (std::size_t i = 0; i < forked.Warnings.size(); ++i)
+    EXPECT_EQ(forked.Warnings[i].Reason, joined.Warnings[i].Reason);
 
   // A play never made counts in no share; a result that does not read is a failed play.
   results[0].reset();
@@ -136,8 +137,8 @@ TEST(LevelRating, ThresholdsFollowTheStatedQuantiles) {
   r.Casual.Completed = 45;
   SuggestThresholds(r);
   EXPECT_EQ(r.SuggestedFirstStar, 1);
-  EXPECT_EQ(r.SuggestedSecondStar, 270);       // the casual median: the 23rd of 45
-  EXPECT_EQ(r.SuggestedThirdStar, 790 - 1);    // the top 22 of 91 clears (24 %) beat it
+  EXPECT_EQ(r.SuggestedSecondStar, 270);     // the casual median: the 23rd of 45
+  EXPECT_EQ(r.SuggestedThirdStar, 790 - 1);  // the top 22 of 91 clears (24 %) beat it
   EXPECT_EQ(r.SuggestedBalls, 91 + 1);
 
   // Too few casual clears: the expert's quarter mark instead.
@@ -152,8 +153,8 @@ TEST(LevelRating, ThresholdsFollowTheStatedQuantiles) {
     int third;
   } ties[] = {{{{500, 60}, {700, 30}, {900, 10}}, 899},  // 10 % beat 899; 40 % would beat 699
               {{{500, 80}, {600, 20}}, 599},
-              {{{500, 65}, {600, 32}, {700, 3}}, 599},   // 3 % is too few, 35 % will do
-              {{{500, 97}, {510, 3}}, 509}};             // 3 %, as every clear would beat 499
+              {{{500, 65}, {600, 32}, {700, 3}}, 599},  // 3 % is too few, 35 % will do
+              {{{500, 97}, {510, 3}}, 509}};            // 3 %, as every clear would beat 499
   for (const Tie& tie : ties) {
     LevelRating t;
     for (auto [score, n] : tie.counts) t.Expert.CompletedScores.insert(t.Expert.CompletedScores.end(), n, score);

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "state/BrickType.h"
 #include "field/Bricks.h"
 #include "field/LevelLoader.h"
 #include "field/LevelProfile.h"
+#include "state/BrickType.h"
 
 namespace fs = std::filesystem;
 
@@ -231,8 +231,8 @@ TEST(LevelRules, CatchBrokenWalls) {
   EXPECT_FALSE(ruleNamed("metal can be cut off the base").check(*floating).empty());
 
   const auto p = Wall({"#"});
-  for (auto [a, b, c, kept] : {std::tuple{10, 20, 30, true}, {0, 20, 30, false}, {10, 10, 30, false},
-                               {10, 30, 20, false}}) {
+  for (auto [a, b, c, kept] :
+       {std::tuple{10, 20, 30, true}, {0, 20, 30, false}, {10, 10, 30, false}, {10, 30, 20, false}}) {
     p->firstStarScore = a;
     p->secondStarScore = b;
     p->thirdStarScore = c;

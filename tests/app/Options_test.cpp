@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "CommandLine.h"
-#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
+#include "window/WindowRuns.h"
 
 using brickfall::ParseOptions;
 
 TEST(Options, ParsesTheBaseline) {
-  auto r = ParseOptions(
-      {"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x", "--assets", "/opt/a"});
+  auto r = ParseOptions({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x", "--assets", "/opt/a"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.frames, 120);
@@ -73,10 +72,17 @@ TEST(Options, RejectsBadInputWithOneLine) {
     const char* mentions;
   };
   const Case cases[] = {
-      {{"--frobnicate"}, "--frobnicate"}, {{"--frames"}, "--frames"},     {{"--frames", "0"}, "'0'"},
-      {{"--frames", "12x"}, "'12x'"},      {{"--frames", "-3"}, "'-3'"},   {{"--seed", "abc"}, "'abc'"},
-      {{"--seed", "-1"}, "'-1'"},          {{"--data-dir"}, "--data-dir"}, {{"--data-dir", ""}, "--data-dir"},
-      {{"--assets"}, "--assets"},          {{"--assets", ""}, "--assets"},
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"--frames"}, "--frames"},
+      {{"--frames", "0"}, "'0'"},
+      {{"--frames", "12x"}, "'12x'"},
+      {{"--frames", "-3"}, "'-3'"},
+      {{"--seed", "abc"}, "'abc'"},
+      {{"--seed", "-1"}, "'-1'"},
+      {{"--data-dir"}, "--data-dir"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--assets"}, "--assets"},
+      {{"--assets", ""}, "--assets"},
       {{"--autoplay", "--levels"}, "--levels"},
       {{"--autoplay", "--levels", "5-2"}, "'5-2'"},
       {{"--autoplay", "--levels", "0-3"}, "'0-3'"},

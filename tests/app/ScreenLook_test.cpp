@@ -48,10 +48,11 @@ TEST_F(ScreenLookTest, HudLinesSitOnAPlateThatKeepsThemLegibleOverAnything) {
   for (const char* line : {"Score", "BestScore", "BallsCount", "LevelNum"}) {
     engine::GameObject* o = hud->FindChild(line);
     ASSERT_TRUE(o) << line;
-    EXPECT_TRUE(Inside(o->GetComponent<engine::RectTransform>()->ScreenRect(), plateRect)) << line << " is off the plate";
+    EXPECT_TRUE(Inside(o->GetComponent<engine::RectTransform>()->ScreenRect(), plateRect))
+        << line << " is off the plate";
     const engine::Color text = o->GetComponent<engine::Text>()->Color;
-    for (engine::Color behind : {engine::Color{1, 1, 1, 1}, engine::Color{0.941f, 0.894f, 0.259f, 1},
-                                 engine::Color{0.07f, 0.08f, 0.11f, 1}})
+    for (engine::Color behind :
+         {engine::Color{1, 1, 1, 1}, engine::Color{0.941f, 0.894f, 0.259f, 1}, engine::Color{0.07f, 0.08f, 0.11f, 1}})
       EXPECT_GE(Contrast(text, Over(plateColor, behind)), 7.0f) << line;
   }
 }

@@ -222,8 +222,10 @@ TEST(ShotPlanner, PrefersTheKillThatBringsMoreOfTheWallDown) {
     link(right, base[7]);
     link(besideLeft, left);
     link(besideRight, right);
-    if (leftHolds) link(besideRight, base[8]);
-    else link(besideLeft, base[1]);
+    if (leftHolds)
+      link(besideRight, base[8]);
+    else
+      link(besideLeft, base[1]);
     ShotPlanner::Result plan = planner.Plan(BallOfColor(0));
     ASSERT_TRUE(plan.clearLine);
     EXPECT_EQ(plan.target, leftHolds ? left : right) << (leftHolds ? "left" : "right");

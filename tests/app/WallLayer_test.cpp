@@ -3,17 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "WindowFixture.h"
+#include "balls/Balls.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SceneRenderer.h"
 #include "engine/render/CachedLayer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "balls/Balls.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "game/GameManager.h"
@@ -50,7 +50,8 @@ class WallLayerTest : public WindowTest {
               const int u = x + dx, v = y + dy;
               if (u < 0 || v < 0 || u >= width || v >= height) continue;
               const std::uint8_t* d = &q[(static_cast<std::size_t>(v) * width + u) * 4];
-              near = std::abs(c[0] - d[0]) <= LEVELS && std::abs(c[1] - d[1]) <= LEVELS && std::abs(c[2] - d[2]) <= LEVELS;
+              near =
+                  std::abs(c[0] - d[0]) <= LEVELS && std::abs(c[1] - d[1]) <= LEVELS && std::abs(c[2] - d[2]) <= LEVELS;
             }
           n += !near;
         }
@@ -240,8 +241,8 @@ TEST_F(WallLayerTest, FramesDrawnWhereTheyChangedAreTheWholePicture) {
       Balls& launcher = *GameManager::i()->Balls;
       if (GameManager::State() == GameState::Playing && launcher.CanShot()) {
         engine::Vector3 s = launcher.Camera->WorldToScreenPoint(launcher.Owner().Position());
-        scene->GetInput().QueuePointerPress({s.x + static_cast<float>(frame % 7) * 15 - 45,
-                                             static_cast<float>(scene->GetScreen().height) / 1.3f});
+        scene->GetInput().QueuePointerPress(
+            {s.x + static_cast<float>(frame % 7) * 15 - 45, static_cast<float>(scene->GetScreen().height) / 1.3f});
       }
       Frames(1);
       if (!window->Draw(*scene)) continue;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "WindowRun.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/platform/sdl/WindowBackend.h"
+#include "engine/ui/RectTransform.h"
 #include "game/GameSceneFixture.h"
 
 namespace window_test {
@@ -61,8 +61,8 @@ class WindowTest : public game_test::GameSceneTest {
   /// Pixel at target coordinates (origin top left).
   Rgb At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
-    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                     static_cast<std::size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
     return {p[0], p[1], p[2]};
   }
 

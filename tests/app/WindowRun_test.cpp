@@ -8,13 +8,13 @@
 #include "BrickPalette.h"
 #include "audio/SoundManager.h"
 #include "balls/AimGuide.h"
-#include "game/ComfortSettings.h"
+#include "engine/platform/sdl/SceneRenderer.h"
+#include "engine/platform/sdl/TextCache.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/platform/sdl/SceneRenderer.h"
-#include "engine/platform/sdl/TextCache.h"
+#include "game/ComfortSettings.h"
 
 namespace window_test {
 namespace {
@@ -36,8 +36,8 @@ TEST_F(MainMenuTest, TitleAndEveryButtonShowLegibleTextInsideTheirRectangles) {
   Open(540, 960);
   Draw();
 
-  for (const char* name : {"ContinueButton", "LevelsButton", "EndlessButton", "LeaderboardButton",
-                           "SettingsButton", "AboutButton", "QuitButton"}) {
+  for (const char* name : {"ContinueButton", "LevelsButton", "EndlessButton", "LeaderboardButton", "SettingsButton",
+                           "AboutButton", "QuitButton"}) {
     SCOPED_TRACE(name);
     Rect r = RectOf(MainMenuChild(name));
     ASSERT_GT(r.width, 100);
@@ -248,7 +248,8 @@ TEST_F(PlayTest, EveryBrickShowsItsPaletteColourWhereTheCameraProjectsIt) {
       const auto& want = brickfall::BRICK_COLORS_32[static_cast<std::size_t>(b->ColorNum)];
       float ratio = static_cast<float>(c.r + c.g + c.b) / static_cast<float>(want.r + want.g + want.b);
       EXPECT_GT(ratio, 0.75f);
-      EXPECT_LT(ratio, 1.2f) << c.r << "," << c.g << "," << c.b << " want " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+      EXPECT_LT(ratio, 1.2f) << c.r << "," << c.g << "," << c.b << " want " << int(want.r) << "," << int(want.g) << ","
+                             << int(want.b);
       ++checked;
     }
     EXPECT_GT(checked, 10);
@@ -266,7 +267,8 @@ TEST_F(PlayTest, APressOnAButtonsPixelsClicksItAndAPressOnTheFieldFires) {
   StartLevel(1);
   ASSERT_TRUE(WaitReady());
   const int before = Launcher().BallsLeft();
-  Vector2 field{static_cast<float>(scene->GetScreen().width) * 0.3f, static_cast<float>(scene->GetScreen().height) * 0.5f};
+  Vector2 field{static_cast<float>(scene->GetScreen().width) * 0.3f,
+                static_cast<float>(scene->GetScreen().height) * 0.5f};
   auto flying = [&] {
     for (Ball* ball : scene->FindObjectsOfType<Ball>())
       if (!ball->IsKinematic && !ball->Destroyed) return true;
@@ -353,8 +355,10 @@ TEST_F(PlayTest, AGameAtRestIsNotDrawnAgain) {
     SCOPED_TRACE(endless ? "endless" : "level 1");
     BuildToMainMenu();
     Open(180, 320);
-    if (endless) Gm().OnEndlessPressed();
-    else StartLevel(1);
+    if (endless)
+      Gm().OnEndlessPressed();
+    else
+      StartLevel(1);
     ASSERT_TRUE(WaitReady(600));
     Frames(120);  // the wall's step and the ball's growth are over
     // The game's own draw, after the harness's forced one and its read-back.

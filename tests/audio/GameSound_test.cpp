@@ -2,8 +2,8 @@
 // settings screen's volume sliders, and no synthesis while nothing is heard.
 #include <gtest/gtest.h>
 
-#include "audio/SoundClips.h"
 #include <cstdlib>
+#include "audio/SoundClips.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -16,9 +16,7 @@ namespace {
 
 class GameSoundTest : public game_test::GameSceneTest {
  protected:
-  engine::AudioSource& Music() const {
-    return *SoundManager::i()->Owner().GetComponents<engine::AudioSource>().back();
-  }
+  engine::AudioSource& Music() const { return *SoundManager::i()->Owner().GetComponents<engine::AudioSource>().back(); }
   engine::Slider& Slider(const char* name) const {
     engine::GameObject* o = Screen("Settings").Owner().FindChild(name);
     EXPECT_NE(o, nullptr) << name;

@@ -50,9 +50,8 @@ Character CharacterOf(const std::vector<float>& s, int rate) {
 }  // namespace
 
 TEST(SoundClips, EachEffectNameHasOneShortClickFreeClipAtTheSharedLoudness) {
-  const std::set<std::string> names = {"collision",     "metallCollision", "crash",       "iceDestruction",
-                                       "bombExplosion", "squish",          "freezing",    "electricity",
-                                       "scoreCount",    "combo"};
+  const std::set<std::string> names = {"collision", "metallCollision", "crash",       "iceDestruction", "bombExplosion",
+                                       "squish",    "freezing",        "electricity", "scoreCount",     "combo"};
   std::set<std::string> seen;
   double quietest = 0, loudest = -200;
   for (const auto& clip : SoundClips::MakeEffects()) {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "balls/Balls.h"
 #include "balls/Collector.h"
 #include "effects/ScoreBrick.h"
-#include "engine/render/Camera.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuSystem.h"
 

@@ -36,8 +36,7 @@ TEST_P(FallenBrick, ScoresTenAndLeaves) {
   }
   ASSERT_FALSE(PopUps().empty());
   EXPECT_EQ(PopUps().front(), 10);
-  EXPECT_EQ(scene->FindObjectsOfType<ScoreBrick>().front()->Owner().Position().XY(),
-            (engine::Vector2{at.x, at.y + 1}));
+  EXPECT_EQ(scene->FindObjectsOfType<ScoreBrick>().front()->Owner().Position().XY(), (engine::Vector2{at.x, at.y + 1}));
   const bool burst = content.SimpleBlast->Owner().Position() != blastBefore;
   EXPECT_EQ(burst, k.bursts);
   Seconds(6);  // the longest destruction, a lightning brick's
@@ -50,7 +49,9 @@ TEST_P(FallenBrick, ScoresTenAndLeaves) {
 INSTANTIATE_TEST_SUITE_P(Kinds, FallenBrick,
                          ::testing::Values(FallenKind{'s', true}, FallenKind{'A', false}, FallenKind{'m', false},
                                            FallenKind{'b', true}, FallenKind{'f', true}, FallenKind{'l', true}),
-                         [](const auto& info) { return std::string(1, info.param.kind == 'A' ? 'X' : info.param.kind); });
+                         [](const auto& info) {
+                           return std::string(1, info.param.kind == 'A' ? 'X' : info.param.kind);
+                         });
 
 TEST_F(CollectorTest, AFallingBrickIsStillRemovedWhenPointsAreNotCounted) {
   StartLevel({"11", "22"}, 5);

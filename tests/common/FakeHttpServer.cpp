@@ -119,8 +119,9 @@ void FakeHttpServer::Serve(int fd) {
     now = behaviour_;
   }
   auto head = [](int status, std::size_t length) {
-    return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
-           std::to_string(length) + "\r\nConnection: close\r\n\r\n";
+    return "HTTP/1.1 " + std::to_string(status) +
+           " X\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(length) +
+           "\r\nConnection: close\r\n\r\n";
   };
   switch (now.mode) {
     case Mode::Reply: {

@@ -10,7 +10,7 @@ namespace {
 
 struct Case {
   std::optional<float> lifeTime;  // none: the default
-  int lastFrameAlive;  // the removal comes LifeTime after the first frame (time 1/60)
+  int lastFrameAlive;             // the removal comes LifeTime after the first frame (time 1/60)
 };
 
 class DestroyByTimeTest : public ::testing::TestWithParam<Case> {};

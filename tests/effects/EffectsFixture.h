@@ -10,10 +10,10 @@
 #include "effects/ParticleEffect.h"
 #include "effects/Particles.h"
 #include "engine/core/GameObject.h"
-#include "engine/render/Light.h"
 #include "engine/core/Log.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Light.h"
+#include "engine/render/ParticleSystem.h"
 #include "game/GameManager.h"
 
 namespace effects_test {
@@ -40,8 +40,7 @@ class EffectsTest : public ::testing::Test {
   }
 
   /// An effect template: a non-looping burst, a light when `lightIntensity` > 0, and a ParticleEffect.
-  engine::GameObject* MakeEffect(const std::string& name, float duration, float lifetime,
-                                 float lightIntensity = 0) {
+  engine::GameObject* MakeEffect(const std::string& name, float duration, float lifetime, float lightIntensity = 0) {
     engine::GameObject* o = scene.CreateObject(name, holder);
     auto* ps = o->AddComponent<engine::ParticleSystem>();
     ps->Loop = false;

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "engine/render/Light.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Light.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ TEST_P(LightScalerTest, ScalesTheIntensityByOneMinusTheClampedAmountEachFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Amounts, LightScalerTest,
-                         ::testing::Values(Case{0, 10, 2},         // unchanged
-                                           Case{1, 1, 0},          // dark in one frame
-                                           Case{0.5f, 3, 0.25f},   // per frame, not per second
-                                           Case{3, 1, 0},          // clamped: never below dark
-                                           Case{-1, 5, 2}));       // clamped: never brighter
+                         ::testing::Values(Case{0, 10, 2},        // unchanged
+                                           Case{1, 1, 0},         // dark in one frame
+                                           Case{0.5f, 3, 0.25f},  // per frame, not per second
+                                           Case{3, 1, 0},         // clamped: never below dark
+                                           Case{-1, 5, 2}));      // clamped: never brighter
 
 // A copy dims its own light, not the template's.
 TEST(LightScalerCopy, CopyFadesItsOwnLight) {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "effects/EffectsFixture.h"
+#include "engine/core/Random.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationClip.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/core/Random.h"
 
 namespace {
 

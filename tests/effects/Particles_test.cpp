@@ -38,14 +38,48 @@ class ParticlesTest : public EffectsTest {
 // Every copy is unrotated whatever the template's rotation, and starts with no parent of its own.
 TEST_F(ParticlesTest, EachOperationCopiesItsTemplateToItsPoint) {
   const Placement cases[] = {
-      {"Explosion", &Particles::Explosion, [](Particles& p) { p.Explode({1, 2, 3}); }, {1, 2, 3}},
-      {"Collision", &Particles::Collision, [](Particles& p) { p.Collide({1, 2}); }, {1, 2, 0}},
-      {"BombExplosion", &Particles::BombExplosion, [](Particles& p) { p.EmitBomb({1, 2}); }, {1, 2, -1}},
-      {"LightningCube", &Particles::LightningCube, [](Particles& p) { p.EmitLightningCube({1, 2}); }, {1, 2, -1}},
-      {"FreezeEffect", &Particles::FreezeEffect, [](Particles& p) { p.EmitFreeze({1, 2}); }, {1, 2, -1}},
-      {"BrushEffect", &Particles::BrushEffect, [](Particles& p) { p.EmitBrush({1, 2}, Color::Red()); }, {1, 2, -1}},
-      {"BallDestroyEffect", &Particles::BallDestroyEffect,
-       [](Particles& p) { p.EmitBallDestroy({1, 2}, Color::Red()); }, {1, 2, -1}},
+      {"Explosion",
+       &Particles::Explosion,
+       [](Particles& p) {
+         p.Explode({1, 2, 3});
+       },
+       {1, 2, 3}},
+      {"Collision",
+       &Particles::Collision,
+       [](Particles& p) {
+         p.Collide({1, 2});
+       },
+       {1, 2, 0}},
+      {"BombExplosion",
+       &Particles::BombExplosion,
+       [](Particles& p) {
+         p.EmitBomb({1, 2});
+       },
+       {1, 2, -1}},
+      {"LightningCube",
+       &Particles::LightningCube,
+       [](Particles& p) {
+         p.EmitLightningCube({1, 2});
+       },
+       {1, 2, -1}},
+      {"FreezeEffect",
+       &Particles::FreezeEffect,
+       [](Particles& p) {
+         p.EmitFreeze({1, 2});
+       },
+       {1, 2, -1}},
+      {"BrushEffect",
+       &Particles::BrushEffect,
+       [](Particles& p) {
+         p.EmitBrush({1, 2}, Color::Red());
+       },
+       {1, 2, -1}},
+      {"BallDestroyEffect",
+       &Particles::BallDestroyEffect,
+       [](Particles& p) {
+         p.EmitBallDestroy({1, 2}, Color::Red());
+       },
+       {1, 2, -1}},
   };
   for (const Placement& c : cases) {
     SCOPED_TRACE(c.name);

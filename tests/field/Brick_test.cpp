@@ -10,8 +10,8 @@
 
 #include <set>
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/MeshRenderer.h"
 
 using namespace field_test;
 
@@ -23,9 +23,9 @@ TEST_F(BrickKill, EachKindsKillSoundAndDelay) {
     const char* sound;
     float delay;  // 0: a kill does not destroy it
   };
-  const std::vector<Case> cases = {{'s', "crash", 2}, {'a', "crash", 2},          {'A', "metallCollision", 0},
-                                   {'b', "bombExplosion", 2}, {'r', "squish", 2}, {'d', "crash", 2},
-                                   {'f', "iceDestruction", 2}, {'i', "freezing", 2}, {'u', "crash", 2},
+  const std::vector<Case> cases = {{'s', "crash", 2},           {'a', "crash", 2},    {'A', "metallCollision", 0},
+                                   {'b', "bombExplosion", 2},   {'r', "squish", 2},   {'d', "crash", 2},
+                                   {'f', "iceDestruction", 2},  {'i', "freezing", 2}, {'u', "crash", 2},
                                    {'m', "metallCollision", 0}, {'l', nullptr, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("kind ") + c.kind);
@@ -117,8 +117,7 @@ class BrickKinds : public FieldTest {};
 TEST_F(BrickKinds, BombKillsAndScoresEveryBrickInReachMetallIncluded) {
   // A 5 x 5 wall with the bomb in the middle: the eight around it are in reach, the
   // outer ring is not.
-  StartPuzzle({"00000", "00000", "00000", "00000", "00000"},
-              {".....", ".m...", "..b..", ".....", "....."});
+  StartPuzzle({"00000", "00000", "00000", "00000", "00000"}, {".....", ".m...", "..b..", ".....", "....."});
   Brick* metal = At(1, 1);
   At(2, 2)->Kill();
   Frames(5);

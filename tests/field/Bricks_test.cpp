@@ -2,11 +2,11 @@
 // questions, level completion, the wall's steps and the endless rows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "FieldFixture.h"
 #include "common/TempDir.h"
@@ -88,9 +88,9 @@ TEST_F(BricksBuild, ContinuedPuzzleAfterARestartRebuildsTheSavedCellsAtTheSavedH
   StartPuzzle({"0123", "4560", "1.23"}, {"s.b.", "aiAu", "l..m"});
   field->StartMoving(true);
   Frames(40);
-  At(3, 0)->Destroy();     // taken away
-  At(1, 1)->SetColor(2);   // recoloured
-  Frames(1);               // the frame's writes are committed
+  At(3, 0)->Destroy();    // taken away
+  At(1, 1)->SetColor(2);  // recoloured
+  Frames(1);              // the frame's writes are committed
   const auto before = Wall();
   const float height = content.Field->Position().y;
   EXPECT_NEAR(height, -ONE_STEP, 1e-5f);
@@ -138,8 +138,8 @@ TEST_F(BricksBuild, ASavedPuzzleCellThatIsNotABrickIsLeftEmpty) {
   MakeLevel({"0000", "0000"});
   GameManager::Endless = false;
   scene->Store().SetString("P0,0", "-2147483648,0");
-  scene->Store().SetString("P1,0", "0,0");   // the level grid's empty cell, never saved as a brick
-  scene->Store().SetString("P2,0", "8,0");   // colour number 7
+  scene->Store().SetString("P1,0", "0,0");  // the level grid's empty cell, never saved as a brick
+  scene->Store().SetString("P2,0", "8,0");  // colour number 7
   scene->Store().SetString("P3,0", "2147483647,3");
   scene->Store().SetString("P0,1", "1,-2147483648");
   scene->Store().SetString("P1,1", "7,10");
@@ -192,7 +192,8 @@ TEST_F(BricksBuild, AWallBuiltForDisplayWritesNothingToTheStore) {
   std::map<std::string, std::string> cells;
   for (int r = 0; r < Bricks::MAX_FIELD_HEIGHT; ++r)
     for (int c = 0; c < Bricks::MAX_FIELD_WIDTH; ++c)
-      for (bool endless : {false, true}) cells[SaveKeys::BrickKey(endless, c, r)] = Entry(SaveKeys::BrickKey(endless, c, r));
+      for (bool endless : {false, true})
+        cells[SaveKeys::BrickKey(endless, c, r)] = Entry(SaveKeys::BrickKey(endless, c, r));
   const float height = field->CurrPosY();
 
   // Every kind, a brick hanging from nothing (it falls), a wider and taller grid.
@@ -268,8 +269,9 @@ class BricksJoints : public FieldTest {};
 
 TEST_F(BricksJoints, NeighboursAreLinkedAcrossAndDownButNotDiagonally) {
   StartPuzzle({"000", "000", "000"});
-  std::map<std::pair<int, int>, std::size_t> expected = {
-      {{0, 0}, 2}, {{1, 0}, 3}, {{2, 0}, 2}, {{0, 1}, 3}, {{1, 1}, 4}, {{2, 1}, 3}, {{0, 2}, 2}, {{1, 2}, 3}, {{2, 2}, 2}};
+  std::map<std::pair<int, int>, std::size_t> expected = {{{0, 0}, 2}, {{1, 0}, 3}, {{2, 0}, 2},
+                                                         {{0, 1}, 3}, {{1, 1}, 4}, {{2, 1}, 3},
+                                                         {{0, 2}, 2}, {{1, 2}, 3}, {{2, 2}, 2}};
   for (const auto& [cell, links] : expected) {
     Brick* b = At(cell.first, cell.second);
     ASSERT_EQ(b->JoinedBricks.size(), links) << cell.first << "," << cell.second;
@@ -380,7 +382,8 @@ TEST_F(BricksMovement, AStepPlacesTheField32TimesAndEndsAQuarterUnitLower) {
     }
   }
   // Placements at angles 0, 0.05, ..., 1.55: strictly falling from the first frame to the 31st.
-  for (int i = 2; i <= 32; ++i) EXPECT_LT(heights[static_cast<std::size_t>(i)], heights[static_cast<std::size_t>(i - 1)]) << i;
+  for (int i = 2; i <= 32; ++i)
+    EXPECT_LT(heights[static_cast<std::size_t>(i)], heights[static_cast<std::size_t>(i - 1)]) << i;
   EXPECT_FLOAT_EQ(heights[33], heights[32]);
   EXPECT_NEAR(heights.back(), -ONE_STEP, 1e-5f);
   EXPECT_NE(heights.back(), -0.25f);

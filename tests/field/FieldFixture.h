@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
-#include <tuple>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "EffectTemplates.h"
@@ -22,20 +22,21 @@
 #include "audio/SoundManager.h"
 #include "effects/Particles.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
-#include "state/BrickSave.h"
 #include "game/GameManager.h"
+#include "state/BrickSave.h"
 
 namespace field_test {
 
 /// Seven colours that differ in every channel, so a wrong index shows.
 inline std::vector<engine::Color> TestPalette() {
   std::vector<engine::Color> p;
-  for (int i = 0; i < 7; ++i) p.push_back({0.1f * static_cast<float>(i + 1), 0.5f, 1.0f - 0.1f * static_cast<float>(i), 1});
+  for (int i = 0; i < 7; ++i)
+    p.push_back({0.1f * static_cast<float>(i + 1), 0.5f, 1.0f - 0.1f * static_cast<float>(i), 1});
   return p;
 }
 

@@ -179,9 +179,21 @@ TEST_F(LevelLoaderTest, RejectsBadFieldsNamingFileAndField) {
       {"short row", [](json& j) { j["cells"][0] = "1 2"; }, "cells"},
       {"long row", [](json& j) { j["cells"][0] = "1 2 3 4"; }, "cells"},
       {"too few rows", [](json& j) { j["cells"].erase(1); }, "cells"},
-      {"row not a string", [](json& j) { j["cells"][1] = json::array({1, 2, 3}); }, "cells"},
-      {"bricks not 0/1", [](json& j) { j["bricks"] = {"1 1 2", "1 1 1"}; }, "bricks"},
-      {"block not an integer", [](json& j) { j["block"] = {"0 0 0", "0 0.5 0"}; }, "block"},
+      {"row not a string",
+       [](json& j) {
+         j["cells"][1] = json::array({1, 2, 3});
+       },
+       "cells"},
+      {"bricks not 0/1",
+       [](json& j) {
+         j["bricks"] = {"1 1 2", "1 1 1"};
+       },
+       "bricks"},
+      {"block not an integer",
+       [](json& j) {
+         j["block"] = {"0 0 0", "0 0.5 0"};
+       },
+       "block"},
       {"block wrong height", [](json& j) { j["block"] = {"0 0 0"}; }, "block"},
       {"misspelt key", [](json& j) { j["levelId"] = 3; }, "levelId"},
   };
@@ -214,7 +226,11 @@ TEST_F(LevelLoaderTest, RejectsUnplayableLevelsNamingFileCellAndReason) {
       {"a supply of 0", [](json& j) { j["BallsCount"] = 0; }, "", "a supply of 0 balls"},
       {"equal thresholds", [](json& j) { j["secondStarScore"] = 100; }, "", "100 / 100 / 300 do not rise"},
       {"falling thresholds", [](json& j) { j["thirdStarScore"] = 150; }, "", "100 / 200 / 150 do not rise"},
-      {"no brick", [](json& j) { j["cells"] = {"0 0 0", "0:4 0 0"}; }, "", "no brick"},
+      {"no brick",
+       [](json& j) {
+         j["cells"] = {"0 0 0", "0:4 0 0"};
+       },
+       "", "no brick"},
       {"wider than the field", [](json& j) { j["BrickSize"] = 4; }, "x 0, y 0: ", "past the side walls"},
       {"down to the launcher",
        [](json& j) {
@@ -308,7 +324,7 @@ TEST_F(LevelLoaderTest, ALevelsNumberIsItsFilesWhateverComesBefore) {
     return j.dump();
   };
   Write("level_001.json", level(1));
-  Write("level_002.json", "{");  // broken
+  Write("level_002.json", "{");       // broken
   Write("level_004.json", level(3));  // a field saying otherwise; the file's number holds
   Write("level_1000.json", level(1000));
   auto result = LevelLoader::LoadLevels(dir);

@@ -42,7 +42,8 @@ TEST(ShareCode, EveryShippedLevelComesBackAsTheSameFile) {
   for (const auto& level : set.Levels) {
     const std::string code = CodeOf(*level);
     ASSERT_EQ(code.rfind(ShareCode::PREFIX, 0), 0u) << level->level;
-    EXPECT_TRUE(std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; }))
+    EXPECT_TRUE(
+        std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; }))
         << "level " << level->level << ": " << code;
     LevelLoadResult back = ShareCode::Decode(code);
     ASSERT_TRUE(back.Ok()) << "level " << level->level << ": " << back.Error;

@@ -49,7 +49,8 @@ TEST_F(ComfortSettingsTest, ReduceMotionStillsTheShakeShortensBigEffectsAndIsKep
   EXPECT_EQ(ShakeReach(), 0.0f);
   EXPECT_FALSE(Shake().Shaking);
   std::vector<float> reduced = EffectTimes();
-  for (std::size_t i = 0; i < full.size(); ++i) EXPECT_FLOAT_EQ(reduced[i], full[i] * ComfortSettings::REDUCED_EFFECT_TIME);
+  for (std::size_t i = 0; i < full.size(); ++i)
+    EXPECT_FLOAT_EQ(reduced[i], full[i] * ComfortSettings::REDUCED_EFFECT_TIME);
 
   // Turning it on twice does not shorten twice; off restores the effects' own values.
   Comfort().SetReduceMotion(true);

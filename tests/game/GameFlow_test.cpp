@@ -15,13 +15,13 @@
 
 #include "GameSceneFixture.h"
 #include "engine/core/Log.h"
-#include "state/OwnNames.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Button.h"
-#include "field/LevelLoader.h"
-#include "state/SaveKeys.h"
 #include "engine/ui/RectTransform.h"
+#include "field/LevelLoader.h"
 #include "menu/LeaderboardClient.h"
+#include "state/OwnNames.h"
+#include "state/SaveKeys.h"
 #include "ui/GameplayMenu.h"
 #include "ui/MainMenu.h"
 
@@ -33,9 +33,7 @@ class GameFlowTest : public GameSceneTest {
   float TimeScale() const { return scene->GetTime().timeScale(); }
   float HudAlpha() const { return Menus().HUD()->GetComponent<engine::CanvasGroup>()->Alpha; }
   bool FieldActive() const { return Gm().Field->ActiveSelf(); }
-  bool ContinueEnabled() const {
-    return static_cast<MainMenu&>(Screen("MainMenu")).continueBtn->Enabled();
-  }
+  bool ContinueEnabled() const { return static_cast<MainMenu&>(Screen("MainMenu")).continueBtn->Enabled(); }
 };
 
 TEST_F(GameFlowTest, StartUpShowsTheMainMenuWhateverStateWasStored) {
@@ -163,8 +161,8 @@ TEST_F(GameFlowTest, MenuActionsLeadThroughTheStates) {
 
 TEST_F(GameFlowTest, PauseActsOnlyWhilePlayingAndResumeFromAnyState) {
   Build();
-  for (GameState s : {GameState::MainMenu, GameState::Paused, GameState::GameOver, GameState::LevelList,
-                      GameState::LevelComplete}) {
+  for (GameState s :
+       {GameState::MainMenu, GameState::Paused, GameState::GameOver, GameState::LevelList, GameState::LevelComplete}) {
     SCOPED_TRACE(static_cast<int>(s));
     GameManager::SetState(s);
     scene->GetTime().SetTimeScale(1);
@@ -280,7 +278,8 @@ TEST_F(BrokenLevelTest, ABrokenFileShiftsNoLaterLevelNorItsSavedProgress) {
     ASSERT_NE(LevelButton::Find(*scene, 5), nullptr);
     EXPECT_EQ(LevelButton::Find(*scene, 5)->profile, nullptr);
     EXPECT_FALSE(LevelButton::Find(*scene, 5)->GetComponent<engine::Button>()->Interactable) << "shown as unavailable";
-    for (int n : {4, 6, 10, 30}) EXPECT_TRUE(SameLayout(*LevelButton::Find(*scene, n)->profile, *File(n))) << "level " << n;
+    for (int n : {4, 6, 10, 30})
+      EXPECT_TRUE(SameLayout(*LevelButton::Find(*scene, n)->profile, *File(n))) << "level " << n;
 
     // The level in progress continues on its own layout, with its own saved cells.
     ASSERT_EQ(GameManager::CurrentLevel, 10);
@@ -433,8 +432,10 @@ TEST_F(GameFlowTest, AnUnusableMaxLevelOpensTheLevelsTheProgressShows) {
       // Numbers as the ints the game writes, anything else as text.
       char* end = nullptr;
       const long number = std::strtol(c.stored, &end, 10);
-      if (*end) store->SetString(SaveKeys::MAX_LEVEL, c.stored);
-      else store->SetInt(SaveKeys::MAX_LEVEL, static_cast<int>(number));
+      if (*end)
+        store->SetString(SaveKeys::MAX_LEVEL, c.stored);
+      else
+        store->SetInt(SaveKeys::MAX_LEVEL, static_cast<int>(number));
       if (c.progress) store->SetInt(SaveKeys::Stars(3), 2);
     }
     engine::LogCapture log;
@@ -628,12 +629,16 @@ TEST_F(GameFlowTest, AContinuedGameGetsBackTheBallThatWaitedInItsColour) {
     std::filesystem::remove_all(dir);
     Build();
     auto resume = [&] {
-      if (endless) Gm().OnEndlessPressed();
-      else Gm().OnContinuePressed();
+      if (endless)
+        Gm().OnEndlessPressed();
+      else
+        Gm().OnContinuePressed();
       ASSERT_EQ(GameManager::State(), GameState::Playing);
     };
-    if (endless) Gm().OnEndlessPressed();
-    else StartLevel(3);
+    if (endless)
+      Gm().OnEndlessPressed();
+    else
+      StartLevel(3);
     ShootUpAndSettle();
     ASSERT_TRUE(WaitReady());
     const int color = Launcher().BallForShot->ColorNum;
@@ -714,7 +719,8 @@ TEST_F(PostingTest, EndlessGameOverPostsTheBestScoreUnderThePlayersName) {
   Gm().GameOver();
   EXPECT_TRUE(client->posted.empty());  // best 0: nothing to post
   const std::string made = scene->Store().GetString(SaveKeys::PLAYER_NAME, "");
-  EXPECT_THAT(made, ::testing::MatchesRegex("Player[0-9]+")) << "the default name is made and stored at the first start";
+  EXPECT_THAT(made, ::testing::MatchesRegex("Player[0-9]+"))
+      << "the default name is made and stored at the first start";
 
   GameManager::EndlessBestScore = 500;
   Gm().OnEndlessPressed();

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/core/Scene.h"
 #include "UiContent.h"
+#include "engine/core/Scene.h"
 #include "field/LevelProfile.h"
 
 namespace {
@@ -34,8 +34,8 @@ class GameManagerTest : public ::testing::Test {
 };
 
 TEST_F(GameManagerTest, PointsCountOnlyWhilePlaying) {
-  for (GameState state : {GameState::MainMenu, GameState::Paused, GameState::GameOver, GameState::LevelList,
-                          GameState::LevelComplete}) {
+  for (GameState state :
+       {GameState::MainMenu, GameState::Paused, GameState::GameOver, GameState::LevelList, GameState::LevelComplete}) {
     GameManager::SetState(state);
     gm->AddPoints(10);
     EXPECT_EQ(GameManager::Score, 0) << static_cast<int>(state);

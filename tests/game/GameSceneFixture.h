@@ -13,22 +13,22 @@
 #include <tuple>
 
 #include "Options.h"
-#include "window/WindowRuns.h"
 #include "SceneBuilder.h"
-#include "common/TempDir.h"
 #include "ads/AdManager.h"
 #include "audio/SoundManager.h"
 #include "balls/Ball.h"
 #include "balls/Balls.h"
-#include "engine/render/Camera.h"
+#include "common/TempDir.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "field/Brick.h"
 #include "field/Bricks.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
-#include "ui/LevelButton.h"
 #include "menu/MenuScreen.h"
 #include "menu/MenuSystem.h"
+#include "ui/LevelButton.h"
+#include "window/WindowRuns.h"
 
 namespace game_test {
 

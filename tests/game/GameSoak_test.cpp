@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
 #include <iterator>
-#include <deque>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -19,14 +19,14 @@
 
 #include "Bot.h"
 #include "GameSceneFixture.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "ui/GameplayMenu.h"
 #include "ui/EditorMenu.h"
+#include "ui/GameplayMenu.h"
 #include "ui/MainMenu.h"
 
 namespace game_test {
@@ -205,7 +205,8 @@ class GameSoakTest : public GameSceneTest {
     float limit = h / Balls::SHOT_LIMIT_DIVISOR;
     float x = Uniform(1, w - 1);
     float y = below ? Uniform(1, limit - 1) : Uniform(limit, h - 1);
-    Note(std::string("tap ") + (below ? "field" : "top") + " at " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    Note(std::string("tap ") + (below ? "field" : "top") + " at " + std::to_string(int(x)) + "," +
+         std::to_string(int(y)));
     scene->GetInput().QueuePointerPress({x, y});
     Frames(Between(1, 4));
   }
@@ -365,7 +366,8 @@ class GameSoakTest : public GameSceneTest {
       return;
     }
     if (GameManager::CurrentProfile()->level != p.expected.level) return Fail("Continue started another level");
-    if (GameManager::BestScore != Gm().GetBestScore(p.expected.level)) return Fail("the resumed level shows another best");
+    if (GameManager::BestScore != Gm().GetBestScore(p.expected.level))
+      return Fail("the resumed level shows another best");
     // In the same run a ball that was waiting or flying is cleared on the way; after a
     // process end there is none, and the count is the one the level was left with.
     if (p.afterRebuild && (Launcher().BallsLeft() != p.expected.balls || Gm().BallsCount != p.expected.balls))
@@ -398,10 +400,12 @@ class GameSoakTest : public GameSceneTest {
     GameState s = GameManager::State();
     if (GameManager::MaxLevel < maxLevelSeen) return Fail("MaxLevel went down");
     maxLevelSeen = GameManager::MaxLevel;
-    if (GameManager::EndlessScore > GameManager::EndlessBestScore) return Fail("the endless score beats the endless best");
+    if (GameManager::EndlessScore > GameManager::EndlessBestScore)
+      return Fail("the endless score beats the endless best");
     if (s == GameState::LevelComplete) {
       if (!Field().AllBricksDestroyed()) return Fail("a level completed with bricks left");
-      if (GameManager::MaxLevel <= GameManager::CurrentProfile()->level) return Fail("a completed level unlocked nothing");
+      if (GameManager::MaxLevel <= GameManager::CurrentProfile()->level)
+        return Fail("a completed level unlocked nothing");
     }
     if (s != GameState::Playing && s != GameState::Paused) return;
     if (Field().EndlessGame() != GameManager::Endless) return Fail("the field holds a game of the other mode");
@@ -428,8 +432,8 @@ class GameSoakTest : public GameSceneTest {
   // A puzzle level in play with no ball left to fire must end (out of balls), also when
   // its last ball finished growing while the game was paused, or left and continued.
   void CheckNoLevelStuck() {
-    bool stuck = GameManager::State() == GameState::Playing && !GameManager::Endless &&
-                 Launcher().BallsLeft() == 0 && !Launcher().CanShot() && !Field().AllBricksDestroyed() &&
+    bool stuck = GameManager::State() == GameState::Playing && !GameManager::Endless && Launcher().BallsLeft() == 0 &&
+                 !Launcher().CanShot() && !Field().AllBricksDestroyed() &&
                  scene->FindObjectsOfType<Ball>().size() <= (Launcher().BallForShot ? 1u : 0u);
     stuckFrames = stuck ? stuckFrames + 1 : 0;
     if (stuckFrames == Balls::GROW_STEPS + 2) {
@@ -505,8 +509,10 @@ class GameSoakTest : public GameSceneTest {
       if (WallSet stored = StoredWall(false); stored != puzzleSnap.wall)
         return Fail("the stored puzzle wall is not the one on the field" + WallDiff(stored));
       puzzleSnap.balls = Launcher().BallsLeft();
-      if (onScreen && !GameManager::Endless) puzzleSnap.score = GameManager::Score;
-      else if (!same) puzzleSnap.score = GameManager::PuzzleScore;
+      if (onScreen && !GameManager::Endless)
+        puzzleSnap.score = GameManager::Score;
+      else if (!same)
+        puzzleSnap.score = GameManager::PuzzleScore;
     }
     if (Field().EndlessGame() && GameManager::ContinueEndless) {
       bool same = endlessSnap.valid;
@@ -514,8 +520,10 @@ class GameSoakTest : public GameSceneTest {
       endlessSnap.wall = Wall();
       if (WallSet stored = StoredWall(true); stored != endlessSnap.wall)
         return Fail("the stored endless wall is not the one on the field" + WallDiff(stored));
-      if (onScreen && GameManager::Endless) endlessSnap.score = GameManager::Score;
-      else if (!same) endlessSnap.score = GameManager::EndlessScore;
+      if (onScreen && GameManager::Endless)
+        endlessSnap.score = GameManager::Score;
+      else if (!same)
+        endlessSnap.score = GameManager::EndlessScore;
     }
   }
 
@@ -606,7 +614,8 @@ class GameSoakTest : public GameSceneTest {
     WallSet now = Wall();
     int shown = 0;
     for (const auto& [x, y, c, k] : expected)
-      if (!now.contains({x, y, c, k}) && shown++ < 6) out << "\n  only expected: " << x << "," << y << " colour " << c << " kind " << k;
+      if (!now.contains({x, y, c, k}) && shown++ < 6)
+        out << "\n  only expected: " << x << "," << y << " colour " << c << " kind " << k;
     for (const auto& [x, y, c, k] : now)
       if (!expected.contains({x, y, c, k}) && shown++ < 12)
         out << "\n  only on the field: " << x << "," << y << " colour " << c << " kind " << k;
@@ -652,8 +661,8 @@ class GameSoakTest : public GameSceneTest {
   std::string problem;
   // What the soak went through, over all seeds.
   struct Coverage {
-    int processEnds = 0, puzzleResumes = 0, puzzleResumesAfterEnd = 0, endlessResumes = 0,
-        endlessResumesAfterEnd = 0, levelsCompleted = 0, outOfBalls = 0, gameOvers = 0, pauses = 0, stuckLevels = 0;
+    int processEnds = 0, puzzleResumes = 0, puzzleResumesAfterEnd = 0, endlessResumes = 0, endlessResumesAfterEnd = 0,
+        levelsCompleted = 0, outOfBalls = 0, gameOvers = 0, pauses = 0, stuckLevels = 0;
   } seen;
   GameState lastState = GameState::MainMenu;
 };
@@ -674,10 +683,11 @@ TEST_F(GameSoakTest, RandomPlayKeepsTheFlowConsistent) {
     EXPECT_LE(endKb - startKb, std::atol(limit)) << "resident memory grew during the soak";
   }
   const Coverage& c = seen;
-  std::printf("soak: %d process ends; resumed %d+%d puzzle and %d+%d endless games (same run + after an end); "
-              "%d levels completed, %d out of balls, %d game overs, %d pauses, %d levels stuck without balls\n",
-              c.processEnds, c.puzzleResumes, c.puzzleResumesAfterEnd, c.endlessResumes, c.endlessResumesAfterEnd,
-              c.levelsCompleted, c.outOfBalls, c.gameOvers, c.pauses, c.stuckLevels);
+  std::printf(
+      "soak: %d process ends; resumed %d+%d puzzle and %d+%d endless games (same run + after an end); "
+      "%d levels completed, %d out of balls, %d game overs, %d pauses, %d levels stuck without balls\n",
+      c.processEnds, c.puzzleResumes, c.puzzleResumesAfterEnd, c.endlessResumes, c.endlessResumesAfterEnd,
+      c.levelsCompleted, c.outOfBalls, c.gameOvers, c.pauses, c.stuckLevels);
   // The full run must have gone through every road it checks.
   if (FRAMES_PER_SEED < FULL_FRAMES_PER_SEED) return;
   EXPECT_GT(c.puzzleResumesAfterEnd, 0);

@@ -9,11 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <random>
@@ -25,8 +25,8 @@
 #include "GameSceneFixture.h"
 #include "engine/store/KeyValueStore.h"
 #include "exchange/BoardText.h"
-#include "state/BrickType.h"
 #include "state/BrickSave.h"
+#include "state/BrickType.h"
 #include "state/SaveKeys.h"
 #include "ui/GuideMenu.h"
 #include "ui/OnlineLeaderboardClient.h"
@@ -68,7 +68,8 @@ std::string IntegrityCheck(const fs::path& file, std::map<std::string, Row>& row
     sqlite3_finalize(st);
   };
   std::string check;
-  run("PRAGMA integrity_check", [&](sqlite3_stmt* st) { check += reinterpret_cast<const char*>(sqlite3_column_text(st, 0)); });
+  run("PRAGMA integrity_check",
+      [&](sqlite3_stmt* st) { check += reinterpret_cast<const char*>(sqlite3_column_text(st, 0)); });
   if (result.empty() && check != "ok") result = "integrity_check: " + check;
   run("SELECT key, typeof(value), CAST(value AS TEXT) FROM kv", [&](sqlite3_stmt* st) {
     const auto* text = sqlite3_column_text(st, 2);
@@ -123,7 +124,8 @@ std::string Invalid(const std::string& key, const Row& row) {
     if (row.text.empty()) return "";
     if (!BrickSave::Decode(row.text, colour, kind)) return "a cell the game never writes";
     if (key[0] == 'P') --colour;  // puzzle cells keep the colour number + 1
-    return colour >= 0 && colour < GameManager::ColorsCount && kind >= 0 && kind <= BRICK_TYPE_MAX ? "" : "an unknown brick";
+    return colour >= 0 && colour < GameManager::ColorsCount && kind >= 0 && kind <= BRICK_TYPE_MAX ? ""
+                                                                                                   : "an unknown brick";
   }
   return "an unknown key";
 }
@@ -203,7 +205,8 @@ class KillRestartTest : public GameSceneTest {
       if (!GameManager::CurrentProfile() || GameManager::CurrentProfile()->level != level) {
         problem << "level " << level << " did not continue; ";
       } else {
-        const WallSet saved = SavedWall(rows, false, GameManager::CurrentProfile()->width, GameManager::CurrentProfile()->height);
+        const WallSet saved =
+            SavedWall(rows, false, GameManager::CurrentProfile()->width, GameManager::CurrentProfile()->height);
         if (Wall() != saved && !(saved.empty() && GameManager::State() == GameState::LevelComplete))
           problem << "the continued wall of level " << level << " differs from the saved one; ";
         if (GameManager::Score != Int(rows, SaveKeys::PUZZLE_SCORE)) problem << "the level's score differs; ";
@@ -260,10 +263,11 @@ TEST_F(KillRestartTest, EveryKillLeavesAStoreTheGameContinuesExactly) {
     const std::string problem = CheckContinue(data, rows);
     ASSERT_EQ(problem, "") << "run " << run;
   }
-  std::printf("kills: %d (runs that ended by themselves: %d), continued: %d endless, %d puzzle; "
-              "MaxLevel %d, endless best %d, saved bricks seen %d\n",
-              killed, endedByThemselves, endlessContinued, puzzleContinued, best[std::string(SaveKeys::MAX_LEVEL)],
-              best[std::string(SaveKeys::ENDLESS_BEST_SCORE)], cellsSeen);
+  std::printf(
+      "kills: %d (runs that ended by themselves: %d), continued: %d endless, %d puzzle; "
+      "MaxLevel %d, endless best %d, saved bricks seen %d\n",
+      killed, endedByThemselves, endlessContinued, puzzleContinued, best[std::string(SaveKeys::MAX_LEVEL)],
+      best[std::string(SaveKeys::ENDLESS_BEST_SCORE)], cellsSeen);
   EXPECT_EQ(killed, kills);
   EXPECT_GT(endlessContinued + puzzleContinued, 0) << "no kill landed in a game in progress";
   fs::remove_all(data);

@@ -102,8 +102,8 @@ TEST_F(SaveGuardTest, ASecondCopyWritesNothingAndTakesTheSavesOverOnlyWhenAsked)
   ASSERT_GT(score, 0);
 
   // Without a window the second copy refuses at once.
-  const std::string command = std::string(BRICKFALL_EXE) + " --headless --frames 30 --data-dir '" + dir.string() +
-                              "' >/dev/null 2>&1";
+  const std::string command =
+      std::string(BRICKFALL_EXE) + " --headless --frames 30 --data-dir '" + dir.string() + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/MenuFixture.h"
 #include "engine/core/Log.h"
+#include "ui/MenuFixture.h"
 
 namespace ui_test {
 namespace {

@@ -114,10 +114,17 @@ struct BoardProcess {
 
   explicit BoardProcess(std::vector<std::string> extra) {
     port = board::testing::FreeLoopbackPort();
-    std::vector<std::string> args = {BRICKFALL_BOARD_EXE, "--port",    std::to_string(port),
-                                     "--write-code",      WRITE,       "--read-code",
-                                     READ,                "--add-limit", "0",
-                                     "--db",              (dir.Path() / "board.db").string()};
+    std::vector<std::string> args = {BRICKFALL_BOARD_EXE,
+                                     "--port",
+                                     std::to_string(port),
+                                     "--write-code",
+                                     WRITE,
+                                     "--read-code",
+                                     READ,
+                                     "--add-limit",
+                                     "0",
+                                     "--db",
+                                     (dir.Path() / "board.db").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -162,7 +169,8 @@ TEST(BoardAttack, SlowSendersAndIdleFloodsDoNotStarveAnHonestClient) {
   constexpr size_t IDLE = 10'000, SLOW = 1'000, PER_ADDRESS = 60;
   size_t limit = RaiseFileLimit();
   if (limit < IDLE + SLOW + 200) GTEST_SKIP() << "needs " << IDLE + SLOW + 200 << " descriptors, has " << limit;
-  BoardProcess board({"--max-connections", "12000", "--per-address", "64", "--idle-timeout", "30", "--header-timeout", "30"});
+  BoardProcess board(
+      {"--max-connections", "12000", "--per-address", "64", "--idle-timeout", "30", "--header-timeout", "30"});
   ASSERT_GT(board.TimedRead(), 0);
 
   // Each attacker address holds PER_ADDRESS connections, under its limit of 64.
@@ -193,8 +201,10 @@ TEST(BoardAttack, SlowSendersAndIdleFloodsDoNotStarveAnHonestClient) {
   int unanswered = 0;
   for (int i = 0; i < 200; ++i) {
     double ms = board.TimedRead();
-    if (ms < 0) ++unanswered;
-    else times.push_back(ms);
+    if (ms < 0)
+      ++unanswered;
+    else
+      times.push_back(ms);
   }
   done = true;
   trickle.join();
@@ -203,10 +213,11 @@ TEST(BoardAttack, SlowSendersAndIdleFloodsDoNotStarveAnHonestClient) {
   size_t open = 0;
   for (int fd : idle) open += ClosedWithin(fd, std::chrono::milliseconds(0)) ? 0 : 1;
   EXPECT_GT(open, IDLE * 9 / 10);
-  std::printf("honest reads beside %zu idle and %zu slow connections: p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
-              "service peak resident %zu KB\n",
-              idle.size(), slow.size(), Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1),
-              StatusKb(board.pid, "VmHWM"));
+  std::printf(
+      "honest reads beside %zu idle and %zu slow connections: p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
+      "service peak resident %zu KB\n",
+      idle.size(), slow.size(), Percentile(times, 0.5), Percentile(times, 0.99), Percentile(times, 1),
+      StatusKb(board.pid, "VmHWM"));
   for (int fd : idle) close(fd);
   for (int fd : slow) close(fd);
 }
@@ -301,8 +312,8 @@ TEST(BoardAttack, PipelinedRequestsAreAnsweredInOrderAndBodiesEndTheConnection) 
   BoardProcess board({});
   int fd = Connect(board.port);
   const std::string h = " HTTP/1.1\r\nHost: b\r\n\r\n";
-  SendAll(fd, "GET /" + READ + "/pipe" + h + "GET /" + WRITE + "/add-pipe/ann/50" + h + "GET /nope" + h +
-                  "GET /" + WRITE + "/add-pipe/bob/70" + h + "GET /" + READ + "/pipe" + h);
+  SendAll(fd, "GET /" + READ + "/pipe" + h + "GET /" + WRITE + "/add-pipe/ann/50" + h + "GET /nope" + h + "GET /" +
+                  WRITE + "/add-pipe/bob/70" + h + "GET /" + READ + "/pipe" + h);
   auto replies = Replies(ReadUntilQuiet(fd, std::chrono::milliseconds(1000)));
   close(fd);
   using R = std::vector<std::pair<int, std::string>>;

@@ -36,8 +36,15 @@ TEST(BoardCommand, HelpAndBadCommandLines) {
 TEST(BoardCommand, ServesUntilTerminated) {
   TempDir dir;
   int port = board::testing::FreeLoopbackPort();
-  std::vector<std::string> args = {BRICKFALL_BOARD_EXE, "--port", std::to_string(port), "--write-code", WRITE,
-                                   "--read-code", READ, "--db", (dir.Path() / "board.db").string()};
+  std::vector<std::string> args = {BRICKFALL_BOARD_EXE,
+                                   "--port",
+                                   std::to_string(port),
+                                   "--write-code",
+                                   WRITE,
+                                   "--read-code",
+                                   READ,
+                                   "--db",
+                                   (dir.Path() / "board.db").string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

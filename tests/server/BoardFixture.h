@@ -81,9 +81,10 @@ struct StoreHost {
   }
 };
 
-#define OPEN_OR_SKIP(var, host, kind, capacity)                                                  \
-  auto var = (host).Open(kind, capacity);                                                        \
-  if (!var) GTEST_SKIP() << "redis-server is not installed (apt-get install redis-server): Redis " \
-                            "store not tested"
+#define OPEN_OR_SKIP(var, host, kind, capacity)                                          \
+  auto var = (host).Open(kind, capacity);                                                \
+  if (!var)                                                                              \
+  GTEST_SKIP() << "redis-server is not installed (apt-get install redis-server): Redis " \
+                  "store not tested"
 
 }  // namespace board_test

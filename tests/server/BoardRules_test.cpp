@@ -48,9 +48,9 @@ TEST(LogLimiter, OneLineASecondPerKindSayingHowManyWereHeld) {
 
 TEST(BoardOptions, ReadsTheCommandLine) {
   const std::string W = "W1-0123456789abcdef", R = "R.2~0123456789abcd";
-  board::BoardOptions o = board::ParseBoardOptions({"--port", "8080", "--write-code", W, "--read-code", R,
-                                                    "--redis", "db:6379", "--bind", "0.0.0.0", "--add-limit", "5/60",
-                                                    "--max-entries", "50", "--reply-lines", "7"});
+  board::BoardOptions o =
+      board::ParseBoardOptions({"--port", "8080", "--write-code", W, "--read-code", R, "--redis", "db:6379", "--bind",
+                                "0.0.0.0", "--add-limit", "5/60", "--max-entries", "50", "--reply-lines", "7"});
   EXPECT_EQ(o.server.port, 8080);
   EXPECT_EQ(o.server.writeCode, W);
   EXPECT_EQ(o.server.readCode, R);
@@ -68,15 +68,17 @@ TEST(BoardOptions, ReadsTheCommandLine) {
   EXPECT_FALSE(d.UsesRedis());
 
   // Through Sentinels an add waits for one replica unless told otherwise.
-  board::BoardOptions s = board::ParseBoardOptions({"--port", "1", "--write-code", W, "--read-code", R, "--sentinel",
-                                                    "10.0.0.1:26379", "--sentinel", "10.0.0.2:26379",
-                                                    "--trust-proxy", "10.0.0.9", "--per-address", "8"});
+  board::BoardOptions s =
+      board::ParseBoardOptions({"--port", "1", "--write-code", W, "--read-code", R, "--sentinel", "10.0.0.1:26379",
+                                "--sentinel", "10.0.0.2:26379", "--trust-proxy", "10.0.0.9", "--per-address", "8"});
   EXPECT_EQ(s.redis.sentinels, (std::vector<std::string>{"10.0.0.1:26379", "10.0.0.2:26379"}));
   EXPECT_EQ(s.redis.replicas, 1);
   EXPECT_EQ(s.server.trustedProxies, std::vector<std::string>{"10.0.0.9"});
   EXPECT_EQ(s.server.connectionsPerAddress, 8);
-  EXPECT_EQ(board::ParseBoardOptions({"--port", "1", "--write-code", W, "--read-code", R, "--sentinel", "h:1",
-                                      "--replicas", "0"}).redis.replicas, 0);
+  EXPECT_EQ(board::ParseBoardOptions(
+                {"--port", "1", "--write-code", W, "--read-code", R, "--sentinel", "h:1", "--replicas", "0"})
+                .redis.replicas,
+            0);
   EXPECT_TRUE(board::ParseBoardOptions({"--help"}).help);
 }
 
@@ -90,10 +92,10 @@ TEST(BoardOptions, RefusesBadCommandLines) {
     return a;
   };
   const Args bad[] = {
-      {"--write-code", w, "--read-code", r},  // no port
-      {"--port", "8080", "--read-code", r},   // no write code
-      {"--port", "8080", "--write-code", w},  // no read code
-      with({"--write-code", "W"}),            // too short to be secret
+      {"--write-code", w, "--read-code", r},     // no port
+      {"--port", "8080", "--read-code", r},      // no write code
+      {"--port", "8080", "--write-code", w},     // no read code
+      with({"--write-code", "W"}),               // too short to be secret
       with({"--read-code", "r-0123456789abc"}),  // one short
       with({"--sentinel", "h:1", "--redis", "h:2"}),
       with({"--sentinel", "h:1", "--db", "x.db"}),

@@ -35,7 +35,7 @@ TEST_F(BoardServerTest, AddRepliesWithTheBoardHighestFirstKeepingEachPlayersBest
   EXPECT_EQ(r->get_header_value("Content-Type"), "text/plain; charset=utf-8");
   EXPECT_EQ(r->body, "bob|900|0||\ncid|300|0||\nann|50|0||\n");
 
-  board->Add("ann", "40");   // lower: ann keeps 50
+  board->Add("ann", "40");    // lower: ann keeps 50
   board->Add("cid", "1000");  // higher: cid moves up
   EXPECT_EQ(NamesAndScores(board->List()), (Board{{"cid", 1000}, {"bob", 900}, {"ann", 50}}));
   // Names are case-sensitive: "Ann" is another player.
@@ -64,11 +64,11 @@ TEST_F(BoardServerTest, WrongCodesAreRefusedWithoutAReason) {
   board->Add("ann", "50");
   const std::string targets[] = {
       "/" + WRITE.substr(0, WRITE.size() - 1) + "/add-pipe/eve/999",  // a prefix of the code
-      "/" + WRITE + "x/add-pipe/eve/999",                              // longer
-      "/W-SECRET_42-ADD-ONLY/add-pipe/eve/999",                        // other case
-      "//add-pipe/eve/999",               // none
-      "/" + READ + "/add-pipe/eve/999",   // the read code cannot add
-      "/" + WRITE + "/pipe",              // the write code is not the read code
+      "/" + WRITE + "x/add-pipe/eve/999",                             // longer
+      "/W-SECRET_42-ADD-ONLY/add-pipe/eve/999",                       // other case
+      "//add-pipe/eve/999",                                           // none
+      "/" + READ + "/add-pipe/eve/999",                               // the read code cannot add
+      "/" + WRITE + "/pipe",                                          // the write code is not the read code
       "/" + READ.substr(0, READ.size() - 1) + "/pipe",
   };
   for (const std::string& t : targets) {
@@ -85,8 +85,8 @@ TEST_F(BoardServerTest, OtherRequestsAreRefused) {
   auto post = client.Post(("/" + WRITE + "/add-pipe/eve/5").c_str(), "x", "text/plain");
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 405);
-  for (const std::string& t : std::vector<std::string>{"/", "/" + WRITE, "/" + WRITE + "/add-pipe/eve", "/" + WRITE + "/add-pipe/a/b/5",
-                              "/" + READ + "/pipe/more"}) {
+  for (const std::string& t : std::vector<std::string>{"/", "/" + WRITE, "/" + WRITE + "/add-pipe/eve",
+                                                       "/" + WRITE + "/add-pipe/a/b/5", "/" + READ + "/pipe/more"}) {
     auto r = board->Get(t);
     ASSERT_TRUE(r) << t;
     EXPECT_EQ(r->status, 404) << t;
@@ -114,7 +114,7 @@ TEST_F(BoardServerTest, NamesAreDecodedAndCleaned) {
       {"Zo%C3%AB", "Zoë"},
       {"%E6%97%A5%E6%9C%AC%F0%9F%98%80", "日本😀"},
       {"a+b%20c", "a+b c"},
-      {"100%", "100%"},                // a broken escape stays text
+      {"100%", "100%"},                 // a broken escape stays text
       {"t%09a%0Ab%0D%7Fc%00", "tabc"},  // C0 controls and DEL
       {"%C2%85z%C2%9F", "z"},           // C1 controls
       {"ok%FF%C3", "ok"},               // stray and truncated bytes
@@ -143,8 +143,8 @@ TEST_F(BoardServerTest, NamesAreDecodedAndCleaned) {
 }
 
 TEST_F(BoardServerTest, ScoresOutsideTheRangeOrNotIntegersAreRefused) {
-  for (const char* bad : {"abc", "1.5", "1e5", "+5", "%205", "5%20", "0x10", "100000001", "-100000001",
-                          "99999999999999999999"}) {
+  for (const char* bad :
+       {"abc", "1.5", "1e5", "+5", "%205", "5%20", "0x10", "100000001", "-100000001", "99999999999999999999"}) {
     auto r = board->Add("eve", bad);
     ASSERT_TRUE(r) << bad;
     EXPECT_EQ(r->status, 400) << bad;

@@ -29,8 +29,8 @@ TEST_P(BoardStoreTest, ConcurrentAddsLoseNoBestScore) {
       httplib::Client client("127.0.0.1", board.port);  // keep-alive, as a game would
       client.set_read_timeout(20);
       for (int i = 0; i < ADDS; ++i) {
-        std::string target = "/" + WRITE + "/add-pipe/p" + std::to_string((t + i) % PLAYERS) + "/" +
-                             std::to_string(scoreOf(t, i));
+        std::string target =
+            "/" + WRITE + "/add-pipe/p" + std::to_string((t + i) % PLAYERS) + "/" + std::to_string(scoreOf(t, i));
         auto r = client.Get(target.c_str());
         if (!r || r->status != 200) ++failures;
       }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "state/SaveKeys.h"
 
 TEST(BrickSave, CellsAreWrittenInTheFormOfTheirMode) {
@@ -49,8 +49,8 @@ TEST(BrickSave, DecodesTwoDecimalFields) {
     int color, type;
   };
   // "3,7": colour 3 (colour number 2 in a puzzle cell, 3 in an endless one), kind Ice.
-  for (const Case& c : {Case{"3,7", 3, 7}, Case{"1,0", 1, 0}, Case{"7,10", 7, 10}, Case{"12,345", 12, 345},
-                        Case{"-1,2", -1, 2}}) {
+  for (const Case& c :
+       {Case{"3,7", 3, 7}, Case{"1,0", 1, 0}, Case{"7,10", 7, 10}, Case{"12,345", 12, 345}, Case{"-1,2", -1, 2}}) {
     int color = -9, type = -9;
     EXPECT_TRUE(BrickSave::Decode(c.text, color, type)) << c.text;
     EXPECT_EQ(color, c.color) << c.text;

@@ -31,9 +31,10 @@ TEST(SaveKeys, FormatFillsNumberedPlaceholdersOnly) {
 
 TEST(SaveKeys, FixedKeysAreDistinct) {
   const std::set<std::string_view> keys = {
-      SaveKeys::STATE,         SaveKeys::CONTINUE_ENDLESS,    SaveKeys::CONTINUE_PUZZLE, SaveKeys::PUZZLE_SCORE,
-      SaveKeys::ENDLESS_SCORE, SaveKeys::ENDLESS_BEST_SCORE,  SaveKeys::CURRENT_LEVEL,   SaveKeys::PLAYER_NAME,
-      SaveKeys::MAX_LEVEL,     SaveKeys::SOUND,               SaveKeys::ORTHOGRAPHIC_CAMERA,
-      SaveKeys::BALLS_COUNT,   SaveKeys::CURR_POS_Y,          SaveKeys::SOUND_VOLUME,    SaveKeys::MUSIC_VOLUME};
+      SaveKeys::STATE,         SaveKeys::CONTINUE_ENDLESS,    SaveKeys::CONTINUE_PUZZLE,
+      SaveKeys::PUZZLE_SCORE,  SaveKeys::ENDLESS_SCORE,       SaveKeys::ENDLESS_BEST_SCORE,
+      SaveKeys::CURRENT_LEVEL, SaveKeys::PLAYER_NAME,         SaveKeys::MAX_LEVEL,
+      SaveKeys::SOUND,         SaveKeys::ORTHOGRAPHIC_CAMERA, SaveKeys::BALLS_COUNT,
+      SaveKeys::CURR_POS_Y,    SaveKeys::SOUND_VOLUME,        SaveKeys::MUSIC_VOLUME};
   EXPECT_EQ(keys.size(), 15u);
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "engine/store/KeyValueStore.h"
 #include "state/SaveKeys.h"
 
 namespace {

@@ -34,7 +34,7 @@ class EditorTest : public game_test::GameSceneTest {
   MyLevelsMenu& MyLevels() const { return *scene->FindObjectOfType<MyLevelsMenu>(true); }
   LevelTrial& Trial() const { return *scene->FindObjectOfType<LevelTrial>(true); }
   std::filesystem::path LevelsDir() const { return dir / PlayerLevels::FOLDER; }
-  void OpenMyLevels() { brickfall::OpenMyLevels(*scene)(); }
+  void OpenMyLevels() { brickfall::OpenMyLevels (*scene)(); }
   void ShowOnlyEditor() {
     Menus().ExitAll();
     Menus().ShowScreen(&Editor());
@@ -116,7 +116,7 @@ TEST_F(EditorTest, APaintedLevelIsSavedLoadedAndPlayedBackAsPainted) {
   EditorMenu& e = Editor();
   e.SelectColor(2);
   Drag({{0, 0}, {1, 0}, {2, 0}, {3, 0}});  // a row hung from the base
-  e.SelectKind(3);                          // bombs under it, mirrored to the right
+  e.SelectKind(3);                         // bombs under it, mirrored to the right
   e.ToggleMirror();
   Drag({{1, 1}, {2, 1}});
   e.ToggleMirror();
@@ -125,9 +125,9 @@ TEST_F(EditorTest, APaintedLevelIsSavedLoadedAndPlayedBackAsPainted) {
   e.AddBalls(4);
   e.AddThreshold(3, 20);
   const LevelProfile& painted = e.Edit().Level();
-  EXPECT_EQ(PaintedCells(painted), (std::set<std::tuple<int, int, int, int>>{
-                                       {0, 0, 1, 0}, {1, 0, 1, 0}, {2, 0, 1, 0},
-                                       {1, 1, 1, 3}, {2, 1, 1, 3}, {5, 1, 1, 3}, {6, 1, 1, 3}}));
+  EXPECT_EQ(PaintedCells(painted),
+            (std::set<std::tuple<int, int, int, int>>{
+                {0, 0, 1, 0}, {1, 0, 1, 0}, {2, 0, 1, 0}, {1, 1, 1, 3}, {2, 1, 1, 3}, {5, 1, 1, 3}, {6, 1, 1, 3}}));
   ASSERT_TRUE(e.Save());
   EXPECT_FALSE(e.Edit().Dirty());
   LevelLoadResult loaded = LevelLoader::LoadLevelFile(e.File());
@@ -313,15 +313,16 @@ TEST_F(EditorTest, NumbersTheLoaderRefusesAreMarkedOnTheirOwnControls) {
     bool ballsMarked, s1, s2, s3;
   } cases[] = {
       {10, 10, 20, 30, false, false, false, false},
-      {0, 10, 20, 30, true, false, false, false},   // no ball for the first shot
-      {10, 20, 20, 30, false, true, true, false},   // a tie does not rise
+      {0, 10, 20, 30, true, false, false, false},  // no ball for the first shot
+      {10, 20, 20, 30, false, true, true, false},  // a tie does not rise
       {10, 10, 40, 30, false, false, true, true},
       {0, 30, 20, 10, true, true, true, true},
       {12, 10, 20, 30, false, false, false, false},  // mended, the marks go
   };
   auto marked = [](const engine::Handle<engine::Text>& t, engine::Color normal) { return t->Color != normal; };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.balls) + " balls, " + std::to_string(c.t1) + "/" + std::to_string(c.t2) + "/" + std::to_string(c.t3));
+    SCOPED_TRACE(std::to_string(c.balls) + " balls, " + std::to_string(c.t1) + "/" + std::to_string(c.t2) + "/" +
+                 std::to_string(c.t3));
     // Through the controls: the upper thresholds first, so no step is refused on the way.
     e.AddBalls(c.balls - e.Edit().Level().BallsCount);
     e.AddThreshold(3, c.t3 - e.Edit().Threshold(3));

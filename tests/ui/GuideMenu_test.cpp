@@ -3,10 +3,10 @@
 #include <set>
 #include <string>
 
-#include "game/GameSceneFixture.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameSceneFixture.h"
 #include "state/SaveKeys.h"
 #include "ui/GuideMenu.h"
 #include "ui/LevelButton.h"

@@ -1,15 +1,15 @@
 // The how-to-play screen in the whole game scene: the brick kinds drawn as the wall
 // draws them, and the guide played again.
-#include "game/GameSceneFixture.h"
+#include "ui/HowToPlayMenu.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/GameSceneFixture.h"
 #include "state/SaveKeys.h"
 #include "ui/BrickOnScreen.h"
 #include "ui/GuideMenu.h"
-#include "ui/HowToPlayMenu.h"
 
 namespace game_test {
 namespace {

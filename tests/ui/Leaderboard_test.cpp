@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "common/FakeHttpServer.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/curl/CurlHttpTransport.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
-#include "engine/platform/curl/CurlHttpTransport.h"
 #include "state/OwnNames.h"
 #include "state/SaveKeys.h"
 #include "ui/Leaderboard.h"
@@ -61,7 +61,9 @@ class LeaderboardScreenTest : public ::testing::Test {
     }
     return true;
   }
-  bool Drawn() { return FramesUntil([&] { return !board->Records().empty(); }); }
+  bool Drawn() {
+    return FramesUntil([&] { return !board->Records().empty(); });
+  }
 
   /// Each row as "Player text / Score text", top first.
   std::vector<std::string> Rows() const {

@@ -15,7 +15,8 @@ std::string Text(const LevelProfile& p) {
                   " stars " + std::to_string(p.firstStarScore) + "," + std::to_string(p.secondStarScore) + "," +
                   std::to_string(p.thirdStarScore) + " |";
   for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) t += " " + std::to_string(p.GetBrickColor(x, y)) + ":" + std::to_string(p.GetBonus(x, y));
+    for (int x = 0; x < p.width; ++x)
+      t += " " + std::to_string(p.GetBrickColor(x, y)) + ":" + std::to_string(p.GetBonus(x, y));
   return t;
 }
 

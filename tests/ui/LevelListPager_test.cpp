@@ -4,8 +4,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/GameSceneFixture.h"
 #include "engine/ui/Image.h"
+#include "game/GameSceneFixture.h"
 #include "state/SaveKeys.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelListPager.h"
@@ -72,9 +72,7 @@ TEST_F(LevelListPagerTest, AnUnlockedLevelWithoutStarsShowsTheOnesToEarn) {
   GameManager::MaxLevel = 2;
   scene->Store().SetInt(SaveKeys::Stars(1), 2);
   OpenList();
-  auto starsOf = [&](int level) {
-    return Pager().Buttons[static_cast<std::size_t>(level - 1)]->FindChild("Stars");
-  };
+  auto starsOf = [&](int level) { return Pager().Buttons[static_cast<std::size_t>(level - 1)]->FindChild("Stars"); };
   EXPECT_EQ(starsOf(1)->GetComponent<engine::Image>()->Sprite.Name, "stars_2");
   engine::Image* none = starsOf(2)->GetComponent<engine::Image>();
   EXPECT_TRUE(starsOf(2)->ActiveSelf() && none->Enabled());

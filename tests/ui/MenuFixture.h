@@ -21,28 +21,30 @@
 #include "FieldContent.h"
 #include "SceneBuilder.h"
 #include "ads/AdManager.h"
-#include "balls/Ball.h"
-#include "balls/Balls.h"
-#include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "audio/SoundClips.h"
 #include "audio/SoundManager.h"
+#include "balls/Ball.h"
+#include "balls/Balls.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "field/LevelProfile.h"
 #include "game/GameManager.h"
+#include "menu/LeaderboardClient.h"
+#include "menu/MenuScreen.h"
+#include "menu/MenuSystem.h"
 #include "ui/AboutMenu.h"
 #include "ui/GameOverMenu.h"
 #include "ui/GameplayMenu.h"
-#include "menu/LeaderboardClient.h"
 #include "ui/LeaderboardMenu.h"
 #include "ui/LevelButton.h"
 #include "ui/LevelButtonLocker.h"
@@ -50,8 +52,6 @@
 #include "ui/LevelCompletedMenu.h"
 #include "ui/LevelListMenu.h"
 #include "ui/MainMenu.h"
-#include "menu/MenuScreen.h"
-#include "menu/MenuSystem.h"
 #include "ui/NoBallsMenu.h"
 #include "ui/PauseMenu.h"
 #include "ui/ScoreStars.h"
@@ -60,8 +60,8 @@
 namespace ui_test {
 
 inline constexpr std::array<const char*, 10> SCREEN_NAMES = {
-    "About", "GameOver", "Leaderboard", "MainMenu", "Pause", "Settings", "LevelList", "LevelComplete",
-    "MoreLevelsMenu", "NoBallsMenu"};
+    "About",    "GameOver",  "Leaderboard",   "MainMenu",       "Pause",
+    "Settings", "LevelList", "LevelComplete", "MoreLevelsMenu", "NoBallsMenu"};
 
 /// Builds the least menus (plain screens); returns the menu system.
 inline MenuSystem* BuildMenus(engine::Scene& scene) {
@@ -72,7 +72,8 @@ inline MenuSystem* BuildMenus(engine::Scene& scene) {
   }
   engine::GameObject* hud = scene.CreateObject("HUD");
   hud->AddComponent<engine::CanvasGroup>();
-  for (const char* name : {"Score", "BestScore", "LevelNum"}) scene.CreateObject(name, hud)->AddComponent<engine::Text>();
+  for (const char* name : {"Score", "BestScore", "LevelNum"})
+    scene.CreateObject(name, hud)->AddComponent<engine::Text>();
   hud->AddComponent<GameplayMenu>();
   scene.CreateObject("ScreenFade")->AddComponent<engine::CanvasGroup>();
   scene.CreateObject("LeaderboardClient")->AddComponent<OfflineLeaderboardClient>();
@@ -131,8 +132,10 @@ class MenuTest : public ::testing::Test {
 
     // Last: it registers the screens that are active now.
     menus = scene->CreateObject("MenuSystem")->AddComponent<MenuSystem>();
-    if (options.gameManager) gm = scene->CreateObject("GameManager")->AddComponent<GameManager>();
-    else gm = nullptr;
+    if (options.gameManager)
+      gm = scene->CreateObject("GameManager")->AddComponent<GameManager>();
+    else
+      gm = nullptr;
     if (options.playable && gm) MakeGame();
   }
 

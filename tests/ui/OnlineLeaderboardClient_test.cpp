@@ -7,11 +7,11 @@
 #include <thread>
 
 #include "common/FakeHttpServer.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/Text.h"
 #include "engine/platform/curl/CurlHttpTransport.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Text.h"
 #include "game/GameSceneFixture.h"
 #include "state/SaveKeys.h"
 #include "ui/Leaderboard.h"
@@ -23,8 +23,8 @@ namespace {
 std::string Show(const std::vector<LeaderboardRecord>& records) {
   std::string out;
   for (const auto& r : records)
-    out += "[" + r.name + "," + std::to_string(r.score) + "," + std::to_string(r.seconds) + "," + r.shortText +
-           "," + r.dateText + "]";
+    out += "[" + r.name + "," + std::to_string(r.score) + "," + std::to_string(r.seconds) + "," + r.shortText + "," +
+           r.dateText + "]";
   return out;
 }
 
@@ -160,8 +160,9 @@ class LocalBoardGameTest : public game_test::GameSceneTest {
     auto* board = scene->FindObjectOfType<Leaderboard>();
     if (!board) return out;
     for (const auto& row : board->Records())
-      if (row) out.push_back(row->GetComponent<ScoreItem>()->Player->GetText() + " / " +
-                             row->GetComponent<ScoreItem>()->Score->GetText());
+      if (row)
+        out.push_back(row->GetComponent<ScoreItem>()->Player->GetText() + " / " +
+                      row->GetComponent<ScoreItem>()->Score->GetText());
     return out;
   }
 };

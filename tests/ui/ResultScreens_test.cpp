@@ -3,11 +3,11 @@
 #include <string>
 
 #include "Bot.h"
-#include "game/GameSceneFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "game/GameSceneFixture.h"
 #include "ui/GameOverMenu.h"
 #include "ui/LeaderboardMenu.h"
 #include "ui/NoBallsMenu.h"

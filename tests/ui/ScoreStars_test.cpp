@@ -53,8 +53,10 @@ TEST_F(ScoreStarsTest, TwoThresholdsPassedLightTwoStarsAsTheScoreExceedsThem) {
   for (int f = 0; f < 400 && !EndButtons(); ++f) {
     int before = Lit();
     Frames(1);
-    if (Lit() > before && litAt100 < 0) litAt100 = ShownScore();
-    else if (Lit() > before) litAt200 = ShownScore();
+    if (Lit() > before && litAt100 < 0)
+      litAt100 = ShownScore();
+    else if (Lit() > before)
+      litAt200 = ShownScore();
   }
   ASSERT_TRUE(EndButtons());
   // Each mark lights in the step that first shows a score above its threshold.

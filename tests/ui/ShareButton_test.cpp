@@ -31,7 +31,8 @@ TEST_F(ShareButtonTest, SharesTheBestAndTheStarsAndSaysSoForAMoment) {
   Frames(2);
   Share().Press();
   EXPECT_EQ(Label(), "SHARE");
-  EXPECT_EQ(scene->App().LastSharedText(), "I'm playing Brickfall, a puzzle of falling bricks. Can you clear the wall?");
+  EXPECT_EQ(scene->App().LastSharedText(),
+            "I'm playing Brickfall, a puzzle of falling bricks. Can you clear the wall?");
 
   scene->App().SetTextSharer([&](const std::string& text) {
     shared.push_back(text);
@@ -45,7 +46,9 @@ TEST_F(ShareButtonTest, SharesTheBestAndTheStarsAndSaysSoForAMoment) {
   const Case cases[] = {
       {930, {}, "My best in Brickfall: 930 points in the endless game. Can you beat it?"},
       {0, {{1, 1}}, "My best in Brickfall: 1 star in the levels. Can you beat it?"},
-      {930, {{1, 3}, {2, 2}}, "My best in Brickfall: 930 points in the endless game and 5 stars in the levels. Can you beat it?"},
+      {930,
+       {{1, 3}, {2, 2}},
+       "My best in Brickfall: 930 points in the endless game and 5 stars in the levels. Can you beat it?"},
   };
   for (const Case& c : cases) {
     GameManager::EndlessBestScore = c.best;

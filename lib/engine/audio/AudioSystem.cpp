@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Log.h"
 #include "engine/audio/OpenALAudioBackend.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

@@ -52,7 +52,7 @@ struct OpenALAudioBackend::Impl {
     ALuint source = 0;
     ALuint buffer = 0;
     double length = 0;
-    float pitch = 1;          // the game's; the device plays it x timeScale
+    float pitch = 1;           // the game's; the device plays it x timeScale
     bool heldByScale = false;  // paused (or not started) by time scale 0, not by the game
     bool notStarted = false;   // set up while the time scale was 0; starts from its offset
   };
@@ -340,10 +340,18 @@ OpenALAudioBackend::VoiceReport OpenALAudioBackend::Report(int voice) const {
   alGetSourcef(v->source, AL_SEC_OFFSET, &r.offset);
   r.loop = loop == AL_TRUE;
   switch (state) {
-    case AL_INITIAL: r.state = VoiceReport::State::Initial; break;
-    case AL_PLAYING: r.state = VoiceReport::State::Playing; break;
-    case AL_PAUSED: r.state = VoiceReport::State::Paused; break;
-    default: r.state = VoiceReport::State::Stopped; break;
+    case AL_INITIAL:
+      r.state = VoiceReport::State::Initial;
+      break;
+    case AL_PLAYING:
+      r.state = VoiceReport::State::Playing;
+      break;
+    case AL_PAUSED:
+      r.state = VoiceReport::State::Paused;
+      break;
+    default:
+      r.state = VoiceReport::State::Stopped;
+      break;
   }
   return r;
 }

@@ -11,8 +11,7 @@ LogLevel stderrLevel = LogLevel::Info;
 void WriteStderr(LogLevel level, std::string_view message) {
   if (level < stderrLevel) return;
   static constexpr const char* kTags[] = {"info", "warning", "error"};
-  std::fprintf(stderr, "[%s] %.*s\n", kTags[static_cast<int>(level)], static_cast<int>(message.size()),
-               message.data());
+  std::fprintf(stderr, "[%s] %.*s\n", kTags[static_cast<int>(level)], static_cast<int>(message.size()), message.data());
 }
 
 // The sink is process-wide by nature; the mutex keeps a log call from a library

@@ -29,9 +29,7 @@ class Random {
     return static_cast<int>(minInclusive + static_cast<std::int64_t>(Next64() % span));
   }
   /// Float in [minInclusive, maxInclusive].
-  float Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * Value();
-  }
+  float Range(float minInclusive, float maxInclusive) { return minInclusive + (maxInclusive - minInclusive) * Value(); }
   /// Float in [0, 1], both ends included.
   float Value() { return static_cast<float>(Next64() >> 40) / static_cast<float>((1u << 24) - 1); }
   /// A point uniformly distributed inside the unit sphere.

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "engine/platform/Application.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/platform/HttpTransport.h"
-#include "engine/store/KeyValueStore.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Physics2D.h"
 #include "engine/core/Pool.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Tween.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/HttpTransport.h"
+#include "engine/store/KeyValueStore.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ namespace {
 thread_local Scene::CurrentScope* innermostScope = nullptr;
 thread_local Scene* currentScene = nullptr;
 constexpr int MAX_TEARDOWN_PASSES = 100;
-}
+}  // namespace
 
 Scene::CurrentScope::CurrentScope(Scene& scene) : scene_(&scene), outer_(innermostScope) {
   innermostScope = this;
@@ -105,8 +105,7 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   return o;
 }
 
-GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
-                             std::vector<GameObject*>& made) {
+GameObject* Scene::CloneTree(const GameObject& src, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made) {
   objects_.push_back(std::make_unique<GameObject>(*this, src.name_));
   GameObject* o = objects_.back().get();
   made.push_back(o);
@@ -154,8 +153,7 @@ GameObject* Scene::Instantiate(const GameObject& original, GameObject* parent) {
   return root;
 }
 
-GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
-                               GameObject* parent) {
+GameObject* Scene::Instantiate(const GameObject& original, Vector3 position, Quaternion rotation, GameObject* parent) {
   CloneMap map;
   std::vector<GameObject*> made;
   GameObject* root = CloneTree(original, nullptr, map, made);

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/platform/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneContext.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Input.h"
 
 namespace engine {
 
@@ -160,8 +160,7 @@ class Scene {
   void RemoveDestroyed();
   void RemoveObjectNow(GameObject* o);
   void RemoveComponentNow(Component* c);
-  GameObject* CloneTree(const GameObject& src, GameObject* parent, CloneMap& map,
-                        std::vector<GameObject*>& made);
+  GameObject* CloneTree(const GameObject& src, GameObject* parent, CloneMap& map, std::vector<GameObject*>& made);
   void ReportException(const char* what) noexcept;
 
   Time time_;

@@ -14,14 +14,24 @@ namespace engine {
 float Evaluate(Ease ease, float t) {
   t = mathf::Clamp01(t);
   switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return t * (2 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: { float u = t - 1; return u * u * u + 1; }
-    case Ease::InSine: return 1 - std::cos(t * mathf::Pi / 2);
-    case Ease::OutSine: return std::sin(t * mathf::Pi / 2);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return t * (2 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+      return t * t * t;
+    case Ease::OutCubic: {
+      float u = t - 1;
+      return u * u * u + 1;
+    }
+    case Ease::InSine:
+      return 1 - std::cos(t * mathf::Pi / 2);
+    case Ease::OutSine:
+      return std::sin(t * mathf::Pi / 2);
   }
   return t;
 }

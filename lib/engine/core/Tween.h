@@ -24,10 +24,16 @@ float Evaluate(Ease ease, float t);
 /// not to keep across frames.
 class Tween {
  public:
-  Tween& SetEase(Ease e) { ease_ = e; return *this; }
+  Tween& SetEase(Ease e) {
+    ease_ = e;
+    return *this;
+  }
   /// Runs once, on the main thread, after the setter took the end value; it may start
   /// new tweens (they begin at the next update).
-  Tween& OnComplete(std::function<void()> cb) { onComplete_ = std::move(cb); return *this; }
+  Tween& OnComplete(std::function<void()> cb) {
+    onComplete_ = std::move(cb);
+    return *this;
+  }
   /// Stops the tween without completing it.
   void Kill() { killed_ = true; }
   /// Neither completed nor killed.

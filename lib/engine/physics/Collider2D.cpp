@@ -6,10 +6,10 @@
 
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsJournal.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -60,7 +60,8 @@ void Collider2D::OnDisable() {
 void Collider2D::Attach() {
   if (fixture_) return;
   Physics2D& physics = GetScene().Physics();
-  ENGINE_ASSERT(!physics.World().IsLocked(), "a collider must not join the world while it steps (inside a Box2D callback)");
+  ENGINE_ASSERT(!physics.World().IsLocked(),
+                "a collider must not join the world while it steps (inside a Box2D callback)");
   Rigidbody2D* rb = LiveRigidbody();
   b2Body* body;
   if (rb) {
@@ -94,7 +95,8 @@ void Collider2D::Attach() {
 void Collider2D::Detach() {
   if (!fixture_) return;
   Physics2D& physics = GetScene().Physics();
-  ENGINE_ASSERT(!physics.World().IsLocked(), "a collider must not leave the world while it steps (inside a Box2D callback)");
+  ENGINE_ASSERT(!physics.World().IsLocked(),
+                "a collider must not leave the world while it steps (inside a Box2D callback)");
   physics.Unregister(this);
   b2Body* body = fixture_->GetBody();
   PhysicsJournal* journal = physics.Journal();
@@ -123,7 +125,8 @@ void Collider2D::ShapeChanged() {
 // count stay; that keeps the fixture's contacts, so a shrinking ball does not begin
 // its contacts again every frame.
 void Collider2D::RebuildShape() {
-  ENGINE_ASSERT(!GetScene().Physics().World().IsLocked(), "a collider must not be reshaped while the world steps (inside a Box2D callback)");
+  ENGINE_ASSERT(!GetScene().Physics().World().IsLocked(),
+                "a collider must not be reshaped while the world steps (inside a Box2D callback)");
   SetShape(*fixture_->GetShape(), ScaledShape(builtScale_));
   b2Body* body = fixture_->GetBody();
   body->SetTransform(body->GetPosition(), body->GetAngle());  // refreshes the broad phase
@@ -175,8 +178,7 @@ void Collider2D::SetShape(b2Shape& shape, const Shape& s) {
     c.m_radius = std::max(s.radius, MIN_EXTENT);
   } else {
     auto& p = static_cast<b2PolygonShape&>(shape);
-    p.SetAsBox(std::max(s.halfSize.x, MIN_EXTENT), std::max(s.halfSize.y, MIN_EXTENT),
-               {s.center.x, s.center.y}, 0.0f);
+    p.SetAsBox(std::max(s.halfSize.x, MIN_EXTENT), std::max(s.halfSize.y, MIN_EXTENT), {s.center.x, s.center.y}, 0.0f);
   }
 }
 

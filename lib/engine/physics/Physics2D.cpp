@@ -2,24 +2,22 @@
 
 #include <algorithm>
 
-#include <box2d/box2d.h>
 #include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
 
 #include "engine/core/Assert.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsJournal.h"
-#include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
 
 namespace {
 
-Collider2D* ColliderOf(b2Fixture* f) {
-  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
-}
+Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
 Vector2 ToVector(const b2Vec2& v) { return {v.x, v.y}; }
 
@@ -48,8 +46,7 @@ class Physics2D::ContactCollector : public b2ContactListener {
       e.normal = ToVector(wm.normal);
       if (e.pointCount > 0) at = wm.points[0];
     }
-    e.relativeVelocity =
-        ToVector(bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at));
+    e.relativeVelocity = ToVector(bb->GetLinearVelocityFromWorldPoint(at) - ba->GetLinearVelocityFromWorldPoint(at));
     events_.push_back(std::move(e));
   }
 
@@ -200,7 +197,8 @@ void Physics2D::Step(float dt) {
   ENGINE_ASSERT(!dispatching_, "Step must not be called from a contact or trigger hook");
   SyncTransforms();
   world_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
-  if (journal_) journal_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS, world_->GetContactCount(), world_->GetBodyCount());
+  if (journal_)
+    journal_->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS, world_->GetContactCount(), world_->GetBodyCount());
   // Kinematic bodies only ever follow their objects: nothing to write back.
   for (Rigidbody2D* b : bodies_)
     if (!b->kinematic_) b->body_.PullTo(b->Owner());
@@ -222,8 +220,7 @@ void Physics2D::FindKinematicTriggerEntries() {
       b2Body* theirs = f->GetBody();
       if (theirs == mine || theirs->GetType() == b2_dynamicBody) return true;
       if (mine->GetType() == b2_staticBody && theirs->GetType() == b2_staticBody) return true;
-      if (!b2TestOverlap(fixture->GetShape(), 0, f->GetShape(), 0, mine->GetTransform(),
-                         theirs->GetTransform()))
+      if (!b2TestOverlap(fixture->GetShape(), 0, f->GetShape(), 0, mine->GetTransform(), theirs->GetTransform()))
         return true;
       Collider2D* other = ColliderOf(f);
       if (trigger->serial_ < other->serial_)
@@ -315,8 +312,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 center, float radiu
     const b2Transform* at;
     std::vector<Collider2D*> found;
     bool ReportFixture(b2Fixture* f) override {
-      if (b2TestOverlap(circle, 0, f->GetShape(), 0, *at, f->GetBody()->GetTransform()))
-        found.push_back(ColliderOf(f));
+      if (b2TestOverlap(circle, 0, f->GetShape(), 0, *at, f->GetBody()->GetTransform())) found.push_back(ColliderOf(f));
       return true;
     }
   } query;

@@ -144,11 +144,11 @@ class Physics2D {
   std::unique_ptr<ContactCollector> collector_;
   // Components register while enabled on an active object and always leave in
   // their OnDisable, before they can be removed, so these never dangle.
-  std::vector<Rigidbody2D*> bodies_;      // live rigid bodies
-  std::vector<Collider2D*> colliders_;    // colliders in the world
-  std::vector<Collider2D*> triggers_;     // those of them that are triggers, in no order
+  std::vector<Rigidbody2D*> bodies_;    // live rigid bodies
+  std::vector<Collider2D*> colliders_;  // colliders in the world
+  std::vector<Collider2D*> triggers_;   // those of them that are triggers, in no order
   std::vector<Event> events_;
-  std::vector<Overlap> overlaps_;         // sorted; the pairs found last step
+  std::vector<Overlap> overlaps_;  // sorted; the pairs found last step
   std::vector<Overlap> scratch_;
   std::vector<Ref<Collider2D>> deferred_;
   std::uint64_t lastSerial_ = 0;

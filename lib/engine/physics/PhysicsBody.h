@@ -20,8 +20,8 @@ class PhysicsBody {
  public:
   /// What a sync of every body after a shift of the world did (see PushFrom).
   struct ShiftSync {
-    bool shifted = false;  // the world was just shifted with a sliding object
-    int placed = 0;        // bodies placed by b2Body::SetTransform
+    bool shifted = false;            // the world was just shifted with a sliding object
+    int placed = 0;                  // bodies placed by b2Body::SetTransform
     b2Body* quiet = nullptr;         // a static or kinematic body placed quietly, if any
     b2Body* quietDynamic = nullptr;  // and a dynamic one
   };
@@ -103,7 +103,7 @@ class PhysicsBody {
   Quaternion objectRotation_;
   Vector2 bodyPosition_;  // exactly where Box2D holds the body
   float bodyAngle_ = 0;
-  bool angleOfRotation_ = false;  // bodyAngle_ is AngleZ(objectRotation_)
+  bool angleOfRotation_ = false;       // bodyAngle_ is AngleZ(objectRotation_)
   std::uint64_t objectStamp_ = NEVER;  // the object's pose stamp when they last agreed
   static constexpr std::uint64_t NEVER = ~std::uint64_t{0};
 };

@@ -25,8 +25,10 @@ PhysicsJournal::FixtureSpec PhysicsJournal::SpecOf(const b2Fixture& fixture) {
   FixtureSpec s;
   const b2Shape* shape = fixture.GetShape();
   s.circle = shape->GetType() == b2Shape::e_circle;
-  if (s.circle) s.circleShape = *static_cast<const b2CircleShape*>(shape);
-  else s.polygonShape = *static_cast<const b2PolygonShape*>(shape);
+  if (s.circle)
+    s.circleShape = *static_cast<const b2CircleShape*>(shape);
+  else
+    s.polygonShape = *static_cast<const b2PolygonShape*>(shape);
   s.density = fixture.GetDensity();
   s.friction = fixture.GetFriction();
   s.restitution = fixture.GetRestitution();
@@ -164,9 +166,9 @@ void PhysicsJournal::GravityChanged(const b2World& world) {
   Push(Kind::SetGravity, 0, 0, world.GetGravity().x, world.GetGravity().y);
 }
 
-void PhysicsJournal::Step(float dt, int velocityIterations, int positionIterations, int contacts,
-                          int bodies) {
-  Push(Kind::Step, velocityIterations, positionIterations, dt, static_cast<float>(contacts), static_cast<float>(bodies));
+void PhysicsJournal::Step(float dt, int velocityIterations, int positionIterations, int contacts, int bodies) {
+  Push(Kind::Step, velocityIterations, positionIterations, dt, static_cast<float>(contacts),
+       static_cast<float>(bodies));
   ++steps_;
 }
 
@@ -191,7 +193,8 @@ bool PhysicsJournal::Replay::NextFrame() {
     auto body = [&] { return bodies_[static_cast<std::size_t>(op.a)]; };
     switch (op.kind) {
       case Kind::CreateBody:
-        bodies_[static_cast<std::size_t>(op.a)] = world_->CreateBody(&journal_.bodyDefs_[static_cast<std::size_t>(op.b)]);
+        bodies_[static_cast<std::size_t>(op.a)] =
+            world_->CreateBody(&journal_.bodyDefs_[static_cast<std::size_t>(op.b)]);
         break;
       case Kind::DestroyBody:
         world_->DestroyBody(body());
@@ -218,8 +221,10 @@ bool PhysicsJournal::Replay::NextFrame() {
       case Kind::SetShape: {
         b2Fixture* f = fixtures_[static_cast<std::size_t>(op.a)];
         const FixtureSpec& s = journal_.fixtures_[static_cast<std::size_t>(op.b)];
-        if (s.circle) *static_cast<b2CircleShape*>(f->GetShape()) = s.circleShape;
-        else *static_cast<b2PolygonShape*>(f->GetShape()) = s.polygonShape;
+        if (s.circle)
+          *static_cast<b2CircleShape*>(f->GetShape()) = s.circleShape;
+        else
+          *static_cast<b2PolygonShape*>(f->GetShape()) = s.polygonShape;
         break;
       }
       case Kind::Move:
@@ -228,7 +233,8 @@ bool PhysicsJournal::Replay::NextFrame() {
         break;
       case Kind::QuietMove:
         // The recorded world kept the proxy; so does its replay when it can.
-        if (!PhysicsBody::PlaceQuietly(*body(), {op.f[0], op.f[1]}, true)) body()->SetTransform({op.f[0], op.f[1]}, body()->GetAngle());
+        if (!PhysicsBody::PlaceQuietly(*body(), {op.f[0], op.f[1]}, true))
+          body()->SetTransform({op.f[0], op.f[1]}, body()->GetAngle());
         break;
       case Kind::Wake:
         PhysicsBody::WakeAfterChange(*body());

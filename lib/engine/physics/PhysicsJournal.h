@@ -78,8 +78,23 @@ class PhysicsJournal {
 
  private:
   enum class Kind : std::uint8_t {
-    CreateBody, DestroyBody, CreateFixture, DestroyFixture, SetShape, Move, SetType,
-    SetVelocity, Impulse, SetSettings, SetMass, SetFixtureSettings, SetGravity, ShiftOrigin, Wake, QuietMove, Step
+    CreateBody,
+    DestroyBody,
+    CreateFixture,
+    DestroyFixture,
+    SetShape,
+    Move,
+    SetType,
+    SetVelocity,
+    Impulse,
+    SetSettings,
+    SetMass,
+    SetFixtureSettings,
+    SetGravity,
+    ShiftOrigin,
+    Wake,
+    QuietMove,
+    Step
   };
   struct Op {
     Kind kind;

@@ -5,11 +5,11 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/Assert.h"
-#include "engine/physics/Collider2D.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsJournal.h"
-#include "engine/core/Scene.h"
 
 namespace engine {
 

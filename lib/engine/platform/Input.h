@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/EditKey.h"
 #include "engine/core/Math.h"
+#include "engine/platform/EditKey.h"
 
 namespace engine {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Scene.h"
-#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 
@@ -111,13 +111,34 @@ void Animation::Sample(const AnimationClip& clip, float t) {
         else
           SetAlpha(o, v);
         break;
-      case AnimatedProperty::Scale: scale = baseScale_ * v; scaled = true; break;
-      case AnimatedProperty::ScaleX: scale.x = baseScale_.x * v; scaled = true; break;
-      case AnimatedProperty::ScaleY: scale.y = baseScale_.y * v; scaled = true; break;
-      case AnimatedProperty::ScaleZ: scale.z = baseScale_.z * v; scaled = true; break;
-      case AnimatedProperty::MoveX: move.x = v; moved = true; break;
-      case AnimatedProperty::MoveY: move.y = v; moved = true; break;
-      case AnimatedProperty::MoveZ: move.z = v; moved = true; break;
+      case AnimatedProperty::Scale:
+        scale = baseScale_ * v;
+        scaled = true;
+        break;
+      case AnimatedProperty::ScaleX:
+        scale.x = baseScale_.x * v;
+        scaled = true;
+        break;
+      case AnimatedProperty::ScaleY:
+        scale.y = baseScale_.y * v;
+        scaled = true;
+        break;
+      case AnimatedProperty::ScaleZ:
+        scale.z = baseScale_.z * v;
+        scaled = true;
+        break;
+      case AnimatedProperty::MoveX:
+        move.x = v;
+        moved = true;
+        break;
+      case AnimatedProperty::MoveY:
+        move.y = v;
+        moved = true;
+        break;
+      case AnimatedProperty::MoveZ:
+        move.z = v;
+        moved = true;
+        break;
     }
   }
   if (scaled) o.SetLocalScale(scale);

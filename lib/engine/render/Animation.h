@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/AnimationClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/AnimationClip.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/AnimationCurve.h"
 #include "engine/core/Math.h"
+#include "engine/render/AnimationCurve.h"
 
 namespace engine {
 

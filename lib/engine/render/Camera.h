@@ -24,7 +24,7 @@ struct CameraView {
   float TanHalfFov = 0.577f;
   float Aspect = 1;
   float Width = 0, Height = 0;  // screen pixels
-  Vector3 Back{0, 0, -1};      // towards the eye along the view axis (world)
+  Vector3 Back{0, 0, -1};       // towards the eye along the view axis (world)
 
   /// The point in the camera's own frame (z is the depth in front of it).
   Vector3 ToCamera(Vector3 world) const { return RotateInverse(world - Position); }

@@ -11,8 +11,8 @@ void LineRenderer::SetPositionCount(int count) { positions_.resize(count > 0 ? s
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
   if (index < 0 || index >= PositionCount()) {
-    Log::Error("LineRenderer.SetPosition: index " + std::to_string(index) + " out of range on '" +
-               Owner().Name() + "'");
+    Log::Error("LineRenderer.SetPosition: index " + std::to_string(index) + " out of range on '" + Owner().Name() +
+               "'");
     return;
   }
   positions_[static_cast<size_t>(index)] = position;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/render/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 

@@ -19,8 +19,8 @@ KeyValueStore::~KeyValueStore() {
   impl.checkpointer.WaitIdle();
   // A store that let its file go keeps its later writes in memory on purpose.
   if (impl.fault != SaveFault::Detached && !impl.Commit(CLOSE_LOCK_WAIT, false))
-    Log::Error("store " + Quoted(impl.file.empty() ? impl.retryFile : impl.file) + ": closed with " + std::to_string(impl.dirty.size() + impl.clearAll) +
-               " writes that could not be committed");
+    Log::Error("store " + Quoted(impl.file.empty() ? impl.retryFile : impl.file) + ": closed with " +
+               std::to_string(impl.dirty.size() + impl.clearAll) + " writes that could not be committed");
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenInMemory() {

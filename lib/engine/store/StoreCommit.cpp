@@ -24,21 +24,26 @@ constexpr int NO_COPY_LOG_PAGES = 8 * CHECKPOINT_PAGES;
 
 KeyValueStore::SaveFault detail::FaultOf(int code, int sysErrno) {
   switch (code & 0xff) {
-    case SQLITE_OK: return KeyValueStore::SaveFault::None;
-    case SQLITE_FULL: return KeyValueStore::SaveFault::DiskFull;
+    case SQLITE_OK:
+      return KeyValueStore::SaveFault::None;
+    case SQLITE_FULL:
+      return KeyValueStore::SaveFault::DiskFull;
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
-    case SQLITE_AUTH: return KeyValueStore::SaveFault::ReadOnly;
+    case SQLITE_AUTH:
+      return KeyValueStore::SaveFault::ReadOnly;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return KeyValueStore::SaveFault::Locked;
-    default: break;
+    case SQLITE_LOCKED:
+      return KeyValueStore::SaveFault::Locked;
+    default:
+      break;
   }
   // A full disk met while growing the shared-memory index, or a write refused.
   if (code == SQLITE_IOERR_SHMSIZE || code == SQLITE_IOERR_WRITE || code == SQLITE_IOERR_TRUNCATE ||
       code == SQLITE_IOERR_SHMMAP)
     return sysErrno == EROFS || sysErrno == EACCES || sysErrno == EPERM ? KeyValueStore::SaveFault::ReadOnly
-                                                                : KeyValueStore::SaveFault::DiskFull;
+                                                                        : KeyValueStore::SaveFault::DiskFull;
   return KeyValueStore::SaveFault::Failed;
 }
 

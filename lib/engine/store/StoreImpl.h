@@ -59,7 +59,9 @@ struct KeyValueStore::Impl {
 
   static std::size_t Slot(std::string_view key) {
     const std::size_t n = key.size();
-    return n == 0 ? 0 : (n + 7 * static_cast<unsigned char>(key[n - 1]) + 13 * static_cast<unsigned char>(key[n / 2])) % FOUND_SLOTS;
+    return n == 0 ? 0
+                  : (n + 7 * static_cast<unsigned char>(key[n - 1]) + 13 * static_cast<unsigned char>(key[n / 2])) %
+                        FOUND_SLOTS;
   }
   /// The value stored under `key`, or nullptr.
   const Value* Find(std::string_view key) const {

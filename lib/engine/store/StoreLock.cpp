@@ -39,9 +39,7 @@ bool FileStoreLock::TryAcquire() {
   return true;
 }
 
-void FileStoreLock::RequestTakeover() {
-  std::ofstream(request_, std::ios::trunc) << getpid() << "\n";
-}
+void FileStoreLock::RequestTakeover() { std::ofstream(request_, std::ios::trunc) << getpid() << "\n"; }
 
 bool FileStoreLock::TakeoverRequested() {
   if (!held_ || fd_ < 0) return false;

@@ -168,10 +168,9 @@ OpenResult KeyValueStore::Impl::OpenFile(Values& into) {
   const bool exists = std::filesystem::exists(file, ec);
   const bool fresh = noLog && (!exists || std::filesystem::file_size(file, ec) == 0);
   // An empty file holds nothing to lose, but a store that was there is gone: say so.
-  if (fresh && exists)
-    Log::Warning("store " + Quoted(file) + " is an empty file (0 bytes); starting from defaults");
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  if (fresh && exists) Log::Warning("store " + Quoted(file) + " is an empty file (0 bytes); starting from defaults");
+  int rc =
+      sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return Fail(rc);
   sqlite3_extended_result_codes(db, 1);
   BoundLockWait(CLOSE_LOCK_WAIT);
@@ -196,7 +195,8 @@ OpenResult KeyValueStore::Impl::OpenFile(Values& into) {
     }
   }
   if ((rc = QueryText("PRAGMA journal_mode=WAL", row)) != SQLITE_OK) return Fail(rc);
-  if (row != "wal") Log::Warning("store " + Quoted(file) + " runs without a write-ahead log (journal mode " + row + ")");
+  if (row != "wal")
+    Log::Warning("store " + Quoted(file) + " runs without a write-ahead log (journal mode " + row + ")");
   if ((rc = sqlite3_exec(db, SCHEMA_SQL, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
   // The first write into a new log syncs its header (and the folder): that sync only
   // guards against a log started over on top of older entries, and a new log has none.
@@ -205,10 +205,10 @@ OpenResult KeyValueStore::Impl::OpenFile(Values& into) {
   if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc);
   sqlite3_wal_hook(db, &Impl::OnLogWritten, this);
 
-  if ((rc = Prepare(UPSERT_SQL, upsert)) != SQLITE_OK || (rc = Prepare(BatchUpsertSql().c_str(), upsertBatch)) != SQLITE_OK ||
-      (rc = Prepare(DELETE_ALL_SQL, deleteAll)) != SQLITE_OK ||
-      (rc = Prepare("BEGIN IMMEDIATE", begin)) != SQLITE_OK || (rc = Prepare("COMMIT", commit)) != SQLITE_OK ||
-      (rc = Prepare("ROLLBACK", rollback)) != SQLITE_OK)
+  if ((rc = Prepare(UPSERT_SQL, upsert)) != SQLITE_OK ||
+      (rc = Prepare(BatchUpsertSql().c_str(), upsertBatch)) != SQLITE_OK ||
+      (rc = Prepare(DELETE_ALL_SQL, deleteAll)) != SQLITE_OK || (rc = Prepare("BEGIN IMMEDIATE", begin)) != SQLITE_OK ||
+      (rc = Prepare("COMMIT", commit)) != SQLITE_OK || (rc = Prepare("ROLLBACK", rollback)) != SQLITE_OK)
     return Fail(rc);
 
   Values read;
@@ -272,12 +272,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
   }
   std::filesystem::path aside = AsideName(file);
   if (std::error_code moveError = MoveAside(file, aside)) {
-    Log::Error("store " + Quoted(file) + " could not be opened (" + result.message + ") nor moved to " +
-               Quoted(aside) + " (" + moveError.message() + "); keeping values in memory only");
+    Log::Error("store " + Quoted(file) + " could not be opened (" + result.message + ") nor moved to " + Quoted(aside) +
+               " (" + moveError.message() + "); keeping values in memory only");
     return store;
   }
-  Log::Error("store " + Quoted(file) + " could not be opened (" + result.message + "); moved it to " +
-             Quoted(aside) + " and starting from defaults");
+  Log::Error("store " + Quoted(file) + " could not be opened (" + result.message + "); moved it to " + Quoted(aside) +
+             " and starting from defaults");
   impl.fault = SaveFault::None;
   impl.file = file;
   result = impl.OpenFile(impl.values);

@@ -15,8 +15,7 @@ namespace engine::detail {
 
 // The value column has no declared type, so SQLite keeps each value's storage
 // class (INTEGER, REAL, TEXT) and that class is the key's type.
-constexpr const char* SCHEMA_SQL =
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* SCHEMA_SQL = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
 constexpr const char* UPSERT_SQL =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 // A row added to the endless wall rewrites a hundred cells or more in one commit:

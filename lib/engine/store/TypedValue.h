@@ -25,12 +25,14 @@ using Value = std::variant<std::int64_t, double, std::string>;
 /// differ, and a NaN equals itself).
 inline bool SameValue(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
-  if (auto* f = std::get_if<double>(&a)) return std::bit_cast<std::uint64_t>(*f) == std::bit_cast<std::uint64_t>(std::get<double>(b));
+  if (auto* f = std::get_if<double>(&a))
+    return std::bit_cast<std::uint64_t>(*f) == std::bit_cast<std::uint64_t>(std::get<double>(b));
   return a == b;
 }
 
 inline int ClampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 /// Rounded down, so that an int read never exceeds the real it came from.

@@ -4,13 +4,13 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/platform/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -25,7 +25,7 @@ Selectable* NearestControl(const GameObject& from) {
 
 struct Hit {
   bool found = false;
-  Selectable* control = nullptr;  // nullptr: a graphic that belongs to no control
+  Selectable* control = nullptr;      // nullptr: a graphic that belongs to no control
   std::tuple<int, int, int> order{};  // canvas sort order, canvas index, pre-order index
 };
 
@@ -38,8 +38,10 @@ std::optional<Selectable*> TargetOn(const GameObject& o) {
     auto* g = ComponentAs<Graphic>(comp.get());
     if (!g || !g->RaycastTarget || !g->IsActiveAndEnabled()) continue;
     Selectable* control = NearestControl(o);
-    if (!control) out = nullptr;                          // blocks
-    else if (control->IsInteractable()) return control;   // part of a live control
+    if (!control)
+      out = nullptr;  // blocks
+    else if (control->IsInteractable())
+      return control;  // part of a live control
     // part of a control that cannot be used: let the press through
   }
   return out;
@@ -50,8 +52,8 @@ void Walk(const GameObject& o, const Canvas& canvas, int canvasIndex, Vector2 p,
   if (!o.ActiveInHierarchy() || o.IsDestroyed()) return;
   if (auto* c = o.GetComponent<Canvas>(); c && c != &canvas && c->Enabled()) return;
   int here = index++;
-  if (auto* rt = o.GetComponent<RectTransform>(); rt && rt->Contains(p) && CanvasGroup::EffectiveAlpha(o) > 0 &&
-                                                  CanvasGroup::EffectiveBlocksRaycasts(o)) {
+  if (auto* rt = o.GetComponent<RectTransform>();
+      rt && rt->Contains(p) && CanvasGroup::EffectiveAlpha(o) > 0 && CanvasGroup::EffectiveBlocksRaycasts(o)) {
     std::tuple<int, int, int> order{canvas.SortingOrder, canvasIndex, here};
     if (auto target = TargetOn(o); target && (!best.found || order > best.order)) best = {true, *target, order};
   }
@@ -128,8 +130,10 @@ void EventSystem::Update() {
   // A press ends its frame's events, so all of this frame's typing came before it and
   // belongs to the field selected until now.
   for (const TypedInput& typed : input.Typing()) {
-    if (typed.key) ProcessKey(*typed.key, typed.shift);
-    else TypeText(typed.text);
+    if (typed.key)
+      ProcessKey(*typed.key, typed.shift);
+    else
+      TypeText(typed.text);
   }
   // A release ends its frame's events too: the last drag goes to where it was let go.
   if (Selectable* s = pressed_.Get(); s && !input.GetPointerDown() && at != lastPointer_) s->OnDrag(at);

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/platform/EditKey.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/platform/EditKey.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 // Image: a sprite (or a plain colour) drawn in its rectangle.
 #pragma once
 
-#include "engine/ui/Graphic.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 

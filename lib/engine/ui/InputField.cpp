@@ -173,8 +173,12 @@ void InputField::Apply(EditKey key, bool shift) {
     case EditKey::Right:
       MoveCaret(HasSelection() && !shift ? std::max(caret_, anchor_) : Next(caret_), shift);
       break;
-    case EditKey::Home: MoveCaret(0, shift); break;
-    case EditKey::End: MoveCaret(end, shift); break;
+    case EditKey::Home:
+      MoveCaret(0, shift);
+      break;
+    case EditKey::End:
+      MoveCaret(end, shift);
+      break;
     case EditKey::Backspace:
       if (!HasSelection()) anchor_ = Previous(caret_);
       EraseSelection();
@@ -187,7 +191,8 @@ void InputField::Apply(EditKey key, bool shift) {
       anchor_ = 0;
       caret_ = end;
       break;
-    case EditKey::Submit: break;  // the caller submits once the change is reported
+    case EditKey::Submit:
+      break;  // the caller submits once the change is reported
   }
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/platform/EditKey.h"
 #include "engine/core/Handle.h"
+#include "engine/platform/EditKey.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIEvent.h"

@@ -1,7 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 

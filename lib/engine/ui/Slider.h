@@ -3,8 +3,8 @@
 // pointer; OnValueChanged reports each change.
 #pragma once
 
-#include "engine/ui/Selectable.h"
 #include "engine/core/Rect.h"
+#include "engine/ui/Selectable.h"
 
 #include <algorithm>
 #include "engine/ui/UIEvent.h"

@@ -2,8 +2,8 @@
 // Its checkmark graphic is enabled exactly while it is on.
 #pragma once
 
-#include "engine/ui/Graphic.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
 

@@ -15,9 +15,9 @@
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OpenALAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/audio/OpenALAudioBackend.h"
 #include "engine/core/Scene.h"
 
 namespace {
@@ -47,9 +47,7 @@ class RecordingBackend : public engine::AudioBackend {
  public:
   explicit RecordingBackend(std::vector<std::string>& log) : log_(log) {}
   std::string_view Name() const override { return "recording"; }
-  void Play(int voice, const engine::AudioClipRef&, const engine::VoiceSettings&) override {
-    Note("play", voice);
-  }
+  void Play(int voice, const engine::AudioClipRef&, const engine::VoiceSettings&) override { Note("play", voice); }
   void Pause(int voice) override { Note("pause", voice); }
   void Resume(int) override {}
   void Stop(int) override {}

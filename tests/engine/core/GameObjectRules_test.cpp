@@ -25,7 +25,8 @@ TEST(GameObjectRulesDeathTest, AComponentAddedToAnObjectMarkedForRemovalAborts) 
   doomed->AddComponent<Counted>(&awakes);
   EXPECT_EQ(awakes, 1);  // Awake ran before AddComponent returned
   scene.Destroy(doomed);
-  EXPECT_DEATH(doomed->AddComponent<Counted>(&awakes), "AddComponent must not be called on an object marked for removal");
+  EXPECT_DEATH(doomed->AddComponent<Counted>(&awakes),
+               "AddComponent must not be called on an object marked for removal");
 }
 
 TEST(GameObjectRulesDeathTest, AComponentReachingItsOwnerInItsConstructorAborts) {

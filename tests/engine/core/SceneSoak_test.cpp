@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Pool.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Tween.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Physics2D.h"
-#include "engine/core/Pool.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/RoutineScheduler.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Tween.h"
 
 using namespace engine;
 
@@ -41,14 +41,22 @@ struct Chaos : Component {
     GameObject* o = Pick();
     if (!o) return;
     switch (r.Range(0, 15)) {
-      case 0: GetScene().Destroy(o); break;
+      case 0:
+        GetScene().Destroy(o);
+        break;
       case 9:
         // An object marked for removal must not be given components (an engine rule).
-        if (auto* rb = o->GetComponent<Rigidbody2D>()) rb->SetKinematic(!rb->IsKinematic());
-        else if (!o->IsDestroyed()) o->AddComponent<Rigidbody2D>();
+        if (auto* rb = o->GetComponent<Rigidbody2D>())
+          rb->SetKinematic(!rb->IsKinematic());
+        else if (!o->IsDestroyed())
+          o->AddComponent<Rigidbody2D>();
         break;
-      case 10: o->SetLocalScale(Vector3::One() * r.Range(0.0f, 2.0f)); break;
-      case 11: o->SetPosition({r.Range(-5.0f, 5.0f), r.Range(-5.0f, 4.0f)}); break;
+      case 10:
+        o->SetLocalScale(Vector3::One() * r.Range(0.0f, 2.0f));
+        break;
+      case 11:
+        o->SetPosition({r.Range(-5.0f, 5.0f), r.Range(-5.0f, 4.0f)});
+        break;
       case 12: {
         auto& comps = o->Components();
         if (!comps.empty()) GetScene().DestroyComponent(comps[r.Range(0, static_cast<int>(comps.size()))].get());
@@ -76,18 +84,30 @@ struct Chaos : Component {
       case 8:
         if (auto* c = o->GetComponent<Chaos>()) GetScene().DestroyComponent(c);
         break;
-      case 1: o->SetActive(!o->ActiveSelf()); break;
-      case 2: StartRoutine(Wander(r.Range(0, 3))); break;
-      case 3: if (GameObject* p = Pick(); p && p != o) o->SetParent(p, r.Range(0, 2) == 0); break;
-      case 4: o->SetParent(nullptr); break;
-      default: StopAllRoutines(); break;
+      case 1:
+        o->SetActive(!o->ActiveSelf());
+        break;
+      case 2:
+        StartRoutine(Wander(r.Range(0, 3)));
+        break;
+      case 3:
+        if (GameObject* p = Pick(); p && p != o) o->SetParent(p, r.Range(0, 2) == 0);
+        break;
+      case 4:
+        o->SetParent(nullptr);
+        break;
+      default:
+        StopAllRoutines();
+        break;
     }
   }
   Routine Wander(int kind) {
     for (int i = 0; i < 4; ++i) {
       Act();
-      if (kind == 0) co_await NextFrame();
-      else co_await WaitForSeconds(0.05 * kind);
+      if (kind == 0)
+        co_await NextFrame();
+      else
+        co_await WaitForSeconds(0.05 * kind);
     }
   }
   void Start() override { StartRoutine(Wander(1)); }
@@ -197,8 +217,7 @@ void Soak(std::uint64_t seed) {
       Vector2 at = h->Position().XY();
       auto found = scene.Physics().OverlapCircleAll(at, 0.01f);
       for (auto* c : h->GetComponents<Collider2D>()) {
-        ASSERT_EQ(std::count(found.begin(), found.end(), c), active && c->Enabled() ? 1 : 0)
-            << "frame " << frame;
+        ASSERT_EQ(std::count(found.begin(), found.end(), c), active && c->Enabled() ? 1 : 0) << "frame " << frame;
       }
       for (auto* rb : h->GetComponents<Rigidbody2D>()) {
         if (active && rb->Enabled()) {

@@ -53,7 +53,7 @@ TEST(SceneLifecycle, HooksRunInFrameOrder) {
   j.clear();
   scene.Destroy(o);
   EXPECT_TRUE(j.empty());  // removal waits for the end of the frame
-  scene.RunFrame();  // a doomed object gets no more frames, then goes
+  scene.RunFrame();        // a doomed object gets no more frames, then goes
   EXPECT_EQ(j, (std::vector<std::string>{"p.OnDisable", "p.OnDestroy"}));
 }
 
@@ -300,7 +300,8 @@ TEST(SceneTransform, ChildrenComposedInOnePassMatchTheirOwnReads) {
       }
     }
     for (int step = 0; step < 3; ++step) {
-      for (GameObject* parent : parents) parent->SetPosition({0.013f * static_cast<float>(step), -3.1f - 0.0217f * static_cast<float>(step), 0});
+      for (GameObject* parent : parents)
+        parent->SetPosition({0.013f * static_cast<float>(step), -3.1f - 0.0217f * static_cast<float>(step), 0});
       parents[0]->ComposeChildren();
       for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE("child " + std::to_string(i) + ", step " + std::to_string(step));

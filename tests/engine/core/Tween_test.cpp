@@ -12,7 +12,7 @@ TEST(Tween, ZeroDurationCompletesAtTheNextUpdate) {
   float v = 0;
   int completed = 0;
   runner.To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.0f).OnComplete([&] { ++completed; });
-  EXPECT_EQ(v, 0);  // nothing happens before the runner's update
+  EXPECT_EQ(v, 0);       // nothing happens before the runner's update
   runner.Advance(0.0f);  // even an update of zero length (a paused game)
   EXPECT_EQ(v, 1);
   EXPECT_EQ(completed, 1);
@@ -56,7 +56,12 @@ TEST(Tween, FailingSetterOrCallbackEndsItsTweenNotTheFrame) {
   Handle<GameObject> doomed(scene.CreateObject("doomed"));
   scene.Destroy(doomed.Get());
   int sets = 0;
-  scene.Tweens().To([] { return 0.0f; }, [&](float) { ++sets; throw MissingReference("no Glow"); }, 1, 1);
+  scene.Tweens().To([] { return 0.0f; },
+                    [&](float) {
+                      ++sets;
+                      throw MissingReference("no Glow");
+                    },
+                    1, 1);
   scene.Tweens().To([] { return 0.0f; }, [](float) {}, 1, 0).OnComplete([] { throw MissingReference("no Score"); });
   EXPECT_NO_THROW(scene.RunFrames(2));
   EXPECT_FALSE(doomed);  // the rest of the frame ran
@@ -69,7 +74,9 @@ TEST(Tween, FailingSetterOrCallbackEndsItsTweenNotTheFrame) {
 TEST(TweenDeathTest, MisuseStopsAtTheCallThatBrokeTheRule) {
   TweenRunner runner;
   float v = 0;
-  EXPECT_DEATH(runner.To(nullptr, [&](float x) { v = x; }, 1.0f, 1.0f), "both a getter and a setter");
+  EXPECT_DEATH(runner.To(
+                   nullptr, [&](float x) { v = x; }, 1.0f, 1.0f),
+               "both a getter and a setter");
   EXPECT_DEATH(runner.To([&] { return v; }, [&](float x) { v = x; }, 1.0f, -1.0f), "duration must not be negative");
   runner.To([&] { return v; }, [&](float) { runner.Advance(0.1f); }, 1.0f, 1.0f);
   EXPECT_DEATH(runner.Advance(0.1f), "Advance must not be called from a tween's setter or callback");

@@ -80,8 +80,7 @@ TEST_F(PhysicsTest, AttachedRigidbodyIsTheEnabledBodyOnTheObject) {
   // Without its body the ball is a static obstacle that stays put.
   scene.RunFrames(10);
   EXPECT_EQ(ball->Position(), Vector3(3, 0, 0));
-  EXPECT_EQ(scene.Physics().OverlapCircleAll({3, 0}, 0.1f),
-            std::vector<Collider2D*>{ball->GetComponent<Collider2D>()});
+  EXPECT_EQ(scene.Physics().OverlapCircleAll({3, 0}, 0.1f), std::vector<Collider2D*>{ball->GetComponent<Collider2D>()});
 }
 
 // A hook earlier in the same activation may disable the rigid body that was about to

@@ -25,8 +25,8 @@ TEST_F(PhysicsTest, BallDroppedOnStaticBoxReportsContactOnTheBoxSurface) {
     EXPECT_NEAR(p.y, 0.5f, 0.02f);  // Box2D keeps a 0.01 skin around polygons
     EXPECT_NEAR(p.x, 0.3f, 0.02f);
   }
-  EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);      // from the ball towards the ground
-  EXPECT_GT(hit.relativeVelocity.y, 1.0f);      // the ground comes up at the ball
+  EXPECT_NEAR(hit.normal.y, -1.0f, 1e-3f);  // from the ball towards the ground
+  EXPECT_GT(hit.relativeVelocity.y, 1.0f);  // the ground comes up at the ball
 
   // The ground hears of the same contact, seen from its side.
   ASSERT_EQ(Rec(ground).hits.size(), 1u);
@@ -89,11 +89,9 @@ TEST_P(TriggerPairTest, EntryIsReportedOnceToBothSidesAndAgainAfterLeaving) {
   EXPECT_TRUE(Rec(zone).triggers.empty());
   field->SetPosition({0.8f, 0});  // brick spans x 0.3..1.3: overlaps the zone
   scene.RunFrames(3);
-  std::vector<std::string> once = tc.reported ? std::vector<std::string>{"Brick"}
-                                              : std::vector<std::string>{};
+  std::vector<std::string> once = tc.reported ? std::vector<std::string>{"Brick"} : std::vector<std::string>{};
   EXPECT_EQ(Rec(zone).triggers, once);
-  EXPECT_EQ(Rec(brick).triggers, tc.reported ? std::vector<std::string>{"Zone"}
-                                             : std::vector<std::string>{});
+  EXPECT_EQ(Rec(brick).triggers, tc.reported ? std::vector<std::string>{"Zone"} : std::vector<std::string>{});
   EXPECT_TRUE(Rec(zone).hits.empty());
   EXPECT_TRUE(Rec(brick).hits.empty());
 
@@ -157,8 +155,7 @@ TEST_F(PhysicsTest, DisabledColliderTakesNoPartInContactsTriggersOrQueries) {
 
   // Enabled again: found, and solid.
   shelf->GetComponent<Collider2D>()->SetEnabled(true);
-  EXPECT_EQ(scene.Physics().OverlapCircleAll({0, 0}, 1),
-            std::vector<Collider2D*>{shelf->GetComponent<Collider2D>()});
+  EXPECT_EQ(scene.Physics().OverlapCircleAll({0, 0}, 1), std::vector<Collider2D*>{shelf->GetComponent<Collider2D>()});
   ball->SetPosition({0, 2});
   RunUntil([&] { return !Rec(ball).hits.empty(); });
   ASSERT_EQ(Rec(ball).hits.size(), 1u);
@@ -239,9 +236,8 @@ TEST_P(OverlapGridTest, CircleAroundABrickFindsItAndItsEightNeighboursInCreation
 }
 
 INSTANTIATE_TEST_SUITE_P(Grid, OverlapGridTest,
-                         ::testing::Values(GridCase{1.0f, 4, 10}, GridCase{0.5f, 4, 10},
-                                           GridCase{0.5f, 0, 0}, GridCase{1.0f, 9, 19},
-                                           GridCase{0.5f, 0, 7}, GridCase{1.0f, 5, 0}));
+                         ::testing::Values(GridCase{1.0f, 4, 10}, GridCase{0.5f, 4, 10}, GridCase{0.5f, 0, 0},
+                                           GridCase{1.0f, 9, 19}, GridCase{0.5f, 0, 7}, GridCase{1.0f, 5, 0}));
 
 TEST_F(PhysicsTest, QueryTakesObjectsWhereTheyStandNow) {
   GameObject* field = scene.CreateObject("Field");
@@ -318,7 +314,8 @@ TEST_F(PhysicsTest, CircleCastFindsTheNearestSolidColliderAlongTheWay) {
 // milliseconds the steps took).
 TEST_F(PhysicsTest, BoxTwoDsStepTimersReadNoClock) {
   Box("Ground", {0, -1}, {40, 1});
-  for (int i = 0; i < 300; ++i) Ball("Ball" + std::to_string(i), {-15.0f + 0.1f * static_cast<float>(i), static_cast<float>(i % 7)}, 0.3f);
+  for (int i = 0; i < 300; ++i)
+    Ball("Ball" + std::to_string(i), {-15.0f + 0.1f * static_cast<float>(i), static_cast<float>(i % 7)}, 0.3f);
   float total = 0;
   for (int i = 0; i < 60; ++i) {
     scene.RunFrame();

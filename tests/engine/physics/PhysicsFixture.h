@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
-#include "engine/core/GameObject.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/Scene.h"
 
 namespace physics_test {
 
@@ -35,8 +35,7 @@ class Recorder : public Component {
   std::function<void(const Collision2D&)> onHit;
 
   void OnCollisionEnter2D(const Collision2D& c) override {
-    hits.push_back({c.OtherObject->Name(), c.OtherRigidbody, c.ContactPoints, c.Normal,
-                    c.RelativeVelocity});
+    hits.push_back({c.OtherObject->Name(), c.OtherRigidbody, c.ContactPoints, c.Normal, c.RelativeVelocity});
     if (onHit) onHit(c);
   }
   void OnTriggerEnter2D(Collider2D& other) override { triggers.push_back(other.Owner().Name()); }

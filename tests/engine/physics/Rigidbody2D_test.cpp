@@ -27,8 +27,7 @@ TEST_P(ImpulseTest, VelocityChangesByImpulseOverMass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Masses, ImpulseTest,
-                         ::testing::Values(ImpulseCase{1, 0.5f}, ImpulseCase{2.5f, 0.5f},
-                                           ImpulseCase{2.5f, 3}));
+                         ::testing::Values(ImpulseCase{1, 0.5f}, ImpulseCase{2.5f, 0.5f}, ImpulseCase{2.5f, 3}));
 
 TEST_F(PhysicsTest, KinematicBodyIgnoresImpulseAndGravity) {
   GameObject* ball = Ball("Ball", {0, 0}, 0.5f, Body::Kinematic);

@@ -46,8 +46,8 @@ TEST(FixedStepClock, KeepsRealSpeedWithoutBurstsAtCommonDisplayRates) {
     double hz, jitterMs;
     int most;  // steps in one frame
   };
-  const Case cases[] = {{60, 0.4, 1}, {59.94, 0.9, 2}, {120, 0.3, 1}, {144, 0.5, 1}, {90, 0.4, 1},
-                        {50, 0.5, 2}, {30, 0.5, 2}};
+  const Case cases[] = {{60, 0.4, 1}, {59.94, 0.9, 2}, {120, 0.3, 1}, {144, 0.5, 1},
+                        {90, 0.4, 1}, {50, 0.5, 2},    {30, 0.5, 2}};
   for (const Case& c : cases) {
     const int frames = static_cast<int>(c.hz * 20);  // 20 s
     std::vector<int> steps = Play(1 / c.hz, c.jitterMs / 1000, frames);

@@ -59,29 +59,52 @@ TEST(Input, BurstsAreSpreadOneChangePerFrame) {
     std::function<void(Input&)> queue;
     std::vector<std::string> frames;
   } cases[] = {
-      {"tap within one frame", [](Input& in) { in.QueuePointerDown({10, 5}); in.QueuePointerUp({10, 5}); },
+      {"tap within one frame",
+       [](Input& in) {
+         in.QueuePointerDown({10, 5});
+         in.QueuePointerUp({10, 5});
+       },
        {"down held @10", "up @10", "@10"}},
       {"moves after the press wait for the next frame",
-       [](Input& in) { in.QueuePointerDown({10, 5}); in.QueuePointerMove({20, 5}); in.QueuePointerUp({30, 5}); },
+       [](Input& in) {
+         in.QueuePointerDown({10, 5});
+         in.QueuePointerMove({20, 5});
+         in.QueuePointerUp({30, 5});
+       },
        {"down held @10", "up @30", "@30"}},
       {"two taps",
        [](Input& in) {
-         in.QueuePointerDown({10, 5}); in.QueuePointerUp({10, 5});
-         in.QueuePointerDown({20, 5}); in.QueuePointerUp({20, 5});
+         in.QueuePointerDown({10, 5});
+         in.QueuePointerUp({10, 5});
+         in.QueuePointerDown({20, 5});
+         in.QueuePointerUp({20, 5});
        },
        {"down held @10", "up @10", "down held @20", "up @20", "@20"}},
       {"moves before the press come with it",
-       [](Input& in) { in.QueuePointerMove({5, 5}); in.QueuePointerMove({7, 5}); in.QueuePointerDown({10, 5}); },
+       [](Input& in) {
+         in.QueuePointerMove({5, 5});
+         in.QueuePointerMove({7, 5});
+         in.QueuePointerDown({10, 5});
+       },
        {"down held @10", "held @10"}},
       {"a release while not held only moves",
-       [](Input& in) { in.QueuePointerUp({5, 5}); in.QueuePointerDown({10, 5}); }, {"down held @10", "held @10"}},
+       [](Input& in) {
+         in.QueuePointerUp({5, 5});
+         in.QueuePointerDown({10, 5});
+       },
+       {"down held @10", "held @10"}},
       {"scripted presses are whole, one a frame",
-       [](Input& in) { in.QueuePointerPress({10, 5}); in.QueuePointerPress({20, 5}); },
+       [](Input& in) {
+         in.QueuePointerPress({10, 5});
+         in.QueuePointerPress({20, 5});
+       },
        {"down up @10", "down up @20", "@20"}},
       {"typing keeps its place",
        [](Input& in) {
-         in.QueueText("a"), in.QueuePointerDown({10, 5}); in.QueueText("b"), in.QueueKey(EditKey::Left, true);
-         in.QueuePointerUp({10, 5}); in.QueueText("c");
+         in.QueueText("a"), in.QueuePointerDown({10, 5});
+         in.QueueText("b"), in.QueueKey(EditKey::Left, true);
+         in.QueuePointerUp({10, 5});
+         in.QueueText("c");
        },
        {"down held @10 'a'", "up @10 'b' key", "@10 'c'", "@10"}},
   };

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/render/AnimationCurve.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/core/Log.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Scene.h"
+#include "engine/render/AnimationCurve.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace {

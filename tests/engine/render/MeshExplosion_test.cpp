@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "engine/render/MeshRenderer.h"
 #include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ TEST_F(ExplosionFixture, ShattersOnlyTaggedActiveModelsInRadius) {
 
 TEST_F(ExplosionFixture, FragmentsFlyForTheirLifetime) {
   Model("near", {1, 1, 0}, "Explode");  // at the very centre: still bursts
-  blast->FragmentLifetime = 2;  // 120 frames; a float age summed per frame overshoots it
+  blast->FragmentLifetime = 2;          // 120 frames; a float age summed per frame overshoots it
   blast->ExplodeInRadius();
   ASSERT_EQ(blast->Fragments().size(), 4u);
   for (const engine::MeshFragment& f : blast->Fragments()) EXPECT_GT(f.Velocity.Magnitude(), 0);

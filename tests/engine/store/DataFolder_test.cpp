@@ -19,14 +19,18 @@ class ScopedEnv {
  public:
   ~ScopedEnv() {
     for (auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
     }
   }
   void Set(const char* name, const char* value) {
     Save(name);
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
 
  private:
@@ -46,10 +50,9 @@ TEST(UserDataFolder, FollowsXdgDataHomeElseHome) {
     fs::path expected;
   };
   env.Set("HOME", "/home/tester");
-  for (const Case& c : {Case{"/data/xdg", "/data/xdg/someapp"},
-                        Case{nullptr, "/home/tester/.local/share/someapp"},
-                        Case{"", "/home/tester/.local/share/someapp"},
-                        Case{"relative/dir", "/home/tester/.local/share/someapp"}}) {
+  for (const Case& c :
+       {Case{"/data/xdg", "/data/xdg/someapp"}, Case{nullptr, "/home/tester/.local/share/someapp"},
+        Case{"", "/home/tester/.local/share/someapp"}, Case{"relative/dir", "/home/tester/.local/share/someapp"}}) {
     env.Set("XDG_DATA_HOME", c.xdg);
     EXPECT_EQ(engine::UserDataFolder("someapp"), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }

@@ -41,7 +41,8 @@ struct Seen {
 
 int AsideFiles(const fs::path& dir) {
   int n = 0;
-  for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string().find(".corrupt-") != std::string::npos;
+  for (const auto& e : fs::directory_iterator(dir))
+    n += e.path().filename().string().find(".corrupt-") != std::string::npos;
   return n;
 }
 
@@ -108,11 +109,13 @@ Seen RunInChild(const fs::path& dir, Trouble trouble) {
     again->SetString("big", std::string(256 * 1024, 'b'));
     again->CommitFrame();
     for (const auto& e : log.Entries())
-      if (e.message.find("commit failed") != std::string::npos) Copy(seen.commitLine, sizeof seen.commitLine, e.message);
+      if (e.message.find("commit failed") != std::string::npos)
+        Copy(seen.commitLine, sizeof seen.commitLine, e.message);
     if (again->Fault() != Fault::DiskFull) Copy(seen.commitLine, sizeof seen.commitLine, "fault is not DiskFull");
     again->SetString("big", "");
     again->CommitFrame();
-    if (again->Fault() != Fault::None) Copy(seen.commitLine, sizeof seen.commitLine, "fault stays after a commit landed");
+    if (again->Fault() != Fault::None)
+      Copy(seen.commitLine, sizeof seen.commitLine, "fault stays after a commit landed");
   }
   return seen;
 }

@@ -53,9 +53,12 @@ class KeyValueStoreTest : public ::testing::Test {
 using Value = std::variant<int, float, std::string>;
 
 void Write(KeyValueStore& s, const std::string& key, const Value& v) {
-  if (auto* i = std::get_if<int>(&v)) s.SetInt(key, *i);
-  else if (auto* f = std::get_if<float>(&v)) s.SetFloat(key, *f);
-  else s.SetString(key, std::get<std::string>(v));
+  if (auto* i = std::get_if<int>(&v))
+    s.SetInt(key, *i);
+  else if (auto* f = std::get_if<float>(&v))
+    s.SetFloat(key, *f);
+  else
+    s.SetString(key, std::get<std::string>(v));
 }
 
 void ExpectStored(const KeyValueStore& s, const std::string& key, const Value& v) {
@@ -544,22 +547,22 @@ TEST_P(KeyValueStoreDamageTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) 
   EXPECT_EQ(Errors(again), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KeyValueStore, KeyValueStoreDamageTest,
-    ::testing::Values(
-        Damage{"Garbage",
-               [](const fs::path& p) {
-                 std::ofstream out(p, std::ios::binary | std::ios::trunc);
-                 for (int i = 0; i < 5000; ++i) out.put(static_cast<char>((i * 7919 + 13) % 251));
-               }},
-        // The header survives, so the file opens; the check finds the spoiled pages.
-        Damage{"SpoiledPages",
-               [](const fs::path& p) {
-                 std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
-                 f.seekp(4096);  // page 2 onwards: the table's pages
-                 for (int i = 0; i < 8192; ++i) f.put(static_cast<char>(0xA5 ^ (i * 31)));
-               }}),
-    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(KeyValueStore, KeyValueStoreDamageTest,
+                         ::testing::Values(Damage{"Garbage",
+                                                  [](const fs::path& p) {
+                                                    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+                                                    for (int i = 0; i < 5000; ++i)
+                                                      out.put(static_cast<char>((i * 7919 + 13) % 251));
+                                                  }},
+                                           // The header survives, so the file opens; the check finds the spoiled pages.
+                                           Damage{"SpoiledPages",
+                                                  [](const fs::path& p) {
+                                                    std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+                                                    f.seekp(4096);  // page 2 onwards: the table's pages
+                                                    for (int i = 0; i < 8192; ++i)
+                                                      f.put(static_cast<char>(0xA5 ^ (i * 31)));
+                                                  }}),
+                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyValueStoreTest, OpenInDirectoryMakesTheMissingDirectories) {
   fs::path nested = dir_ / "data" / "brickfall";
@@ -582,4 +585,3 @@ TEST_F(KeyValueStoreTest, AnEmptyFileStartsFromDefaultsWithALine) {
   s.reset();
   EXPECT_EQ(Reopen()->GetInt("MaxLevel"), 2);
 }
-

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/ui/CanvasGroup.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace {
 

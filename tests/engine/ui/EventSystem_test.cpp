@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
+#include "engine/platform/EditKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/platform/EditKey.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -76,13 +76,22 @@ TEST_F(HitFixture, UnusableControlsLetThePressThrough) {
       {"object inactive", [](HitFixture& f) { f.over->Owner().SetActive(false); },
        [](HitFixture& f) { f.over->Owner().SetActive(true); }},
       {"transparent group", [](HitFixture& f) { f.over->Owner().AddComponent<engine::CanvasGroup>()->Alpha = 0; },
-       [](HitFixture& f) { f.scene.DestroyComponent(f.over->GetComponent<engine::CanvasGroup>()); f.scene.RunFrame(); }},
+       [](HitFixture& f) {
+         f.scene.DestroyComponent(f.over->GetComponent<engine::CanvasGroup>());
+         f.scene.RunFrame();
+       }},
       {"group not interactable",
        [](HitFixture& f) { f.over->Owner().AddComponent<engine::CanvasGroup>()->Interactable = false; },
-       [](HitFixture& f) { f.scene.DestroyComponent(f.over->GetComponent<engine::CanvasGroup>()); f.scene.RunFrame(); }},
+       [](HitFixture& f) {
+         f.scene.DestroyComponent(f.over->GetComponent<engine::CanvasGroup>());
+         f.scene.RunFrame();
+       }},
       {"group lets raycasts through",
        [](HitFixture& f) { f.over->Owner().AddComponent<engine::CanvasGroup>()->BlocksRaycasts = false; },
-       [](HitFixture& f) { f.scene.DestroyComponent(f.over->GetComponent<engine::CanvasGroup>()); f.scene.RunFrame(); }},
+       [](HitFixture& f) {
+         f.scene.DestroyComponent(f.over->GetComponent<engine::CanvasGroup>());
+         f.scene.RunFrame();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,7 +308,7 @@ TEST_F(HitFixture, TypingGoesToTheFieldSelectedWhenItWasTyped) {
     o->AddComponent<engine::RectTransform>()->SetFixed({0.5f, 0.5f}, {400, 100}, {0, y});
     return o->AddComponent<engine::InputField>();
   };
-  engine::InputField* first = make("first", -400);  // centred at 540, 560
+  engine::InputField* first = make("first", -400);   // centred at 540, 560
   engine::InputField* second = make("second", 400);  // centred at 540, 1360
   std::vector<std::string> ended;
   for (auto* f : {first, second}) f->OnEndEdit.AddListener([&](std::string s) { ended.push_back(s); });

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform/Input.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST_F(InputFixture, TypingEditsOnlyWhileFocused) {
   EXPECT_EQ(field->GetText(), "Bob");
   EXPECT_EQ(shown->GetText(), "Bob");
   EXPECT_EQ(changed, (std::vector<std::string>{"Bob"}));  // one change per typed chunk
-  field->ProcessTyping("!\nmore");                          // a newline submits; the rest is dropped
+  field->ProcessTyping("!\nmore");                        // a newline submits; the rest is dropped
   EXPECT_EQ(field->GetText(), "Bob!");
   EXPECT_EQ(ended, (std::vector<std::string>{"Bob!"}));
   EXPECT_FALSE(field->IsFocused());
@@ -91,8 +91,10 @@ TypedInput Type(std::string text) { return {std::nullopt, false, std::move(text)
 
 void Play(engine::InputField& field, const std::vector<TypedInput>& steps) {
   for (const TypedInput& t : steps) {
-    if (t.key) field.ProcessKey(*t.key, t.shift);
-    else field.ProcessTyping(t.text);
+    if (t.key)
+      field.ProcessKey(*t.key, t.shift);
+    else
+      field.ProcessTyping(t.text);
   }
 }
 
@@ -152,7 +154,9 @@ TEST_F(InputFixture, CaretAndSelectionMoveByWholeCharacters) {
 // A platform's own text input (the page's, for a phone's keyboard) sets the selection
 // in bytes; it never splits a character or leaves the text.
 TEST_F(InputFixture, SelectionSetFromOutsideKeepsWholeCharacters) {
-  field->SetText("a\xC3\xB1" "b");  // a, n with tilde (two bytes), b
+  field->SetText(
+      "a\xC3\xB1"
+      "b");  // a, n with tilde (two bytes), b
   field->SetSelection(2, 99);
   EXPECT_EQ(field->SelectionAnchor(), 1);
   EXPECT_EQ(field->CaretPosition(), 4);
@@ -233,7 +237,10 @@ TEST_F(InputFixture, BrokenUtf8IsDropped) {
     const char* what;
     std::string typed, want;
   } cases[] = {
-      {"stray continuation byte", "a\x80" "b", "ab"},
+      {"stray continuation byte",
+       "a\x80"
+       "b",
+       "ab"},
       {"extra continuation byte", e + "\xa9", e},
       {"lead byte before plain text", "\xe2(", "("},
       {"cut off at the end", "x\xe2\x98", "x"},
@@ -300,8 +307,8 @@ bool WellFormedUtf8(const std::string& s) {
 // also shows nothing reads past the typed bytes).
 TEST_F(InputFixture, RandomTypingKeepsTextAndCaretWhole) {
   std::mt19937 rng(7);
-  const unsigned char bytes[] = {'a', 'Z', '\b', 0x80, 0xBF, 0xC2, 0xC3, 0xA9, 0xE2, 0x98, 0x85,
-                                 0xED, 0xA0, 0xF0, 0x9F, 0xF4, 0x90, 0xFF, 0x00, 0x09};
+  const unsigned char bytes[] = {'a',  'Z',  '\b', 0x80, 0xBF, 0xC2, 0xC3, 0xA9, 0xE2, 0x98,
+                                 0x85, 0xED, 0xA0, 0xF0, 0x9F, 0xF4, 0x90, 0xFF, 0x00, 0x09};
   const EditKey keys[] = {EditKey::Left,      EditKey::Right,  EditKey::Home,     EditKey::End,
                           EditKey::Backspace, EditKey::Delete, EditKey::SelectAll};  // all but Submit
   field->CharacterLimit = 12;

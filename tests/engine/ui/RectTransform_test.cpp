@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ui/Canvas.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 
 namespace {
 
@@ -80,8 +80,9 @@ TEST(Canvas, ScaleFactorMatchesWidthHeightOrBoth) {
     int w, h;
     float match, scale;
   } cases[] = {
-      {1080, 1920, 0, 1},      {540, 960, 0, 0.5f},  {540, 960, 1, 0.5f},   {2160, 1920, 0, 2},
-      {2160, 1920, 1, 1},      {2160, 1920, 0.5f, 1.41421356f},           {720, 1920, 1, 1},
+      {1080, 1920, 0, 1}, {540, 960, 0, 0.5f}, {540, 960, 1, 0.5f},
+      {2160, 1920, 0, 2}, {2160, 1920, 1, 1},  {2160, 1920, 0.5f, 1.41421356f},
+      {720, 1920, 1, 1},
   };
   engine::Scene scene;
   auto* canvas = scene.CreateObject("Canvas")->AddComponent<engine::Canvas>();

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/Scene.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/ui/Image.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
 
 namespace {
 

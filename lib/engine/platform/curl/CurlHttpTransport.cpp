@@ -114,8 +114,8 @@ void CurlHttpTransport::Collect() {
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r->reply.status);
       } else {
         r->reply.state = HttpReply::State::Failed;
-        r->reply.error = r->tooLarge || result == CURLE_FILESIZE_EXCEEDED ? "reply too large"
-                                                                           : curl_easy_strerror(result);
+        r->reply.error =
+            r->tooLarge || result == CURLE_FILESIZE_EXCEEDED ? "reply too large" : curl_easy_strerror(result);
         r->reply.body.clear();
       }
       r->easy = nullptr;

@@ -59,8 +59,9 @@ FontFiles FindFonts(const std::string& overrideDir) {
   if (out.Bold.empty()) out.Bold = out.Regular;
   if (out.Regular.empty()) out.Regular = out.Bold;
   if (out.Regular.empty())
-    out.Error = "no DejaVu Sans font found (fontconfig and /usr/share/fonts/truetype/dejavu); "
-                "install the package fonts-dejavu-core";
+    out.Error =
+        "no DejaVu Sans font found (fontconfig and /usr/share/fonts/truetype/dejavu); "
+        "install the package fonts-dejavu-core";
   return out;
 }
 

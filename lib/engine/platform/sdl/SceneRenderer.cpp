@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/ui/EventSystem.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/sdl/SceneRendererShared.h"
 #include "engine/platform/sdl/SoftwareFill.h"
 #include "engine/platform/sdl/TextCache.h"
+#include "engine/ui/EventSystem.h"
 
 namespace engine::platform {
 
@@ -77,8 +77,8 @@ void SceneRenderer::TexturedRect(const Rect& r, SDL_Texture* texture, SDL_Color 
   item.texture = texture;
   item.blend = blend;
   item.serial = serial;
-  item.rect = {static_cast<float>(viewport_.X) + r.x, static_cast<float>(viewport_.Y + viewport_.Height) - r.y - r.height,
-               r.width, r.height};
+  item.rect = {static_cast<float>(viewport_.X) + r.x,
+               static_cast<float>(viewport_.Y + viewport_.Height) - r.y - r.height, r.width, r.height};
   item.color = c;
   items_.push_back(item);
 }
@@ -88,8 +88,8 @@ void SceneRenderer::FilledRect(const Rect& r, SDL_Color c) {
   Item item;
   item.kind = Kind::Fill;
   item.blend = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-  item.rect = {static_cast<float>(viewport_.X) + r.x, static_cast<float>(viewport_.Y + viewport_.Height) - r.y - r.height,
-               r.width, r.height};
+  item.rect = {static_cast<float>(viewport_.X) + r.x,
+               static_cast<float>(viewport_.Y + viewport_.Height) - r.y - r.height, r.width, r.height};
   item.color = c;
   items_.push_back(item);
 }
@@ -103,8 +103,8 @@ void SceneRenderer::RoundedRect(const Rect& r, float radius, SDL_Color c) {
   FilledRect({x0, y0 + radius, radius, y1 - y0 - 2 * radius}, c);
   FilledRect({x1 - radius, y0 + radius, radius, y1 - y0 - 2 * radius}, c);
   constexpr int SEGMENTS = 6;
-  const Vector2 centers[4] = {{x1 - radius, y1 - radius}, {x0 + radius, y1 - radius}, {x0 + radius, y0 + radius},
-                              {x1 - radius, y0 + radius}};
+  const Vector2 centers[4] = {
+      {x1 - radius, y1 - radius}, {x0 + radius, y1 - radius}, {x0 + radius, y0 + radius}, {x1 - radius, y0 + radius}};
   Begin(nullptr, BlendFor(c), 0);
   for (int k = 0; k < 4; ++k) {
     int mid = Vertex(centers[k].x, centers[k].y, c), previous = -1;
@@ -185,14 +185,15 @@ bool SceneRenderer::Build(Scene& scene, const Viewport& viewport) {
   const bool intoLayer = software_ && layerUse_ == LayerUse::Redrawn && lastUse == LayerUse::Direct &&
                          lastItems_.size() >= layerCached_.items.size() && !items_.empty();
   bool same = vertices_.size() == lastVertices_.size() && indices_.size() == lastIndices_.size() &&
-              (intoLayer ? std::equal(items_.begin() + 1, items_.end(), lastItems_.begin() + static_cast<std::ptrdiff_t>(
-                                                                              layerCached_.items.size()),
+              (intoLayer ? std::equal(items_.begin() + 1, items_.end(),
+                                      lastItems_.begin() + static_cast<std::ptrdiff_t>(layerCached_.items.size()),
                                       lastItems_.end())
                          : items_ == lastItems_);
   // (memcmp wants real pointers even for no bytes: a frame of fills only has no vertices.)
   same = same && (vertices_.empty() ||
                   std::memcmp(vertices_.data(), lastVertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0);
-  same = same && (indices_.empty() || std::memcmp(indices_.data(), lastIndices_.data(), indices_.size() * sizeof(int)) == 0);
+  same = same &&
+         (indices_.empty() || std::memcmp(indices_.data(), lastIndices_.data(), indices_.size() * sizeof(int)) == 0);
   return !same;
 }
 
@@ -220,15 +221,19 @@ void SceneRenderer::DrawItem(const Item& item, const std::vector<SDL_Vertex>& ve
     case Kind::Fill:
       SDL_SetRenderDrawBlendMode(renderer_, item.blend);
       SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
-      if (software_ && item.blend == SDL_BLENDMODE_NONE) SoftwareFill::Fill(renderer_, item.rect);
-      else SDL_RenderFillRectF(renderer_, &item.rect);
+      if (software_ && item.blend == SDL_BLENDMODE_NONE)
+        SoftwareFill::Fill(renderer_, item.rect);
+      else
+        SDL_RenderFillRectF(renderer_, &item.rect);
       break;
     case Kind::Copy:
       if (!item.texture) {
         SDL_SetRenderDrawBlendMode(renderer_, item.blend);
         SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
-        if (software_ && item.blend == SDL_BLENDMODE_NONE) SoftwareFill::Fill(renderer_, item.rect);
-        else SDL_RenderFillRectF(renderer_, &item.rect);
+        if (software_ && item.blend == SDL_BLENDMODE_NONE)
+          SoftwareFill::Fill(renderer_, item.rect);
+        else
+          SDL_RenderFillRectF(renderer_, &item.rect);
         break;
       }
       SDL_SetTextureBlendMode(item.texture, item.blend);

@@ -28,11 +28,11 @@
 
 #include <SDL2/SDL_render.h>
 
-#include "engine/render/Camera.h"
-#include "engine/render/Material.h"
 #include "engine/core/Math.h"
 #include "engine/core/Rect.h"
 #include "engine/platform/sdl/Viewport.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 
 namespace engine {
 class Scene;
@@ -114,7 +114,7 @@ class SceneRenderer {
     std::uint64_t serial = 0;  // identity of the texture's content
     SDL_FRect rect{};          // Fill, Copy, Layer and Shifted, in target pixels
     SDL_Color color{};
-    SDL_Point shift{};         // Shifted: the texture's pixels land this far off their place
+    SDL_Point shift{};  // Shifted: the texture's pixels land this far off their place
     bool operator==(const Item& o) const;
   };
   struct Face {
@@ -301,7 +301,7 @@ class SceneRenderer {
     bool made;
   };
   std::vector<LayerMade> layerMade_;
-  bool moveHeld_ = false;  // this frame the moving picture holds the layer's meshes: their faces were not made
+  bool moveHeld_ = false;    // this frame the moving picture holds the layer's meshes: their faces were not made
   float movingNearest_ = 0;  // depth of the picture's nearest face
   Vector2 layerAt_{}, movingAt_{};
   // Perspective: the view, the layer's place and its meshes' depths the picture was drawn with.
@@ -316,7 +316,7 @@ class SceneRenderer {
   CameraView keptView_;
   std::uint64_t buildCount_ = 0;
   std::vector<Face> faces_;
-  std::vector<Face> sorted_;                 // scratch of SortFaces
+  std::vector<Face> sorted_;  // scratch of SortFaces
   std::vector<std::uint64_t> order_, order2_;
   // The cube's normals turned and scaled as the last mesh was (a layer's meshes are often alike).
   std::uint32_t normalsPose_[7]{};
@@ -363,14 +363,14 @@ class SceneRenderer {
   std::vector<std::pair<const Component*, std::uint8_t>> world_;  // drawn in the world pass, with their kind
   std::vector<const Canvas*> canvases_;
   EventSystem* events_ = nullptr;
-  const ColorSymbols* symbols_ = nullptr;  // the scene's, while on
+  const ColorSymbols* symbols_ = nullptr;      // the scene's, while on
   const ColorSymbols* keptSymbols_ = nullptr;  // the one the kept faces were made with
-  const PictureBook* pictures_ = nullptr;  // the scene's
+  const PictureBook* pictures_ = nullptr;      // the scene's
   std::unordered_map<const std::type_info*, scene_draw::CompKind> kinds_;
   std::vector<SDL_Vertex> vertices_, lastVertices_;
   std::vector<int> indices_, lastIndices_;
   std::vector<Item> items_, lastItems_;
-  std::vector<int> cuts_;  // indices_ positions where a primitive began
+  std::vector<int> cuts_;                    // indices_ positions where a primitive began
   std::vector<Piece> pieces_, shownPieces_;  // of the list built last, and of the picture on the target
   bool shownValid_ = false;
   SDL_Color shownBar_{};

@@ -66,14 +66,14 @@ void SceneRenderer::MakePieces() {
   pieces_.clear();
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const Item& item = items_[i];
-    std::uint64_t base = Mix(Mix(Mix(static_cast<std::uint64_t>(item.kind) + 1,
-                                     reinterpret_cast<std::uintptr_t>(item.texture)),
-                                 item.serial),
-                             static_cast<std::uint64_t>(item.blend));
+    std::uint64_t base =
+        Mix(Mix(Mix(static_cast<std::uint64_t>(item.kind) + 1, reinterpret_cast<std::uintptr_t>(item.texture)),
+                item.serial),
+            static_cast<std::uint64_t>(item.blend));
     if (item.kind != Kind::Geometry) {
-      std::uint64_t h = Mix(Mix(Mix(Mix(Mix(base, Bits(item.rect.x)), Bits(item.rect.y)), Bits(item.rect.w)),
-                                Bits(item.rect.h)),
-                            Bits(item.color) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.shift.x)) << 32);
+      std::uint64_t h =
+          Mix(Mix(Mix(Mix(Mix(base, Bits(item.rect.x)), Bits(item.rect.y)), Bits(item.rect.w)), Bits(item.rect.h)),
+              Bits(item.color) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.shift.x)) << 32);
       h = Mix(h, static_cast<std::uint32_t>(item.shift.y));
       pieces_.push_back({h, Box(item.rect.x, item.rect.y, item.rect.x + item.rect.w, item.rect.y + item.rect.h),
                          static_cast<int>(i), 0, 0, item.kind == Kind::Copy && item.texture != nullptr});
@@ -274,7 +274,8 @@ const std::vector<SDL_Rect>& SceneRenderer::SubmitChanged() {
     int batch = -1;
     auto flush = [&] {
       if (batch >= 0 && !scratch_.empty())
-        DrawItem(items_[static_cast<std::size_t>(batch)], vertices_, scratch_.data(), static_cast<int>(scratch_.size()));
+        DrawItem(items_[static_cast<std::size_t>(batch)], vertices_, scratch_.data(),
+                 static_cast<int>(scratch_.size()));
       scratch_.clear();
       batch = -1;
     };

@@ -24,7 +24,8 @@ void Cut(std::vector<SDL_Rect>& pieces, std::size_t from, const SDL_Rect& cover)
     pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
     const int right = a.x + a.w, bottom = a.y + a.h;
     auto add = [&](int x0, int y0, int x1, int y1) {
-      if (x1 > x0 && y1 > y0) pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k++), SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+      if (x1 > x0 && y1 > y0)
+        pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(k++), SDL_Rect{x0, y0, x1 - x0, y1 - y0});
     };
     add(a.x, a.y, right, both.y);
     add(a.x, both.y, both.x, both.y + both.h);

@@ -42,7 +42,8 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::Holds(const Picture& p) const {
   return p.items == items_ && p.vertices.size() == vertices_.size() && p.indices.size() == indices_.size() &&
-         (vertices_.empty() || std::memcmp(p.vertices.data(), vertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0) &&
+         (vertices_.empty() ||
+          std::memcmp(p.vertices.data(), vertices_.data(), vertices_.size() * sizeof(SDL_Vertex)) == 0) &&
          (indices_.empty() || std::memcmp(p.indices.data(), indices_.data(), indices_.size() * sizeof(int)) == 0);
 }
 
@@ -124,11 +125,11 @@ bool SceneRenderer::MovingHolds() const {
   auto same = [](const LayerMesh& a, const LayerMesh& b) {
     // Relative places come from subtracting two world positions: a rounding apart.
     constexpr float NEAR = 1e-4f;
-    return a.mesh == b.mesh && a.key.shading == b.key.shading && a.key.decal == b.key.decal && a.key.color == b.key.color &&
-           a.key.rotation.x == b.key.rotation.x && a.key.rotation.y == b.key.rotation.y &&
-           a.key.rotation.z == b.key.rotation.z && a.key.rotation.w == b.key.rotation.w &&
-           a.key.scale == b.key.scale && a.key.symbol == b.key.symbol &&
-           std::fabs(a.key.position.x - b.key.position.x) < NEAR && std::fabs(a.key.position.y - b.key.position.y) < NEAR &&
+    return a.mesh == b.mesh && a.key.shading == b.key.shading && a.key.decal == b.key.decal &&
+           a.key.color == b.key.color && a.key.rotation.x == b.key.rotation.x && a.key.rotation.y == b.key.rotation.y &&
+           a.key.rotation.z == b.key.rotation.z && a.key.rotation.w == b.key.rotation.w && a.key.scale == b.key.scale &&
+           a.key.symbol == b.key.symbol && std::fabs(a.key.position.x - b.key.position.x) < NEAR &&
+           std::fabs(a.key.position.y - b.key.position.y) < NEAR &&
            std::fabs(a.key.position.z - b.key.position.z) < NEAR;
   };
   int w = 0, h = 0;
@@ -221,8 +222,10 @@ bool SceneRenderer::MoveLayer(const std::vector<Face>& faces) {
     std::swap(vertices_, moving_.vertices);
     std::swap(indices_, moving_.indices);
     std::swap(cuts_, movingCuts_);
-    const int l = std::max(0, static_cast<int>(std::floor(x0)) - 1), t = std::max(0, static_cast<int>(std::floor(y0)) - 1);
-    const int r = std::min(w, static_cast<int>(std::ceil(x1)) + 1), b = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
+    const int l = std::max(0, static_cast<int>(std::floor(x0)) - 1),
+              t = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    const int r = std::min(w, static_cast<int>(std::ceil(x1)) + 1),
+              b = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
     if (r <= l || b <= t) return false;
     movingBox_ = {l, t, r - l, b - t};
     movingNearest_ = faces.back().depth;  // farthest first
@@ -370,7 +373,8 @@ void SceneRenderer::IndexFaces(const std::vector<Face>& faces, FaceGrid& grid) c
       const TileSpan span = TilesOf(grid.boxes[i], grid.columns, grid.rows);
       for (int r = span.r0; r <= span.r1; ++r)
         for (int c = span.c0; c <= span.c1; ++c) {
-          const std::size_t t = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
+          const std::size_t t =
+              static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
           if (pass == 0)
             ++grid.start[t + 1];
           else
@@ -400,7 +404,8 @@ bool SceneRenderer::Cover(const std::vector<Face>& under, const FaceGrid& grid, 
       const TileSpan span = TilesOf(taken.box, grid.columns, grid.rows);
       for (int r = span.r0; r <= span.r1; ++r)
         for (int c = span.c0; c <= span.c1; ++c) {
-          const std::size_t tile = static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
+          const std::size_t tile =
+              static_cast<std::size_t>(r) * static_cast<std::size_t>(grid.columns) + static_cast<std::size_t>(c);
           for (int k = grid.start[tile]; k < grid.start[tile + 1]; ++k) {
             const std::size_t i = static_cast<std::size_t>(grid.faces[static_cast<std::size_t>(k)]);
             // As near as the face over it: at equal depths the layer's come after the rest.
@@ -425,7 +430,8 @@ bool SceneRenderer::Cover(const std::vector<Face>& under, const FaceGrid& grid, 
   if (moving) {
     // The layer's translucent faces move with the picture, within a pixel: what they
     // take is kept with it, found with two pixels to spare.
-    const std::size_t overs = static_cast<std::size_t>(std::count_if(front.begin(), front.end(), [](const Face& f) { return f.over; }));
+    const std::size_t overs =
+        static_cast<std::size_t>(std::count_if(front.begin(), front.end(), [](const Face& f) { return f.over; }));
     if (overSerial_ != movingSerial_ || overCount_ != overs) {
       overSerial_ = movingSerial_;
       overCount_ = overs;

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/render/ColorSymbols.h"
 #include "engine/platform/sdl/SceneRendererShared.h"
 #include "engine/platform/sdl/SoftwareFill.h"
+#include "engine/render/ColorSymbols.h"
 
 namespace engine::platform {
 
@@ -55,7 +55,8 @@ CubeMesh MakeBevelledCube() {
       int b = (a + 1) % 3, c = (a + 2) % 3;
       CubeFace f{axis(a, s), 4, {}};
       const float us[4] = {-i, i, i, -i}, vs[4] = {-i, -i, i, i};
-      for (int k = 0; k < 4; ++k) f.index[static_cast<std::size_t>(k)] = corner(axis(a, s * o) + axis(b, us[k]) + axis(c, vs[k]));
+      for (int k = 0; k < 4; ++k)
+        f.index[static_cast<std::size_t>(k)] = corner(axis(a, s * o) + axis(b, us[k]) + axis(c, vs[k]));
       mesh.faces.push_back(f);
     }
   // Twelve edge bevels.
@@ -153,7 +154,10 @@ void SceneRenderer::SpriteSymbol(int symbol, const Vector2 (&corners)[4], float 
   for (const auto& part : symbols_->Shapes[static_cast<std::size_t>(symbol)]) {
     if (part.size() < 3) continue;
     Begin(nullptr, BlendFor(dark), 0);
-    auto at = [&](Vector2 p) { Vector2 q = c + ux * (p.x * size) + uy * (p.y * size); return Vertex(q.x, q.y, dark); };
+    auto at = [&](Vector2 p) {
+      Vector2 q = c + ux * (p.x * size) + uy * (p.y * size);
+      return Vertex(q.x, q.y, dark);
+    };
     int first = at(part[0]), previous = at(part[1]);
     for (std::size_t k = 2; k < part.size(); ++k) {
       int v = at(part[k]);
@@ -178,7 +182,8 @@ void SceneRenderer::MeshFaces(const Shading& shading, const Decal* decal, Color 
   std::memcpy(pose, poseValues, sizeof pose);
   if (normals_.size() != cube.faces.size() || std::memcmp(pose, normalsPose_, sizeof pose) != 0) {
     normals_.resize(cube.faces.size());
-    for (std::size_t fi = 0; fi < cube.faces.size(); ++fi) normals_[fi] = (toNormal * cube.faces[fi].normal).Normalized();
+    for (std::size_t fi = 0; fi < cube.faces.size(); ++fi)
+      normals_[fi] = (toNormal * cube.faces[fi].normal).Normalized();
     std::memcpy(normalsPose_, pose, sizeof pose);
   }
 
@@ -270,7 +275,8 @@ void SceneRenderer::MeshFaces(const Shading& shading, const Decal* decal, Color 
   emit(badge, s.BadgeCenter, s.BadgeRadius, ToSdl(Color{s.Badge.r, s.Badge.g, s.Badge.b, s.Badge.a * alpha * color.a}),
        2e-4f);
   SDL_Color mark = ToSdl(Color{s.BadgeMark.r, s.BadgeMark.g, s.BadgeMark.b, s.BadgeMark.a * alpha * color.a});
-  for (const auto& part : s.Shapes[static_cast<std::size_t>(symbol)]) emit(part, s.BadgeCenter, s.BadgeSymbolSize, mark, 3e-4f);
+  for (const auto& part : s.Shapes[static_cast<std::size_t>(symbol)])
+    emit(part, s.BadgeCenter, s.BadgeSymbolSize, mark, 3e-4f);
 }
 
 void SceneRenderer::SortFaces() {
@@ -289,7 +295,8 @@ void SceneRenderer::SortFaces() {
   for (int shift = 32; shift < 64; shift += 8) {
     std::size_t count[257] = {};
     for (std::uint64_t v : order_) ++count[((v >> shift) & 0xff) + 1];
-    if (count[((order_.empty() ? 0 : order_[0] >> shift) & 0xff) + 1] == order_.size()) continue;  // one value: nothing moves
+    if (count[((order_.empty() ? 0 : order_[0] >> shift) & 0xff) + 1] == order_.size())
+      continue;  // one value: nothing moves
     for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
     for (std::uint64_t v : order_) order2_[count[(v >> shift) & 0xff]++] = v;
     order_.swap(order2_);
@@ -315,7 +322,8 @@ void SceneRenderer::EmitFaceList(const std::vector<Face>& faces, Vector2 o) {
 void SceneRenderer::EmitFace(const Face& f, Vector2 o) {
   const float left = static_cast<float>(viewport_.X), top = static_cast<float>(viewport_.Y + viewport_.Height);
   SDL_Vertex v[4];
-  for (int k = 0; k < f.count; ++k) v[k] = {{left + (f.p[k].x + o.x), top - (f.p[k].y + o.y)}, f.color, {0, 0}};  // as Vertex places it
+  for (int k = 0; k < f.count; ++k)
+    v[k] = {{left + (f.p[k].x + o.x), top - (f.p[k].y + o.y)}, f.color, {0, 0}};  // as Vertex places it
   if (software_ && f.count == 4 && f.color.a == 255) {
     // A face the renderer would fill as an upright rectangle goes to the cheap fill
     // straight away (the same pixels).

@@ -26,8 +26,24 @@ inline Color Mix(Color a, Color b, float t) {
 
 // What the renderer does with a component, by its exact type (SceneRenderer::KindOf).
 enum class CompKind : std::uint8_t {
-  Other, Mesh, Explosion, Sprite, Particles, Line, Light, Text, Image, CanvasGroup, Canvas, EventSystem,
-  Control, Slider, InputField, Symbols, Layer, Pictures
+  Other,
+  Mesh,
+  Explosion,
+  Sprite,
+  Particles,
+  Line,
+  Light,
+  Text,
+  Image,
+  CanvasGroup,
+  Canvas,
+  EventSystem,
+  Control,
+  Slider,
+  InputField,
+  Symbols,
+  Layer,
+  Pictures
 };
 
 // The same projection: every point lands where it did (what lies behind is not compared).
@@ -38,6 +54,8 @@ inline bool SameView(const CameraView& a, const CameraView& b) {
          a.Width == b.Width && a.Height == b.Height;
 }
 
-inline bool IsControl(CompKind k) { return k == CompKind::Control || k == CompKind::Slider || k == CompKind::InputField; }
+inline bool IsControl(CompKind k) {
+  return k == CompKind::Control || k == CompKind::Slider || k == CompKind::InputField;
+}
 
 }  // namespace engine::platform::scene_draw

@@ -5,19 +5,19 @@
 #include <cmath>
 #include <string_view>
 
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/ControlLook.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
 #include "engine/platform/sdl/SceneRendererShared.h"
 #include "engine/platform/sdl/SpriteBook.h"
 #include "engine/platform/sdl/TextCache.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ControlLook.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace engine::platform {
 
@@ -29,8 +29,7 @@ void SceneRenderer::UiPass(Scene& scene) {
   (void)scene;
   std::vector<std::pair<int, const Canvas*>> canvases;
   for (const Canvas* c : canvases_) canvases.push_back({c->SortingOrder, c});
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [order, canvas] : canvases) {
     UiFrame root;
     RectTransform::Frame f = RectTransform::Place(canvas->Owner(), {});
@@ -74,9 +73,9 @@ void SceneRenderer::UiTree(const GameObject& o, const Canvas& canvas, const UiFr
       if (control) {
         // The control's look: lighter under the pointer, darker while held, faded when unusable.
         ControlState state = !control->IsInteractable() ? ControlState::Disabled
-                             : control == pressed_        ? ControlState::Pressed
-                             : control == hovered_        ? ControlState::Highlighted
-                                                          : ControlState::Normal;
+                             : control == pressed_      ? ControlState::Pressed
+                             : control == hovered_      ? ControlState::Highlighted
+                                                        : ControlState::Normal;
         Color face = ControlFace(c, state);
         a *= c.a > 0 ? face.a / c.a : 1;
         c = {face.r, face.g, face.b, c.a};
@@ -126,8 +125,8 @@ Vector2 SceneRenderer::DrawText(const Text& t, const Rect& rect, float unit, flo
   h *= scale;
   float x = col == 0 ? rect.x : col == 1 ? rect.x + (rect.width - w) / 2 : rect.x + rect.width - w;
   float y = row == 2 ? rect.y : row == 1 ? rect.y + (rect.height - h) / 2 : rect.y + rect.height - h;
-  TexturedRect({std::round(x), std::round(y), w, h}, e->Texture, ToSdl(tint ? *tint : t.Color, alpha), SDL_BLENDMODE_BLEND,
-               e->Serial);
+  TexturedRect({std::round(x), std::round(y), w, h}, e->Texture, ToSdl(tint ? *tint : t.Color, alpha),
+               SDL_BLENDMODE_BLEND, e->Serial);
   return {std::round(x), scale};
 }
 
@@ -146,13 +145,17 @@ void SceneRenderer::InputFieldMarks(const GameObject& o, const Rect& rect, float
   const std::string& s = field->GetText();
   int full = text_.MeasureWidth(s, pixelSize, true);
   int col = text ? static_cast<int>(text->Alignment) % 3 : 1;
-  float scale = textRect.width > 0 && static_cast<float>(full) > textRect.width ? textRect.width / static_cast<float>(full) : 1;
+  float scale =
+      textRect.width > 0 && static_cast<float>(full) > textRect.width ? textRect.width / static_cast<float>(full) : 1;
   float w = static_cast<float>(full) * scale;
-  float left = col == 0 ? textRect.x : col == 1 ? textRect.x + (textRect.width - w) / 2 : textRect.x + textRect.width - w;
+  float left = col == 0   ? textRect.x
+               : col == 1 ? textRect.x + (textRect.width - w) / 2
+                          : textRect.x + textRect.width - w;
   auto xAt = [&](int offset) {
     offset = std::clamp(offset, 0, static_cast<int>(s.size()));
     return left + static_cast<float>(text_.MeasureWidth(std::string_view(s).substr(0, static_cast<std::size_t>(offset)),
-                                                        pixelSize, true)) * scale;
+                                                        pixelSize, true)) *
+                      scale;
   };
   float lineH = static_cast<float>(text_.LineHeight(pixelSize, true)) * scale;
   float midY = textRect.y + textRect.height / 2;

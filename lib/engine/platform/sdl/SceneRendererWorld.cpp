@@ -7,27 +7,27 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "engine/render/CachedLayer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/render/ColorSymbols.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/InputField.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/sdl/SceneRendererShared.h"
+#include "engine/platform/sdl/SpriteBook.h"
+#include "engine/render/CachedLayer.h"
+#include "engine/render/ColorSymbols.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshExplosion.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PictureBook.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/core/Scene.h"
-#include "engine/ui/Slider.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/platform/sdl/SceneRendererShared.h"
-#include "engine/platform/sdl/SpriteBook.h"
 
 namespace engine::platform {
 
@@ -66,23 +66,40 @@ CompKind SceneRenderer::KindOf(const Component& c) {
   const std::type_info* t = &typeid(c);
   if (auto it = kinds_.find(t); it != kinds_.end()) return it->second;
   CompKind k = CompKind::Other;
-  if (*t == typeid(MeshRenderer)) k = CompKind::Mesh;
-  else if (*t == typeid(MeshExplosion)) k = CompKind::Explosion;
-  else if (*t == typeid(SpriteRenderer)) k = CompKind::Sprite;
-  else if (*t == typeid(ParticleSystem)) k = CompKind::Particles;
-  else if (*t == typeid(LineRenderer)) k = CompKind::Line;
-  else if (*t == typeid(Light)) k = CompKind::Light;
-  else if (*t == typeid(Text)) k = CompKind::Text;
-  else if (*t == typeid(Image)) k = CompKind::Image;
-  else if (*t == typeid(CanvasGroup)) k = CompKind::CanvasGroup;
-  else if (*t == typeid(Canvas)) k = CompKind::Canvas;
-  else if (*t == typeid(ColorSymbols)) k = CompKind::Symbols;
-  else if (*t == typeid(CachedLayer)) k = CompKind::Layer;
-  else if (*t == typeid(PictureBook)) k = CompKind::Pictures;
-  else if (dynamic_cast<const EventSystem*>(&c)) k = CompKind::EventSystem;
-  else if (dynamic_cast<const Slider*>(&c)) k = CompKind::Slider;
-  else if (dynamic_cast<const InputField*>(&c)) k = CompKind::InputField;
-  else if (dynamic_cast<const Selectable*>(&c)) k = CompKind::Control;
+  if (*t == typeid(MeshRenderer))
+    k = CompKind::Mesh;
+  else if (*t == typeid(MeshExplosion))
+    k = CompKind::Explosion;
+  else if (*t == typeid(SpriteRenderer))
+    k = CompKind::Sprite;
+  else if (*t == typeid(ParticleSystem))
+    k = CompKind::Particles;
+  else if (*t == typeid(LineRenderer))
+    k = CompKind::Line;
+  else if (*t == typeid(Light))
+    k = CompKind::Light;
+  else if (*t == typeid(Text))
+    k = CompKind::Text;
+  else if (*t == typeid(Image))
+    k = CompKind::Image;
+  else if (*t == typeid(CanvasGroup))
+    k = CompKind::CanvasGroup;
+  else if (*t == typeid(Canvas))
+    k = CompKind::Canvas;
+  else if (*t == typeid(ColorSymbols))
+    k = CompKind::Symbols;
+  else if (*t == typeid(CachedLayer))
+    k = CompKind::Layer;
+  else if (*t == typeid(PictureBook))
+    k = CompKind::Pictures;
+  else if (dynamic_cast<const EventSystem*>(&c))
+    k = CompKind::EventSystem;
+  else if (dynamic_cast<const Slider*>(&c))
+    k = CompKind::Slider;
+  else if (dynamic_cast<const InputField*>(&c))
+    k = CompKind::InputField;
+  else if (dynamic_cast<const Selectable*>(&c))
+    k = CompKind::Control;
   kinds_.emplace(t, k);
   return k;
 }
@@ -90,9 +107,9 @@ CompKind SceneRenderer::KindOf(const Component& c) {
 // ---- world ----
 
 bool SceneRenderer::MeshKey::operator==(const MeshKey& o) const {
-  return shading == o.shading && decal == o.decal && color == o.color && position == o.position && rotation.x == o.rotation.x &&
-         rotation.y == o.rotation.y && rotation.z == o.rotation.z && rotation.w == o.rotation.w &&
-         scale == o.scale && symbol == o.symbol && inLayer == o.inLayer && over == o.over;
+  return shading == o.shading && decal == o.decal && color == o.color && position == o.position &&
+         rotation.x == o.rotation.x && rotation.y == o.rotation.y && rotation.z == o.rotation.z &&
+         rotation.w == o.rotation.w && scale == o.scale && symbol == o.symbol && inLayer == o.inLayer && over == o.over;
 }
 
 void SceneRenderer::Collect(Scene& scene) {
@@ -248,8 +265,15 @@ void SceneRenderer::WorldPass(Scene& scene) {
       int symbol = symbols_ && mat && mat->ShowsColorSymbol ? symbols_->SymbolFor(color) : -1;
       meshInLayer_ = false;
       for (const GameObject* p = &o; p && layerRoot_ && !meshInLayer_; p = p->Parent()) meshInLayer_ = p == layerRoot_;
-      MeshKey key{mat ? mat->Shading : Shading{}, mat ? mat->Decal.get() : nullptr, color, o.Position(), o.Rotation(),
-                  o.LossyScale(), symbol, meshInLayer_, false};
+      MeshKey key{mat ? mat->Shading : Shading{},
+                  mat ? mat->Decal.get() : nullptr,
+                  color,
+                  o.Position(),
+                  o.Rotation(),
+                  o.LossyScale(),
+                  symbol,
+                  meshInLayer_,
+                  false};
       meshInLayer_ = false;
       // A translucent face over the edge of another is blended twice where drawn
       // directly, once in a picture: such meshes are drawn over a moving picture.
@@ -411,7 +435,8 @@ void SceneRenderer::WorldPass(Scene& scene) {
         float half = 0.45f * l->Range * view_.PixelsPerUnitAt(q.z);
         Color c = l->Color;
         c.a = std::clamp(l->Intensity * 0.4f, 0.0f, 1.0f);
-        TexturedRect({q.x - half, q.y - half, 2 * half, 2 * half}, sprites_.Get("glow", pictures_), ToSdl(c), SDL_BLENDMODE_ADD);
+        TexturedRect({q.x - half, q.y - half, 2 * half, 2 * half}, sprites_.Get("glow", pictures_), ToSdl(c),
+                     SDL_BLENDMODE_ADD);
         break;
       }
       case 4: {

@@ -52,7 +52,8 @@ bool SoftwareFill::QuadAsRect(const SDL_Vertex& a, const SDL_Vertex& b, const SD
   // The renderer itself fills such a pair as a rectangle when the second triangle
   // holds the corners nearest and farthest from the origin (the shared edge runs that
   // way), with the fill's own rounding of its corner and size.
-  const float x0 = std::min(p0.x, p2.x), x1 = std::max(p0.x, p2.x), y0 = std::min(p0.y, p2.y), y1 = std::max(p0.y, p2.y);
+  const float x0 = std::min(p0.x, p2.x), x1 = std::max(p0.x, p2.x), y0 = std::min(p0.y, p2.y),
+              y1 = std::max(p0.y, p2.y);
   if (x0 == x1 || y0 == y1) return false;  // a pair without width or height is not filled alike by every version
   if ((p0.x == x0) == (p0.y == y0)) {
     *rect = {x0, y0, x1 - x0, y1 - y0};

@@ -29,8 +29,12 @@ Rgba Glow(float x, float y, float) {
   return {1, 1, 1, std::exp(-5 * r * r) * (1 - r)};
 }
 
-PixelPicture PaintDot(int size) { return picture::Paint(size, size, [](float x, float y, float px) { return Dot(x, y, px); }); }
-PixelPicture PaintGlow(int size) { return picture::Paint(size, size, [](float x, float y, float px) { return Glow(x, y, px); }); }
+PixelPicture PaintDot(int size) {
+  return picture::Paint(size, size, [](float x, float y, float px) { return Dot(x, y, px); });
+}
+PixelPicture PaintGlow(int size) {
+  return picture::Paint(size, size, [](float x, float y, float px) { return Glow(x, y, px); });
+}
 
 // Soft dots are drawn small and often: nearest is quick and looks the same there.
 constexpr PictureRecipe PARTICLE{PaintDot, 64, false};

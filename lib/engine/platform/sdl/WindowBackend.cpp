@@ -6,26 +6,26 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <string_view>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
+#include <string_view>
 #include <thread>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
-#include "engine/platform/Application.h"
-#include "engine/platform/EditKey.h"
-#include "engine/ui/EventSystem.h"
-#include "engine/ui/InputField.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/EditKey.h"
 #include "engine/platform/sdl/FontFinder.h"
 #include "engine/platform/sdl/SceneRenderer.h"
 #include "engine/platform/sdl/SpriteBook.h"
 #include "engine/platform/sdl/TextCache.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 
 namespace engine::platform {
 
@@ -101,7 +101,9 @@ double Pacer::Now() { return ::engine::platform::Now(); }
 void Pacer::Sleep(double seconds) {
   if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
-void Pacer::WaitForEvents(double seconds) { SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000))); }
+void Pacer::WaitForEvents(double seconds) {
+  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000)));
+}
 
 double DrawStats::MeanUs() const {
   return DrawUs.empty() ? 0 : std::accumulate(DrawUs.begin(), DrawUs.end(), 0.0) / static_cast<double>(DrawUs.size());
@@ -111,7 +113,7 @@ double DrawStats::PercentileUs(double p) const {
   if (DrawUs.empty()) return 0;
   std::vector<double> sorted = DrawUs;
   std::sort(sorted.begin(), sorted.end());
-  auto k = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(sorted.size()))) ;
+  auto k = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(sorted.size())));
   return sorted[std::min(sorted.size() - 1, k == 0 ? 0 : k - 1)];
 }
 

@@ -31,7 +31,7 @@ union SDL_Event;
 namespace engine {
 class Scene;
 class InputField;
-}
+}  // namespace engine
 
 namespace engine::platform {
 
@@ -62,11 +62,11 @@ struct WindowSettings {
 
 /// Drawing times of the frames drawn so far.
 struct DrawStats {
-  std::int64_t Frames = 0;     // logic frames run (the clock's count)
-  double FrameUsTotal = 0;     // their time (the steps the window ran itself)
+  std::int64_t Frames = 0;  // logic frames run (the clock's count)
+  double FrameUsTotal = 0;  // their time (the steps the window ran itself)
   double FrameUsMax = 0;
-  std::int64_t Drawn = 0;      // frames drawn (unchanged ones are skipped)
-  std::vector<double> DrawUs;  // per drawn frame: build + submit
+  std::int64_t Drawn = 0;        // frames drawn (unchanged ones are skipped)
+  std::vector<double> DrawUs;    // per drawn frame: build + submit
   std::int64_t DrawnPixels = 0;  // of the target, over the drawn frames
   double MeanUs() const;
   double PercentileUs(double p) const;

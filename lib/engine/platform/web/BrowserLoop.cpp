@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <string>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "engine/audio/AudioSystem.h"
@@ -18,6 +18,10 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+
+// Most of what follows is the page's JavaScript inside EM_ASM, which the formatter would
+// take for C++ (it splits `=>`): the file keeps its own layout.
+// clang-format off
 
 namespace engine::platform::web {
 

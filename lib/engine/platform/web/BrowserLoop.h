@@ -5,8 +5,8 @@
 // Platform: emscripten (any browser with WebGL and IndexedDB).
 // Depends on: the SDL2 window backend, emscripten's html5 API and IDBFS.
 // Limitations: one page, one scene; the process never ends (closing the tab or going
-// back past the game's first page is the only quit); saves reach the browser's storage asynchronously, so a tab closed in
-// the same moment as a write may lose that last write, never an older one.
+// back past the game's first page is the only quit); saves reach the browser's storage asynchronously, so a tab closed
+// in the same moment as a write may lose that last write, never an older one.
 //
 // The scene still runs in fixed 1/60 s steps, whatever the display's rate: one a
 // frame on a 60 Hz display, never a burst after a stall (the window's FixedStepClock,

@@ -30,8 +30,8 @@ using std::experimental::suspend_never;
 #if !defined(__cpp_lib_bit_cast)
 namespace std {
 template <class To, class From>
-  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>) constexpr To
+    bit_cast(const From& from) noexcept {
   return __builtin_bit_cast(To, from);
 }
 }  // namespace std
@@ -69,7 +69,8 @@ std::from_chars_result FromChars(const char* first, const char* last, F& value) 
   if (char* x = std::strpbrk(buffer, "xXpP")) *x = '\0';
   char* end = nullptr;
   errno = 0;
-  F parsed = std::is_same_v<F, float> ? static_cast<F>(std::strtof(buffer, &end)) : static_cast<F>(std::strtod(buffer, &end));
+  F parsed =
+      std::is_same_v<F, float> ? static_cast<F>(std::strtof(buffer, &end)) : static_cast<F>(std::strtod(buffer, &end));
   if (end == buffer) return {first, std::errc::invalid_argument};
   // strtod flags subnormal results too; only an overflow or a total underflow is out of range.
   if (errno == ERANGE && (parsed == 0 || parsed - parsed != 0))

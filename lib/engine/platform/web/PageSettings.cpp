@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+// Most of what follows is the page's JavaScript inside EM_ASM, which the formatter would
+// take for C++ (it splits `=>`): the file keeps its own layout.
+// clang-format off
+
 namespace engine::platform::web {
 
 void UsePageSettings(const PageSettings& settings) {

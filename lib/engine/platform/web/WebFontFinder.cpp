@@ -14,7 +14,8 @@ constexpr const char* PACKED_FONT_DIR = "/fonts";
 
 FontFiles FindFonts(const std::string& overrideDir) {
   FontFiles out;
-  for (const std::filesystem::path& dir : {std::filesystem::path(overrideDir), std::filesystem::path(PACKED_FONT_DIR)}) {
+  for (const std::filesystem::path& dir :
+       {std::filesystem::path(overrideDir), std::filesystem::path(PACKED_FONT_DIR)}) {
     std::error_code ec;
     if (dir.empty()) continue;
     if (out.Regular.empty() && std::filesystem::is_regular_file(dir / "DejaVuSans.ttf", ec))

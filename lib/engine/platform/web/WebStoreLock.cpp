@@ -5,6 +5,10 @@
 #include <memory>
 #include <utility>
 
+// Most of what follows is the page's JavaScript inside EM_ASM, which the formatter would
+// take for C++ (it splits `=>`): the file keeps its own layout.
+// clang-format off
+
 namespace engine::platform::web {
 
 namespace {

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/core/Scene.h"
 #include "common/FakeHttpServer.h"
+#include "engine/core/Scene.h"
 
 namespace {
 
-using test_support::FakeHttpServer;
 using engine::HttpReply;
+using test_support::FakeHttpServer;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }

@@ -104,8 +104,8 @@ class DrawnLooks : public ::testing::Test {
     const auto& v = window.GetViewport();
     const int x = v.X + static_cast<int>(s.x), y = v.Y + v.Height - static_cast<int>(s.y);
     EXPECT_TRUE(x >= 0 && y >= 0 && x < width && y < height);
-    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                     static_cast<std::size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
     return {p[0], p[1], p[2]};
   }
 
@@ -131,13 +131,25 @@ TEST_F(DrawnLooks, AMeshIsShadedAndMarkedAsItsMaterialSays) {
   seeThrough.Alpha = 0.3f;
   const Case cases[] = {
       {"plain", {}, nullptr, {0.6f, 0.6f, 0.6f, 1}, +grey, +grey},
-      {"tinted all the way", blue, nullptr, {0.6f, 0.6f, 0.6f, 1},
+      {"tinted all the way",
+       blue,
+       nullptr,
+       {0.6f, 0.6f, 0.6f, 1},
        // (the specular shine is white)
-       [](Rgb p) { return p.b > 60 && p.r < 25 && p.g < 25; }, [](Rgb p) { return p.b > 60 && p.r < 25; }},
-      {"see-through", seeThrough, nullptr, {0.6f, 0.6f, 0.6f, 1},
-       [](Rgb p) { return p.g > p.r + 60; }, [](Rgb p) { return p.g > p.r + 60; }},
-      {"marked in red", {}, CentreMark({1, 0, 0, 1}), {0.6f, 0.6f, 0.6f, 1},
-       [](Rgb p) { return p.r > 100 && p.g < 20 && p.b < 20; }, +grey},
+       [](Rgb p) { return p.b > 60 && p.r < 25 && p.g < 25; },
+       [](Rgb p) { return p.b > 60 && p.r < 25; }},
+      {"see-through",
+       seeThrough,
+       nullptr,
+       {0.6f, 0.6f, 0.6f, 1},
+       [](Rgb p) { return p.g > p.r + 60; },
+       [](Rgb p) { return p.g > p.r + 60; }},
+      {"marked in red",
+       {},
+       CentreMark({1, 0, 0, 1}),
+       {0.6f, 0.6f, 0.6f, 1},
+       [](Rgb p) { return p.r > 100 && p.g < 20 && p.b < 20; },
+       +grey},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -48,9 +48,12 @@ class SoftwareFillTest : public ::testing::Test {
     float v = std::uniform_real_distribution<float>(lo, hi)(rng);
     // Whole and half values too: edges exactly on pixel lines and centres.
     switch (rng() % 4) {
-      case 0: return std::round(v);
-      case 1: return std::round(v) + 0.5f;
-      default: return v;
+      case 0:
+        return std::round(v);
+      case 1:
+        return std::round(v) + 0.5f;
+      default:
+        return v;
     }
   }
   SDL_Surface* surface[2]{};
@@ -119,7 +122,8 @@ TEST_F(SoftwareFillTest, TrianglesItCallsEmptySetNoPixel) {
     Begin(nullptr);
     // Small and thin ones, near whole and half pixels, some off the target's edge.
     const float x = Coord(rng, -3, W), y = Coord(rng, -3, H), reach = n % 4 == 0 ? 12.0f : 2.5f;
-    SDL_FPoint p[3] = {{x, y}, {x + Coord(rng, -reach, reach), y + Coord(rng, -reach, reach)},
+    SDL_FPoint p[3] = {{x, y},
+                       {x + Coord(rng, -reach, reach), y + Coord(rng, -reach, reach)},
                        {x + Coord(rng, -reach, reach), y + Coord(rng, -reach, reach)}};
     if (n % 3 == 0) p[2] = {(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2 + 0.3f};  // a sliver
     const SDL_Color color{250, 250, 250, 255};

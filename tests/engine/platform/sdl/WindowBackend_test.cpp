@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Camera.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace {
@@ -49,8 +49,8 @@ TEST(WindowLoop, SixtyStepsASecondOnAnyDisplayAndNoMoreDrawsThanRefreshes) {
   // Ten seconds still reach the longest waits at rest, which must still run every step.
   for (Case c : {Case{50, true}, Case{60, true}, Case{120, true}, Case{144, true}, Case{60, false}, Case{120, false},
                  Case{60, false, 10}}) {
-    SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + (c.moving ? "moving" : "still") + ", " +
-                 std::to_string(c.seconds) + " s");
+    SCOPED_TRACE(std::to_string(c.hz) + " Hz, " + (c.moving ? "moving" : "still") + ", " + std::to_string(c.seconds) +
+                 " s");
     engine::Scene scene;
     engine::GameObject* cam = scene.CreateObject("Camera");
     cam->SetTag(std::string(engine::Camera::MAIN_CAMERA_TAG));

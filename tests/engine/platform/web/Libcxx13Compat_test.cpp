@@ -62,11 +62,18 @@ TEST(Libcxx13Compat, FromCharsReadsWhatTheRealOneReads) {
     std::errc ec;
     std::size_t used;  // characters read
   } cases[] = {
-      {"1.25", std::errc(), 4},        {"-0.5", std::errc(), 4},     {"1e3", std::errc(), 3},
-      {"2.5xyz", std::errc(), 3},      {"0x10", std::errc(), 1},     {"+1", std::errc::invalid_argument, 0},
-      {" 1", std::errc::invalid_argument, 0}, {"", std::errc::invalid_argument, 0},
-      {"abc", std::errc::invalid_argument, 0}, {"1e400", std::errc::result_out_of_range, 5},
-      {"1e-400", std::errc::result_out_of_range, 6}, {"5e-324", std::errc(), 6},
+      {"1.25", std::errc(), 4},
+      {"-0.5", std::errc(), 4},
+      {"1e3", std::errc(), 3},
+      {"2.5xyz", std::errc(), 3},
+      {"0x10", std::errc(), 1},
+      {"+1", std::errc::invalid_argument, 0},
+      {" 1", std::errc::invalid_argument, 0},
+      {"", std::errc::invalid_argument, 0},
+      {"abc", std::errc::invalid_argument, 0},
+      {"1e400", std::errc::result_out_of_range, 5},
+      {"1e-400", std::errc::result_out_of_range, 6},
+      {"5e-324", std::errc(), 6},
   };
   for (const Case& c : cases) {
     double ours = -7, real = -7;
