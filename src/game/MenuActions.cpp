@@ -60,7 +60,7 @@ void GameManager::OnContinuePressed() {
                          "; the level in progress is dropped");
     CurrentLevel = 0;
     ContinuePuzzle = false;
-    if (mainMenu) mainMenu->Refresh();
+    if (mainMenu) mainMenu->OnProgressChanged();
     return;
   }
   if (!entry->profile) {

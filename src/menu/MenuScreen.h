@@ -31,7 +31,7 @@ class MenuScreen : public engine::Component {
 
   /// Brings what the screen shows in line with the stored progress that changed
   /// under it (the main menu's continue button); nothing for most screens.
-  virtual void Refresh() {}
+  virtual void OnProgressChanged() {}
 
   /// Takes the canvas group and makes the screen transparent.
   void Awake() override;

@@ -16,7 +16,7 @@ void MainMenu::Show(TransitionDirection direction, Callback callback) {
 
 void MainMenu::OnEnable() { SetActiveContinueButton(GameProgress::CurrentLevel != 0); }
 
-void MainMenu::Refresh() { SetActiveContinueButton(GameProgress::CurrentLevel != 0); }
+void MainMenu::OnProgressChanged() { SetActiveContinueButton(GameProgress::CurrentLevel != 0); }
 
 void MainMenu::SetActiveContinueButton(bool isActive) {
   if (!continueBtn) throw engine::MissingReference("MainMenu: no continue button set");

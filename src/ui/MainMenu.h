@@ -24,7 +24,7 @@ class MainMenu : public MenuScreen {
   /// The continue button follows whether a level is in progress.
   void OnEnable() override;
   /// The same, when the level in progress was dropped under the shown menu.
-  void Refresh() override;
+  void OnProgressChanged() override;
   /// Base Show, then the menu's music plays (carrying on if it already does).
   void Show(TransitionDirection direction = TransitionDirection::Forward, Callback callback = nullptr) override;
   /// The back key quits.
