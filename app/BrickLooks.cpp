@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "LookShapes.h"
 #include "field/BrickKind.h"
 
 namespace brickfall {
@@ -17,22 +18,10 @@ using engine::Color;
 using engine::DecalPart;
 using engine::Vector2;
 
-std::vector<Vector2> Box(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
-std::vector<Vector2> Circle(float cx, float cy, float r, int n = 16) {
-  std::vector<Vector2> p;
-  for (int k = 0; k < n; ++k) {
-    float a = 2 * engine::mathf::Pi * static_cast<float>(k) / static_cast<float>(n);
-    p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-  }
-  return p;
-}
-std::vector<Vector2> Bar(Vector2 a, Vector2 b, float halfWidth) {
-  Vector2 d = b - a;
-  float len = d.Magnitude();
-  if (len <= 0) return {};
-  Vector2 n{-d.y / len * halfWidth, d.x / len * halfWidth};
-  return {a + n, b + n, b - n, a - n};
-}
+using look_shapes::Bar;
+using look_shapes::Box;
+using look_shapes::Circle;
+
 void Frame(engine::Decal& parts, float inset, float width, Color tint, float mix) {
   float o = 0.5f - inset, i = o - width;
   parts.push_back({Box(-o, -o, o, -i), tint, mix, 1});

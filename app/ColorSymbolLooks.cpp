@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "BrickPalette.h"
+#include "LookShapes.h"
 
 namespace brickfall {
 
@@ -10,14 +11,8 @@ namespace {
 
 using engine::Vector2;
 
-std::vector<Vector2> Box(float x0, float y0, float x1, float y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
-std::vector<Vector2> Bar(Vector2 a, Vector2 b, float halfWidth) {
-  Vector2 d = b - a;
-  float len = d.Magnitude();
-  if (len <= 0) return {};
-  Vector2 n{-d.y / len * halfWidth, d.x / len * halfWidth};
-  return {a + n, b + n, b - n, a - n};
-}
+using look_shapes::Bar;
+using look_shapes::Box;
 
 // Convex parts in -1..1 (y up).
 engine::ColorSymbols::Shape MakeSymbol(int n) {

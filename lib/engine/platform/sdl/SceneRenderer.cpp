@@ -215,25 +215,24 @@ void SceneRenderer::DrawItems(const std::vector<Item>& items, const std::vector<
       DrawItem(item, vertices, indices.data() + item.firstIndex, item.indexCount);
 }
 
+void SceneRenderer::FillItemRect(const Item& item) {
+  SDL_SetRenderDrawBlendMode(renderer_, item.blend);
+  SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
+  if (software_ && item.blend == SDL_BLENDMODE_NONE)
+    SoftwareFill::Fill(renderer_, item.rect);
+  else
+    SDL_RenderFillRectF(renderer_, &item.rect);
+}
+
 void SceneRenderer::DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices,
                              int indexCount) {
   switch (item.kind) {
     case Kind::Fill:
-      SDL_SetRenderDrawBlendMode(renderer_, item.blend);
-      SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
-      if (software_ && item.blend == SDL_BLENDMODE_NONE)
-        SoftwareFill::Fill(renderer_, item.rect);
-      else
-        SDL_RenderFillRectF(renderer_, &item.rect);
+      FillItemRect(item);
       break;
     case Kind::Copy:
       if (!item.texture) {
-        SDL_SetRenderDrawBlendMode(renderer_, item.blend);
-        SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
-        if (software_ && item.blend == SDL_BLENDMODE_NONE)
-          SoftwareFill::Fill(renderer_, item.rect);
-        else
-          SDL_RenderFillRectF(renderer_, &item.rect);
+        FillItemRect(item);
         break;
       }
       SDL_SetTextureBlendMode(item.texture, item.blend);

@@ -213,6 +213,8 @@ class SceneRenderer {
   void DrawItems(const std::vector<Item>& items, const std::vector<SDL_Vertex>& vertices,
                  const std::vector<int>& indices);
   void DrawItem(const Item& item, const std::vector<SDL_Vertex>& vertices, const int* indices, int indexCount);
+  // A rectangle of the item's colour: the software fill where nothing shows through.
+  void FillItemRect(const Item& item);
 
   /// Cuts out of each fill what a later opaque fill of some size covers (a backdrop
   /// under a panel): pixels drawn over anyway (SceneRendererFills.cpp; software renderer).
